@@ -1,0 +1,52 @@
+#pragma once
+// Immediate drawing of textured or coloured rectangles into the frame, used by the sprite
+// pass and by the interface toolkit after it.
+#include <optional>
+#include <vector>
+
+#include "engine/render/color.h"
+#include "engine/render/frame.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+namespace kx {
+
+/// One rectangle to draw. Screen coordinates are pixels, origin bottom-left, y up; a pixel
+/// is covered when its centre lies inside [x0, x1) x [y0, y1).
+struct Quad {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  ///< screen rect; x1 < x0 or y1 < y0 draws mirrored
+  const Texture* texture = nullptr;       ///< null draws the tint as a plain colour
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;   ///< source rect in texels (x0,y0 maps to u0,v0)
+  Color tint = Color::White();            ///< vertex colour handed to the program
+  const Material* material = nullptr;     ///< null uses the default program of the pass
+  std::optional<RectInt> clip;            ///< screen pixels drawn at most; none = whole frame
+};
+
+/// Draws quads into one frame. Keeps its scratch buffers between draws (not thread-safe).
+class Canvas {
+ public:
+  explicit Canvas(FrameBuffer& frame) : frame_(&frame) {}
+  FrameBuffer& Frame() { return *frame_; }
+  int Width() const { return frame_->Width(); }
+  int Height() const { return frame_->Height(); }
+
+  /// Draws one quad with its material's program (point sampling, alpha blending).
+  void Draw(const Quad& q);
+  /// Source rect covering a whole texture.
+  static void SetFullTexture(Quad& q, const Texture& t);
+
+  /// Material used when a quad names none (shared, default sprite program).
+  void SetDefaultMaterial(const Material* m) { default_material_ = m; }
+
+ private:
+  FrameBuffer* frame_;
+  const Material* default_material_ = nullptr;
+  std::vector<int> columns_;
+  std::vector<Color32> in_;
+  std::vector<Color32> out_;
+};
+
+/// Blends `src` (straight alpha) over `dst`, pixel for pixel.
+void BlendSpan(const Color32* src, Color32* dst, int count);
+
+}  // namespace kx
