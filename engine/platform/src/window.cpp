@@ -178,17 +178,18 @@ class SdlWindow final : public Window {
   void MapPointer(SDL_Event& e) const {
     const LetterboxRect box = Letterbox();
     float fx = 0, fy = 0;
+    auto map = [&](Sint32& x, Sint32& y) {
+      WindowToFrame(box, frame_w_, frame_h_, static_cast<float>(x), static_cast<float>(y), fx, fy);
+      x = static_cast<Sint32>(fx);
+      y = static_cast<Sint32>(fy);
+    };
     switch (e.type) {
       case SDL_MOUSEMOTION:
-        WindowToFrame(box, frame_w_, frame_h_, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), fx, fy);
-        e.motion.x = static_cast<Sint32>(fx);
-        e.motion.y = static_cast<Sint32>(fy);
+        map(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        WindowToFrame(box, frame_w_, frame_h_, static_cast<float>(e.button.x), static_cast<float>(e.button.y), fx, fy);
-        e.button.x = static_cast<Sint32>(fx);
-        e.button.y = static_cast<Sint32>(fy);
+        map(e.button.x, e.button.y);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
