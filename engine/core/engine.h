@@ -1,0 +1,184 @@
+#pragma once
+// The engine: owns the objects, runs the frame loop, keeps time, scenes and random numbers.
+//
+// Frame order: begin-frame hooks (window/input pump) -> pending Start calls -> fixed steps
+// (FixedUpdate, Physics hooks, Triggers hooks) -> pending Start calls -> Update -> routines ->
+// LateUpdate -> EventBus hooks -> MainThreadQueues hooks -> deferred destroys and scene loads ->
+// Render hooks -> end-of-frame routine waits -> EndFrame hooks.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace kx {
+
+struct EngineConfig {
+  /// Headless: every frame lasts exactly `frameTime` game seconds, whatever the clock says.
+  /// Otherwise the frame time is the real time since the last frame, clamped to `maxFrameTime`.
+  bool fixedFrameTime = true;
+  double frameTime = 0.02;      ///< seconds per frame when fixedFrameTime
+  double fixedStep = 0.02;      ///< seconds per fixed (physics) step
+  double maxFrameTime = 0.25;   ///< seconds; longer real frames are clamped (residual dropped)
+  std::shared_ptr<Clock> clock; ///< null: the system clock
+  std::uint64_t seed = 1;       ///< seed of the engine's random service
+};
+
+/// Named points of the frame where other modules plug in.
+enum class FramePhase {
+  BeginFrame,        ///< window and input pump
+  Physics,           ///< once per fixed step, after FixedUpdate
+  Triggers,          ///< once per fixed step, after Physics
+  EventBus,          ///< after LateUpdate
+  MainThreadQueues,  ///< after EventBus
+  Render,            ///< after destroys and scene loads
+  EndFrame,          ///< last thing of the frame
+};
+
+using HookId = std::uint64_t;
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine created last and still alive (null when none).
+  static Engine* Current();
+
+  // --- objects -----------------------------------------------------------------------------
+  /// Creates an active object, at the top or under `parent` (local position 0).
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject* CreateObject(std::string name, GameObject* parent) {
+    return CreateObject(std::move(name), parent ? &parent->transform() : nullptr);
+  }
+  /// Deferred destroy (end of frame); the object and everything under it read as gone at once.
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  /// Marks the root of `object` to survive scene loads.
+  void DontDestroyOnLoad(GameObject* object);
+  /// First live object with this name that is active in the hierarchy (creation order).
+  GameObject* Find(std::string_view name) const;
+  /// Live objects in creation order (destroyed ones are left out).
+  std::vector<GameObject*> Objects() const;
+  /// Every live T on objects active in the hierarchy (all objects when `includeInactive`).
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (GameObject* o : Objects())
+      if (includeInactive || o->activeInHierarchy())
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+
+  /// While alive, objects and components created wake only when the last batch ends (so a
+  /// builder can wire fields first). Scene builders run inside one.
+  class AwakeBatch {
+   public:
+    explicit AwakeBatch(Engine& e);
+    ~AwakeBatch();
+    AwakeBatch(const AwakeBatch&) = delete;
+    AwakeBatch& operator=(const AwakeBatch&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
+  // --- frame loop --------------------------------------------------------------------------
+  /// Runs one frame.
+  void RunFrame();
+  /// Runs exactly `n` frames (ignores Quit).
+  void RunFrames(std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) RunFrame();
+  }
+  /// Runs frames until `maxFrames` ran (negative: no limit) or Quit was called.
+  /// Returns the number of frames run.
+  std::int64_t Run(std::int64_t maxFrames = -1);
+  /// Asks Run to stop after the current frame.
+  void Quit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+  /// Registers `fn` for `phase`; hooks of a phase run by ascending `order`, then registration.
+  HookId AddHook(FramePhase phase, std::function<void()> fn, int order = 0);
+  /// Removes a hook (safe from inside a hook). False when unknown.
+  bool RemoveHook(HookId id);
+
+  // --- services ----------------------------------------------------------------------------
+  const FrameTime& time() const { return time_; }
+  /// Real seconds since the engine started, read from the clock now.
+  double RealtimeNow() const { return clock_->RealSeconds() - startReal_; }
+  const EngineConfig& config() const { return config_; }
+  Clock& clock() const { return *clock_; }
+  Random& random() { return random_; }
+  SceneManager& scenes() { return scenes_; }
+  /// Touches on the screen now (fed by the input module; 0 when none is attached).
+  int TouchCount() const { return touchSource_ ? touchSource_() : 0; }
+  void SetTouchCountSource(std::function<int()> source) { touchSource_ = std::move(source); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class SceneManager;
+  friend class RoutineScheduler;
+  struct Hook {
+    HookId id;
+    FramePhase phase;
+    int order;
+    std::function<void()> fn;
+    bool removed = false;
+  };
+
+  void OnAttached(Component* c);
+  /// Brings Awake/OnEnable/OnDisable of `object` and everything under it up to date.
+  void Sync(GameObject* object);
+  void SyncComponent(Component* c);
+  void MarkTreeDestroyed(GameObject* object, std::vector<GameObject*>& out);
+  void Finalize(Component* c);
+  void ProcessDestroys();
+  void DestroyAllExcept(bool keepPersistent);
+  void RunHooks(FramePhase phase);
+  void RunPendingStarts();
+  template <class Fn>
+  void ForEachActive(Fn&& fn);
+  void AdvanceTime();
+  void RegisterScheduler(RoutineScheduler* s);
+  void UnregisterScheduler(RoutineScheduler* s);
+  void ResumeRoutines(bool endOfFrame);
+
+  EngineConfig config_;
+  std::shared_ptr<Clock> clock_;
+  Random random_;
+  SceneManager scenes_;
+  FrameTime time_;
+  std::int64_t residualTicks_ = 0;
+  double lastReal_ = 0;
+  double startReal_ = 0;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> updateOrder_;  // sorted by (order, serial)
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Component*> pendingDestroyComponents_;
+  std::vector<Handle<GameObject>> pendingSync_;
+  int batchDepth_ = 0;
+  std::uint64_t nextSerial_ = 1;
+  std::vector<std::shared_ptr<Hook>> hooks_;
+  HookId nextHook_ = 1;
+  std::vector<RoutineScheduler*> schedulers_;
+  int schedulerPasses_ = 0;
+  bool quit_ = false;
+  std::function<int()> touchSource_;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace kx

@@ -1,0 +1,374 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+
+namespace kx {
+namespace {
+Engine* g_current = nullptr;
+
+// A throwing callback is logged and skipped: one faulty component must not stop the frame.
+template <class F>
+void Guarded(const Component* c, const char* what, F&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    LogError(std::string("KX: ") + what + " on \"" + (c->gameObject() ? c->gameObject()->name() : "?") +
+             "\" failed: " + e.what());
+  } catch (...) {
+    LogError(std::string("KX: ") + what + " on \"" + (c->gameObject() ? c->gameObject()->name() : "?") +
+             "\" failed");
+  }
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      clock_(config_.clock ? config_.clock : std::make_shared<SystemClock>()),
+      random_(config_.seed),
+      scenes_(*this) {
+  if (config_.frameTime <= 0) config_.frameTime = 0.02;
+  if (config_.fixedStep <= 0) config_.fixedStep = 0.02;
+  if (config_.maxFrameTime < config_.fixedStep) config_.maxFrameTime = config_.fixedStep;
+  time_.fixedDeltaTime = static_cast<float>(config_.fixedStep);
+  startReal_ = lastReal_ = clock_->RealSeconds();
+  previous_ = g_current;
+  g_current = this;
+}
+
+Engine::~Engine() {
+  // OnDestroy callbacks may create objects; a few rounds catch those.
+  for (int round = 0; round < 8 && !objects_.empty(); ++round) DestroyAllExcept(false);
+  objects_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+// --- objects -----------------------------------------------------------------------------------
+
+GameObject* Engine::CreateObject(std::string name, Transform* parent) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* o = owned.get();
+  objects_.push_back(std::move(owned));
+  if (parent) {
+    o->transform_.parent_ = parent;
+    parent->children_.push_back(&o->transform_);
+    if (parent->gameObject().destroyed()) MarkTreeDestroyed(o, pendingDestroy_);
+  }
+  if (batchDepth_ > 0) pendingSync_.push_back(o);
+  return o;
+}
+
+void Engine::MarkTreeDestroyed(GameObject* object, std::vector<GameObject*>& out) {
+  if (!object->destroyed()) {
+    object->MarkDestroyed();
+    for (auto& c : object->components_) {
+      c->MarkDestroyed();
+      if (c->routines_) c->routines_->StopAll();
+    }
+    out.push_back(object);
+  }
+  for (Transform* child : object->transform_.children_)
+    if (!child->gameObject().destroyed()) MarkTreeDestroyed(&child->gameObject(), out);
+}
+
+void Engine::Destroy(GameObject* object) {
+  if (!object || object->destroyed()) return;
+  MarkTreeDestroyed(object, pendingDestroy_);
+}
+
+void Engine::Destroy(Component* c) {
+  if (!c || c->destroyed()) return;
+  c->MarkDestroyed();
+  if (c->routines_) c->routines_->StopAll();
+  pendingDestroyComponents_.push_back(c);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (!object || object->destroyed()) return;
+  object->transform_.root().gameObject().persistent_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (!o->destroyed() && o->name() == name && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::Objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (const auto& o : objects_)
+    if (!o->destroyed()) out.push_back(o.get());
+  return out;
+}
+
+void Engine::OnAttached(Component* c) {
+  c->serial_ = nextSerial_++;
+  c->order_ = c->ExecutionOrder();
+  auto pos = std::upper_bound(updateOrder_.begin(), updateOrder_.end(), c, [](const Component* a, const Component* b) {
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
+  });
+  updateOrder_.insert(pos, c);
+  if (c->object_->destroyed()) {
+    c->MarkDestroyed();
+    return;
+  }
+  SyncComponent(c);
+}
+
+void Engine::Sync(GameObject* object) {
+  if (!object || object->destroyed()) return;
+  if (batchDepth_ > 0) {
+    pendingSync_.push_back(object);
+    return;
+  }
+  Handle<GameObject> alive(object);
+  for (std::size_t i = 0; i < object->components_.size(); ++i) {
+    SyncComponent(object->components_[i].get());
+    if (!alive) return;
+  }
+  std::vector<Handle<GameObject>> children;
+  for (Transform* t : object->transform_.children_) children.emplace_back(&t->gameObject());
+  for (auto& child : children)
+    if (child) Sync(child.Get());
+}
+
+void Engine::SyncComponent(Component* c) {
+  if (!c->object_ || c->destroyed()) return;
+  GameObject* o = c->object_;
+  if (batchDepth_ > 0) {
+    pendingSync_.push_back(o);
+    return;
+  }
+  if (!c->awoken_) {
+    if (!o->activeInHierarchy()) return;
+    bool claimed = false;
+    Guarded(c, "BeforeAwake", [&] { claimed = c->BeforeAwake(); });
+    if (!claimed || c->destroyed()) return;
+    c->awoken_ = true;
+    Guarded(c, "Awake", [&] { c->Awake(); });
+    if (c->destroyed()) return;
+  }
+  const bool want = c->enabled_ && o->activeInHierarchy();
+  if (want && !c->enableCalled_) {
+    c->enableCalled_ = true;
+    Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+  } else if (!want && c->enableCalled_) {
+    c->enableCalled_ = false;
+    Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+  }
+}
+
+Engine::AwakeBatch::AwakeBatch(Engine& e) : engine_(e) { ++engine_.batchDepth_; }
+
+Engine::AwakeBatch::~AwakeBatch() {
+  if (--engine_.batchDepth_ > 0) return;
+  // Wake whole trees from their roots so parents always wake before children.
+  auto pending = std::move(engine_.pendingSync_);
+  engine_.pendingSync_.clear();
+  std::vector<Handle<GameObject>> roots;
+  for (auto& h : pending) {
+    if (!h) continue;
+    Handle<GameObject> root(&h->transform().root().gameObject());
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  }
+  for (auto& r : roots)
+    if (r) engine_.Sync(r.Get());
+}
+
+void Engine::Finalize(Component* c) {
+  if (c->finalized_) return;
+  c->finalized_ = true;
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+  }
+  if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+  Guarded(c, "AfterDestroy", [&] { c->AfterDestroy(); });
+}
+
+void Engine::ProcessDestroys() {
+  while (!pendingDestroy_.empty() || !pendingDestroyComponents_.empty()) {
+    auto objects = std::move(pendingDestroy_);
+    auto components = std::move(pendingDestroyComponents_);
+    pendingDestroy_.clear();
+    pendingDestroyComponents_.clear();
+    for (Component* c : components) Finalize(c);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      GameObject* o = objects[i];
+      for (std::size_t k = 0; k < o->components_.size(); ++k) Finalize(o->components_[k].get());
+      // Children attached after the Destroy call go with their parent.
+      for (Transform* child : o->transform_.children_)
+        if (!child->gameObject().destroyed()) MarkTreeDestroyed(&child->gameObject(), objects);
+    }
+    // Unlink, then delete (children before parents).
+    std::unordered_set<const Component*> dead;
+    std::unordered_set<const GameObject*> deadObjects(objects.begin(), objects.end());
+    for (GameObject* o : objects) {
+      for (auto& c : o->components_) dead.insert(c.get());
+      if (Transform* p = o->transform_.parent_; p && !deadObjects.count(&p->gameObject()))
+        std::erase(p->children_, &o->transform_);
+    }
+    std::vector<std::unique_ptr<Component>> deadComponents;
+    for (Component* c : components) {
+      if (deadObjects.count(c->object_)) continue;
+      dead.insert(c);
+      auto& list = c->object_->components_;
+      auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+      if (it != list.end()) {
+        deadComponents.push_back(std::move(*it));
+        list.erase(it);
+      }
+    }
+    std::erase_if(updateOrder_, [&](Component* c) { return dead.count(c) > 0; });
+    std::vector<std::unique_ptr<GameObject>> deadOwned;
+    for (auto& o : objects_)
+      if (deadObjects.count(o.get())) deadOwned.push_back(std::move(o));
+    std::erase_if(objects_, [](auto& p) { return !p; });
+    deadComponents.clear();
+    while (!deadOwned.empty()) deadOwned.pop_back();
+  }
+}
+
+void Engine::DestroyAllExcept(bool keepPersistent) {
+  for (GameObject* o : Objects())
+    if (!o->transform_.parent_ && !(keepPersistent && o->persistent_)) Destroy(o);
+  ProcessDestroys();
+}
+
+// --- frame loop --------------------------------------------------------------------------------
+
+HookId Engine::AddHook(FramePhase phase, std::function<void()> fn, int order) {
+  auto hook = std::make_shared<Hook>(Hook{nextHook_++, phase, order, std::move(fn)});
+  auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), hook, [](auto& a, auto& b) {
+    return a->phase != b->phase ? a->phase < b->phase : a->order < b->order;
+  });
+  hooks_.insert(pos, hook);
+  return hook->id;
+}
+
+bool Engine::RemoveHook(HookId id) {
+  auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h->id == id; });
+  if (it == hooks_.end()) return false;
+  (*it)->removed = true;
+  hooks_.erase(it);
+  return true;
+}
+
+void Engine::RunHooks(FramePhase phase) {
+  std::vector<std::shared_ptr<Hook>> run;
+  for (auto& h : hooks_)
+    if (h->phase == phase) run.push_back(h);
+  for (auto& h : run) {
+    if (h->removed) continue;
+    try {
+      h->fn();
+    } catch (const std::exception& e) {
+      LogError(std::string("KX: frame hook failed: ") + e.what());
+    }
+  }
+}
+
+void Engine::RunPendingStarts() {
+  std::vector<Component*> order = updateOrder_;
+  for (Component* c : order)
+    if (!c->started_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      Guarded(c, "Start", [&] { c->Start(); });
+    }
+}
+
+template <class Fn>
+void Engine::ForEachActive(Fn&& fn) {
+  std::vector<Component*> order = updateOrder_;
+  for (Component* c : order)
+    if (c->started_ && c->isActiveAndEnabled()) fn(c);
+}
+
+void Engine::AdvanceTime() {
+  const double real = clock_->RealSeconds();
+  std::int64_t delta;
+  if (config_.fixedFrameTime) {
+    delta = SecondsToTicks(config_.frameTime);
+  } else {
+    delta = SecondsToTicks(std::clamp(real - lastReal_, 0.0, config_.maxFrameTime));
+  }
+  lastReal_ = real;
+  ++time_.frameCount;
+  time_.deltaTicks = delta;
+  time_.ticks += delta;
+  time_.time = TicksToSeconds(time_.ticks);
+  time_.deltaTime = static_cast<float>(TicksToSeconds(delta));
+  time_.realtimeSinceStartup = real - startReal_;
+  residualTicks_ += delta;
+}
+
+void Engine::RunFrame() {
+  AdvanceTime();
+  RunHooks(FramePhase::BeginFrame);
+  RunPendingStarts();
+
+  const std::int64_t fixedTicks = SecondsToTicks(config_.fixedStep);
+  const FrameTime frame = time_;
+  while (residualTicks_ >= fixedTicks) {
+    residualTicks_ -= fixedTicks;
+    time_.inFixedStep = true;
+    time_.deltaTicks = fixedTicks;
+    time_.deltaTime = time_.fixedDeltaTime;
+    ForEachActive([](Component* c) { Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
+    RunHooks(FramePhase::Physics);
+    RunHooks(FramePhase::Triggers);
+  }
+  time_.inFixedStep = false;
+  time_.deltaTicks = frame.deltaTicks;
+  time_.deltaTime = frame.deltaTime;
+
+  RunPendingStarts();
+  ForEachActive([](Component* c) { Guarded(c, "Update", [&] { c->Update(); }); });
+  ResumeRoutines(false);
+  ForEachActive([](Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
+  RunHooks(FramePhase::EventBus);
+  RunHooks(FramePhase::MainThreadQueues);
+  ProcessDestroys();
+  scenes_.ProcessLoads();
+  ProcessDestroys();
+  RunHooks(FramePhase::Render);
+  ResumeRoutines(true);
+  RunHooks(FramePhase::EndFrame);
+}
+
+std::int64_t Engine::Run(std::int64_t maxFrames) {
+  std::int64_t n = 0;
+  while ((maxFrames < 0 || n < maxFrames) && !quit_) {
+    RunFrame();
+    ++n;
+  }
+  return n;
+}
+
+// --- routines ----------------------------------------------------------------------------------
+
+void Engine::RegisterScheduler(RoutineScheduler* s) { schedulers_.push_back(s); }
+
+void Engine::UnregisterScheduler(RoutineScheduler* s) {
+  auto it = std::find(schedulers_.begin(), schedulers_.end(), s);
+  if (it == schedulers_.end()) return;
+  if (schedulerPasses_ > 0) *it = nullptr;
+  else schedulers_.erase(it);
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+  ++schedulerPasses_;
+  const std::size_t n = schedulers_.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (RoutineScheduler* s = schedulers_[i]) s->Resume(endOfFrame);
+  if (--schedulerPasses_ == 0) std::erase(schedulers_, nullptr);
+}
+
+}  // namespace kx
