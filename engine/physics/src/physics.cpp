@@ -1,0 +1,191 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/engine.h"
+
+namespace kx {
+
+namespace {
+std::uint64_t g_next_collider = 0;
+
+std::map<Engine*, std::weak_ptr<Physics2D>>& Worlds() {
+  static std::map<Engine*, std::weak_ptr<Physics2D>> worlds;
+  return worlds;
+}
+
+Physics2D* Existing(Engine& e) {
+  auto it = Worlds().find(&e);
+  if (it == Worlds().end()) return nullptr;
+  return it->second.lock().get();  // the engine's hooks keep it alive
+}
+}  // namespace
+
+Collider2D::Collider2D() : order_(++g_next_collider) {}
+
+CircleShape Collider2D::WorldCircle() const {
+  const Vec3 c = transform().TransformPoint(Vec3(offset, 0));
+  const Vec3 s = transform().lossyScale();
+  return {c.xy(), Radius() * std::max(std::abs(s.x), std::abs(s.y))};
+}
+
+BoxShape Collider2D::WorldBox() const {
+  const Vec3 c = transform().TransformPoint(Vec3(offset, 0));
+  const Vec3 s = transform().lossyScale();
+  const Vec2 size = Size();
+  return {c.xy(), {std::abs(size.x * s.x) * 0.5f, std::abs(size.y * s.y) * 0.5f}};
+}
+
+void Collider2D::OnEnable() { Physics2D::Of(engine()).Add(this); }
+
+void Collider2D::OnDisable() {
+  if (Physics2D* p = Existing(engine())) p->Remove(this);
+}
+
+bool CollidersOverlap(const Collider2D& a, const Collider2D& b) {
+  if (a.IsCircle() && b.IsCircle()) return Overlaps(a.WorldCircle(), b.WorldCircle());
+  if (a.IsCircle()) return Overlaps(a.WorldCircle(), b.WorldBox());
+  if (b.IsCircle()) return Overlaps(b.WorldCircle(), a.WorldBox());
+  return Overlaps(a.WorldBox(), b.WorldBox());
+}
+
+Physics2D& Physics2D::Of(Engine& engine) {
+  if (Physics2D* p = Existing(engine)) return *p;
+  auto world = std::make_shared<Physics2D>();
+  Worlds()[&engine] = world;
+  engine.AddHook(FramePhase::Physics, [world] { world->Step(); });
+  engine.AddHook(FramePhase::Triggers, [world] { world->DispatchTriggers(); });
+  return *world;
+}
+
+void Physics2D::Add(Collider2D* c) {
+  const auto order = c->creationOrder();
+  auto it = std::lower_bound(colliders_.begin(), colliders_.end(), order, [](const Handle<Collider2D>& h, std::uint64_t o) {
+    const Collider2D* x = h.Get();
+    return x && x->creationOrder() < o;
+  });
+  if (it != colliders_.end() && it->Refers(c)) return;
+  colliders_.insert(it, Handle<Collider2D>(c));
+}
+
+void Physics2D::Remove(Collider2D* c) {
+  std::erase_if(colliders_, [c](const Handle<Collider2D>& h) { return h.Refers(c) || !h; });
+}
+
+std::vector<Collider2D*> Physics2D::Colliders() const {
+  std::vector<Collider2D*> out;
+  out.reserve(colliders_.size());
+  for (const auto& h : colliders_)
+    if (Collider2D* c = h.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
+  return out;
+}
+
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+  if (ignore) {
+    ignore_[a] |= 1u << b;
+    ignore_[b] |= 1u << a;
+  } else {
+    ignore_[a] &= ~(1u << b);
+    ignore_[b] &= ~(1u << a);
+  }
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+  return (ignore_[a] >> b) & 1u;
+}
+
+bool Physics2D::Interacts(const Collider2D& a, const Collider2D& b) const {
+  if (!a.isTrigger && !b.isTrigger) return false;
+  if (a.gameObject() == b.gameObject()) return false;
+  if (GetIgnoreLayerCollision(a.layer, b.layer)) return false;
+  return CollidersOverlap(a, b);
+}
+
+void Physics2D::Step() {
+  const std::vector<Collider2D*> live = Colliders();
+  std::vector<Pair> now;
+  for (std::size_t i = 0; i < live.size(); ++i)
+    for (std::size_t j = i + 1; j < live.size(); ++j)
+      if (Interacts(*live[i], *live[j]))
+        now.push_back({live[i]->creationOrder(), live[j]->creationOrder(), live[i], live[j]});
+  // Both lists are sorted by (a, b) creation order; merge them into enter / stay / exit.
+  events_.clear();
+  auto key = [](const Pair& p) { return std::pair(p.a_order, p.b_order); };
+  std::size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < now.size()) {
+    if (j == now.size() || (i < pairs_.size() && key(pairs_[i]) < key(now[j]))) {
+      events_.push_back({pairs_[i].a, pairs_[i].b, TriggerEvent::Exit});
+      ++i;
+    } else if (i == pairs_.size() || key(now[j]) < key(pairs_[i])) {
+      events_.push_back({now[j].a, now[j].b, TriggerEvent::Enter});
+      ++j;
+    } else {
+      events_.push_back({now[j].a, now[j].b, TriggerEvent::Stay});
+      ++i;
+      ++j;
+    }
+  }
+  pairs_ = std::move(now);
+}
+
+void Physics2D::DispatchTriggers() {
+  // The queue is a snapshot: callbacks may create, move or destroy colliders freely.
+  const std::vector<Event> events = std::move(events_);
+  events_.clear();
+  auto deliver = [](const Handle<Collider2D>& to, const Handle<Collider2D>& other, TriggerEvent kind) {
+    Collider2D* receiver = to.Get();
+    Collider2D* sender = other.Get();
+    if (!receiver || !sender) return;
+    GameObject* object = receiver->gameObject();
+    if (!object || !object->activeInHierarchy()) return;
+    object->SendTrigger(kind, *sender);
+  };
+  for (const Event& e : events) {
+    deliver(e.a, e.b, e.kind);
+    deliver(e.b, e.a, e.kind);
+  }
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 point, float radius, LayerMask mask) const {
+  const CircleShape probe{point, radius};
+  std::vector<Collider2D*> out;
+  for (Collider2D* c : Colliders()) {
+    if (!mask.Contains(c->layer)) continue;
+    const bool hit = c->IsCircle() ? Overlaps(probe, c->WorldCircle()) : Overlaps(probe, c->WorldBox());
+    if (hit) out.push_back(c);
+  }
+  return out;
+}
+
+Collider2D* Physics2D::OverlapCircle(Vec2 point, float radius, LayerMask mask) const {
+  auto all = OverlapCircleAll(point, radius, mask);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<RaycastHit2D> Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance,
+                                                   LayerMask mask) const {
+  const Vec2 dir = direction.Normalized();
+  const float reach = dir == Vec2{} ? 0.f : std::max(0.f, distance);
+  const CircleShape probe{origin, radius};
+  std::vector<RaycastHit2D> out;
+  for (Collider2D* c : Colliders()) {
+    if (!mask.Contains(c->layer)) continue;
+    const auto contact = c->IsCircle() ? CastCircle(probe, dir, reach, c->WorldCircle())
+                                       : CastCircle(probe, dir, reach, c->WorldBox());
+    if (!contact) continue;
+    out.push_back({c, contact->point, contact->normal, contact->distance, reach > 0.f ? contact->distance / reach : 0.f});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
+  return out;
+}
+
+RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask) const {
+  auto all = CircleCastAll(origin, radius, direction, distance, mask);
+  return all.empty() ? RaycastHit2D{} : all.front();
+}
+
+}  // namespace kx
