@@ -104,8 +104,9 @@ class Physics2D {
   /// One fixed step: finds the overlapping pairs and queues their enter/stay/exit calls.
   void Step();
   /// Delivers the queued calls of the last step, pair by pair in creation order; for each
-  /// pair the older collider's object hears first. Calls to objects destroyed or deactivated
-  /// meanwhile are skipped.
+  /// pair the older collider's object hears first. The queue is the step's snapshot: an
+  /// object destroyed meanwhile is skipped on both sides, one deactivated meanwhile hears
+  /// nothing but is still reported to its partner.
   void DispatchTriggers();
 
   /// Enabled colliders in creation order.
