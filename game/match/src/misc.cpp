@@ -1,0 +1,47 @@
+#include "engine/core/log.h"
+#include "game/match/network_player.h"
+#include "game/match/player_state_database.h"
+#include "game/match/referee.h"
+#include "game/match/state_manager.h"
+#include "game/match/types.h"
+
+namespace kx {
+
+const char* PositionName(Position p) {
+  static const char* const kNames[] = {"LT",  "LG",  "C",   "RG",  "RT",  "TE",  "RB",  "WR1",
+                                       "WR2", "WR3", "QB",  "LDE", "LDT", "RDT", "RDE", "LLB",
+                                       "MLB", "RLB", "LC",  "LS",  "RS",  "RC",  "K",   "KR"};
+  const auto i = static_cast<std::size_t>(p);
+  return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+StateManager* Referee::GetPlayerByPosition(Position position) const {
+  for (StateManager* p : allPlayersList)
+    if (p && p->PlayerPosition == position && p->ActiveInHierarchy()) return p;
+  return nullptr;
+}
+
+PlayerStateDatabase* PlayerStateDatabase::instance = nullptr;
+
+bool PlayerStateDatabase::Awake() {
+  if (instance && instance != this) return false;
+  instance = this;
+  return true;
+}
+
+PlayerStateDatabase::~PlayerStateDatabase() {
+  if (instance == this) instance = nullptr;
+}
+
+NetworkPlayer* NetworkPlayer::instance = nullptr;
+
+NetworkPlayer::~NetworkPlayer() {
+  if (instance == this) instance = nullptr;
+}
+
+void NetworkPlayer::SetCurrentControlledPlayer(Position position) {
+  if (!owner_) return;
+  currentControlledPlayer = static_cast<int>(position);
+}
+
+}  // namespace kx
