@@ -1,6 +1,101 @@
-// The game executable. Placeholder until the scene flow lands.
+// The game executable: runs the scene flow in a window, or headless.
 #include <cstdio>
-int main() {
-  std::puts("kxgame");
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "apps/kxgame/options.h"
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/app_services.h"
+#include "engine/platform/window.h"
+#include "engine/render/frame.h"
+#include "game/career/career_assets.h"
+#include "game/core/content.h"
+#include "game/core/registries.h"
+#include "game/shell/scene_flow.h"
+#include "game/shell/timeline.h"
+
+namespace {
+
+// Headless without --frames: the flow has ended once the scene has not changed for this long.
+constexpr double kSettledSeconds = 10.0;
+
+bool DisplayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kx::Options options;
+  std::string error;
+  if (!kx::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "kxgame: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kx::OptionsHelp().c_str(), stdout);
+    return 0;
+  }
+
+  kx::AssetDatabase db(options.dataDir.empty() ? std::string(KX_DATA_DIR) : options.dataDir);
+  kx::RegisterShellAssetTypes(db);
+  kx::RegisterContentTypes(db);
+  kx::RegisterRegistryTypes(db);
+  kx::RegisterCareerAssetTypes(db);
+  kx::LoadReport report = db.LoadAll();
+  for (const auto& e : report.errors) kx::LogError("KX: content: " + e.ToString());
+  kx::AssetDatabase::SetCurrent(&db);
+
+  std::unique_ptr<kx::Window> window;
+  if (!options.headless && DisplayAvailable()) {
+    kx::WindowDef def;
+    window = kx::CreateSdlWindow(def, &error);
+    if (!window) kx::LogWarning("KX: no window (" + error + "); running headless");
+  }
+
+  kx::EngineConfig config;
+  config.fixedFrameTime = window == nullptr;
+  kx::Engine engine(config);
+  kx::NullAppServices nullServices;
+  kx::DesktopAppServices desktopServices;
+  kx::AppServices::SetCurrent(window ? static_cast<kx::AppServices*>(&desktopServices) : &nullServices);
+
+  kx::FrameBuffer frame;
+  if (window) {
+    frame.Resize(window->FrameWidth(), window->FrameHeight());
+    engine.AddHook(kx::FramePhase::BeginFrame, [&] {
+      if (!window->PumpEvents()) engine.Quit();
+    });
+    engine.AddHook(kx::FramePhase::Render, [&] { window->Present(frame); }, 100);
+  }
+  engine.AddHook(kx::FramePhase::EndFrame, [&] {
+    if (kx::AppServices::Current().QuitRequested()) engine.Quit();
+  });
+
+  kx::RegisterSceneFlow(engine, db);
+  kx::StartSceneFlow(engine);
+
+  if (options.frames >= 0) {
+    engine.Run(options.frames);
+  } else if (window) {
+    engine.Run();
+  } else {
+    const std::int64_t settledFrames = static_cast<std::int64_t>(kSettledSeconds / config.frameTime);
+    std::int64_t lastLoads = -1, sameFor = 0;
+    while (!engine.quitRequested() && sameFor < settledFrames) {
+      engine.RunFrame();
+      const std::int64_t loads = engine.scenes().loadCount();
+      sameFor = (loads == lastLoads && !engine.scenes().loadPending()) ? sameFor + 1 : 0;
+      lastLoads = loads;
+    }
+  }
+  kx::AppServices::SetCurrent(nullptr);
+  kx::AssetDatabase::SetCurrent(nullptr);
+  std::printf("scene reached: %s\n", engine.scenes().activeSceneName().c_str());
   return 0;
 }

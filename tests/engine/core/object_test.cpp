@@ -41,8 +41,8 @@ class Recorder : public Component {
 using test::Headless;
 
 TEST(Lifecycle, FirstFrameRunsTheDesignOrderAndDestroyEndsWithDisableThenDestroy) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   std::vector<std::string> phases;
   e.AddHook(FramePhase::Physics, [&] { j.push_back("physics"); });
   e.AddHook(FramePhase::Triggers, [&] { j.push_back("triggers"); });
@@ -67,8 +67,8 @@ TEST(Lifecycle, FirstFrameRunsTheDesignOrderAndDestroyEndsWithDisableThenDestroy
 }
 
 TEST(Lifecycle, BatchWakesParentsBeforeChildrenAfterWiring) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   {
     Engine::AwakeBatch batch(e);
     // Child built first and then moved under its parent: the parent still wakes first.
@@ -83,8 +83,8 @@ TEST(Lifecycle, BatchWakesParentsBeforeChildrenAfterWiring) {
 }
 
 TEST(Lifecycle, InactiveObjectsWakeOnFirstActivationAndToggleEnable) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   GameObject* parent = e.CreateObject("p");
   GameObject* child = e.CreateObject("c", parent);
   parent->SetActive(false);
@@ -110,8 +110,8 @@ TEST(Lifecycle, InactiveObjectsWakeOnFirstActivationAndToggleEnable) {
 }
 
 TEST(Lifecycle, ExecutionOrderThenCreationOrder) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   e.CreateObject("x")->AddComponent<Recorder>(j, "late", 10);
   e.CreateObject("y")->AddComponent<Recorder>(j, "b", 0);
   e.CreateObject("z")->AddComponent<Recorder>(j, "referee", -100);
@@ -126,8 +126,8 @@ TEST(Lifecycle, ExecutionOrderThenCreationOrder) {
 }
 
 TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrameAndThrowingCallbacksAreLogged) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   GameObject* o = e.CreateObject("o");
   auto* r = o->AddComponent<Recorder>(j, "a");
   bool added = false;
@@ -150,8 +150,8 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrameAndThrowingCallbacksAre
 }
 
 TEST(Objects, HandlesReadEmptyOnceDestroyedAndSlotsAreReused) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   GameObject* parent = e.CreateObject("p");
   GameObject* child = e.CreateObject("c", parent);
   auto* comp = child->AddComponent<Recorder>(j, "c");
@@ -174,8 +174,8 @@ TEST(Objects, HandlesReadEmptyOnceDestroyedAndSlotsAreReused) {
 }
 
 TEST(Objects, DestroyingOneComponentKeepsTheObject) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   GameObject* o = e.CreateObject("o");
   auto* a = o->AddComponent<Recorder>(j, "a");
   o->AddComponent<Recorder>(j, "b");
@@ -230,8 +230,8 @@ TEST(Transform, ChildrenKeepOrderAndCyclesAreRefused) {
 }
 
 TEST(Objects, FindAndGetComponentInChildrenSkipInactive) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   GameObject* root = e.CreateObject("root");
   GameObject* hidden = e.CreateObject("hidden", root);
   GameObject* shown = e.CreateObject("shown", root);
@@ -249,8 +249,8 @@ TEST(Objects, FindAndGetComponentInChildrenSkipInactive) {
 }
 
 TEST(Objects, SendTriggerReachesLiveComponents) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   GameObject* a = e.CreateObject("a");
   GameObject* ball = e.CreateObject("ball");
   a->AddComponent<Recorder>(j, "x");
@@ -263,8 +263,8 @@ TEST(Objects, SendTriggerReachesLiveComponents) {
 }
 
 TEST(FrameLoop, HooksRunByOrderAndCanBeRemovedFromInsideAHook) {
-  Engine e(Headless());
   Journal j;
+  Engine e(Headless());
   HookId second = 0;
   e.AddHook(FramePhase::Render, [&] { j.push_back("late"); }, 5);
   e.AddHook(FramePhase::Render, [&] {

@@ -138,23 +138,24 @@ TEST(Routines, StopByNameStopsEveryCopyOfThatNameOnly) {
 }
 
 TEST(Routines, DestroyedOwnerCancelsAtOnceEvenFromItsOwnStep) {
+  Journal j;
+  int destructed = 0;
   Fixture f;
   auto* ref = f.object->AddComponent<Referee>();
-  int destructed = 0;
   struct Guard {
     int* n;
     ~Guard() { ++*n; }
   };
-  ref->routines().Start("Self", [ref, &destructed]() -> Routine {
+  ref->routines().Start("Self", [ref, &j, &destructed]() -> Routine {
     Guard g{&destructed};
     co_await NextFrame();
     Destroy(ref->gameObject());
-    ref->j.push_back("rest of step");
+    j.push_back("rest of step");
     co_await NextFrame();
-    ref->j.push_back("never");
+    j.push_back("never");
   });
   f.engine.RunFrames(3);
-  EXPECT_EQ(ref->j, (Journal{"rest of step"}));
+  EXPECT_EQ(j, (Journal{"rest of step"}));
   EXPECT_EQ(destructed, 1);  // the frame was destroyed, locals released
 }
 

@@ -1,0 +1,70 @@
+#include "apps/kxgame/options.h"
+
+#include <charconv>
+
+namespace kx {
+
+const std::vector<OptionRow>& OptionTable() {
+  static const std::vector<OptionRow> table = {
+      {"--help", nullptr, "list the options and exit",
+       [](Options& o, const std::string&, std::string&) { return o.help = true; }},
+      {"--headless", nullptr, "run without a window (also when no display is available)",
+       [](Options& o, const std::string&, std::string&) { return o.headless = true; }},
+      {"--frames", "N", "run N frames, then stop (default: until the scene flow ends)",
+       [](Options& o, const std::string& v, std::string& error) {
+         std::int64_t n = 0;
+         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+         if (ec != std::errc() || end != v.data() + v.size() || n < 0) {
+           error = "--frames needs a whole number >= 0, not \"" + v + "\"";
+           return false;
+         }
+         o.frames = n;
+         return true;
+       }},
+      {"--data", "DIR", "read the authored content from DIR",
+       [](Options& o, const std::string& v, std::string&) {
+         o.dataDir = v;
+         return true;
+       }},
+  };
+  return table;
+}
+
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    if (auto eq = arg.find('='); eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
+    const OptionRow* row = nullptr;
+    for (const auto& r : OptionTable())
+      if (arg == r.name) row = &r;
+    if (!row) {
+      error = "unknown option \"" + arg + "\" (see --help)";
+      return false;
+    }
+    if (row->value && value.empty()) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value (" + row->value + ")";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (!row->apply(out, value, error)) return false;
+  }
+  return true;
+}
+
+std::string OptionsHelp() {
+  std::string text = "usage: kxgame [options]\n";
+  for (const auto& r : OptionTable()) {
+    std::string left = std::string("  ") + r.name + (r.value ? std::string(" ") + r.value : "");
+    if (left.size() < 20) left.resize(20, ' ');
+    text += left + " " + r.help + "\n";
+  }
+  return text;
+}
+
+}  // namespace kx

@@ -1,0 +1,32 @@
+#pragma once
+// Command-line options of the game. To add one: a field in Options and a row in the table of
+// options.cpp.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kx {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::int64_t frames = -1;  ///< frames to run; -1: until the flow ends
+  std::string dataDir;       ///< the data folder (default: the source tree's data/)
+};
+
+struct OptionRow {
+  const char* name;   ///< "--frames"
+  const char* value;  ///< name of its value ("N"), or null for a flag
+  const char* help;
+  /// Applies the option; false (with `error` set) when the value is not acceptable.
+  bool (*apply)(Options& options, const std::string& value, std::string& error);
+};
+
+/// The table of every option.
+const std::vector<OptionRow>& OptionTable();
+/// Parses argv into `out`; false with `error` set on an unknown option or a bad value.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+/// The --help text.
+std::string OptionsHelp();
+
+}  // namespace kx

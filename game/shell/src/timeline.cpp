@@ -1,0 +1,14 @@
+#include "game/shell/timeline.h"
+
+#include "engine/assets/asset_database.h"
+
+namespace kx {
+
+void RegisterShellAssetTypes(AssetDatabase& db) {
+  db.Register<TimelineAsset>("Timeline", [](AssetReader& r, TimelineAsset& t) {
+    r.Field("duration", t.duration);
+    if (!(t.duration >= 0)) r.Fail("duration", "must be a number of seconds >= 0");
+  });
+}
+
+}  // namespace kx

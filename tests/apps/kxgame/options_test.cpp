@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/kxgame/options.h"
+
+namespace kx {
+namespace {
+
+bool Parse(std::vector<const char*> args, Options& o, std::string& error) {
+  args.insert(args.begin(), "kxgame");
+  return ParseOptions(static_cast<int>(args.size()), args.data(), o, error);
+}
+
+TEST(Options, ParsesFlagsAndValuesInBothForms) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--data=/tmp/d"}, o, error)) << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_FALSE(o.help);
+}
+
+TEST(Options, RefusesUnknownOptionsAndBadValues) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* fragment;
+  };
+  for (const Case& c : std::vector<Case>{{{"--fly"}, "unknown option \"--fly\""},
+                                         {{"--frames"}, "needs a value"},
+                                         {{"--frames", "ten"}, "whole number"},
+                                         {{"--frames=-3"}, "whole number"},
+                                         {{"--frames", "12x"}, "whole number"}}) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, o, error));
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+  }
+}
+
+TEST(Options, HelpListsEveryRow) {
+  std::string help = OptionsHelp();
+  for (const auto& row : OptionTable()) EXPECT_NE(help.find(row.name), std::string::npos) << row.name;
+}
+
+}  // namespace
+}  // namespace kx
