@@ -1,0 +1,79 @@
+#pragma once
+// The software renderer of an engine: each frame it clears to the main camera's background,
+// draws every enabled sprite renderer by sorting order (ties by creation order), then runs the
+// interface passes in order, into one RGBA frame that the window shows.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/render/canvas.h"
+#include "engine/render/frame.h"
+#include "engine/render/material.h"
+
+namespace kx {
+
+class Camera;
+class Engine;
+class SpriteRenderer;
+
+class Renderer2D {
+ public:
+  /// The renderer of `engine` (installs its render hook on first use; 1280 x 720).
+  static Renderer2D& Of(Engine& engine);
+  explicit Renderer2D(Engine& engine);
+
+  /// Frame size in pixels (the game's reference resolution); also the screen size.
+  void SetResolution(int width, int height);
+  const FrameBuffer& Frame() const { return frame_; }
+  FrameBuffer& Frame() { return frame_; }
+
+  /// Draws the frame now (the render hook calls it once per frame while auto-render is on).
+  void Render();
+  /// Headless runs that never look at the screen may switch drawing off (default on).
+  void SetAutoRender(bool on) { auto_render_ = on; }
+  std::uint64_t FramesRendered() const { return frames_; }
+
+  /// A pass that draws after the sprites (the interface); lower `order` draws first.
+  using InterfacePass = std::function<void(Canvas&)>;
+  std::uint64_t AddInterfacePass(InterfacePass pass, int order = 0);
+  void RemoveInterfacePass(std::uint64_t id);
+  /// Called with the finished frame (the window shows it).
+  void SetPresenter(std::function<void(const FrameBuffer&)> present) { present_ = std::move(present); }
+
+  /// The material sprites without one use (default sprite program).
+  const Material& DefaultSpriteMaterial() const { return *default_sprite_; }
+  /// The material interface images without one use (default interface program).
+  const MaterialPtr& DefaultUiMaterial() const { return default_ui_; }
+
+  /// Sprites drawn in the last frame, in draw order.
+  const std::vector<SpriteRenderer*>& LastDrawn() const { return drawn_; }
+
+  // Registration (done by the sprite renderers themselves).
+  void Add(SpriteRenderer* r);
+  void Remove(SpriteRenderer* r);
+
+ private:
+  struct Pass {
+    std::uint64_t id;
+    int order;
+    InterfacePass fn;
+  };
+  void DrawSprites(Canvas& canvas, const Camera* camera);
+
+  Engine* engine_;
+  FrameBuffer frame_;
+  bool auto_render_ = true;
+  std::uint64_t frames_ = 0;
+  std::vector<Handle<SpriteRenderer>> renderers_;
+  std::vector<SpriteRenderer*> drawn_;
+  std::vector<SpriteRenderer*> on_screen_;
+  std::vector<Pass> passes_;
+  std::uint64_t next_pass_ = 1;
+  std::function<void(const FrameBuffer&)> present_;
+  std::shared_ptr<Material> default_sprite_;
+  MaterialPtr default_ui_;
+};
+
+}  // namespace kx
