@@ -43,14 +43,14 @@ class AIMove : public StateAction {
     v.Field("defaultDirection", defaultDirection);
     v.Field("pathingInterval", pathingInterval);
   }
-  const State* AIPassState = nullptr;
+  AssetRef<State> AIPassState;
   float circleCastRadius = 1;
   float circleCastDistance = 2;
   float diveBaseArea = 1.25f;
   float divePLFactor = 50;
   float playerLevelCCDistanceFactor = 50;
   float playerLevelPathingTimerFactor = 75;
-  LayerMask playerOnlyMask = 0;
+  LayerMask playerOnlyMask = LayerMask::Everything();
   Vec2 defaultDirection{1, 0};
   Vec2 currentDirection{1, 0};
   bool diving = false;
@@ -189,7 +189,7 @@ class AIDoPass : public StateAction {
   }
   float checkPlayerNearRadius = 1;
   float quickPassTimer = 0.25f;
-  LayerMask playerOnlyMask = 0;
+  LayerMask playerOnlyMask = LayerMask::Everything();
   float timer = 0;
   bool playerNear = false;
 };
@@ -240,7 +240,7 @@ class CheckZoneCover : public StateAction {
     v.Field("waitTime", waitTime);
   }
   float zoneCoverRadius = 3;
-  LayerMask playerOnlyMask = 0;
+  LayerMask playerOnlyMask = LayerMask::Everything();
   float waitTime = 2;
 };
 
@@ -285,7 +285,7 @@ class PassBlockAction : public StateAction {
     v.Field("waitTime", waitTime);
   }
   float zoneRadius = 2;
-  LayerMask playerOnlyMask = 0;
+  LayerMask playerOnlyMask = LayerMask::Everything();
   float waitTime = 1;
 };
 
@@ -304,7 +304,7 @@ class HandleEngagement : public StateAction {
   }
   float engageTime = 1;
   float engageCheckRadius = 1;
-  LayerMask playerOnlyMask = 0;
+  LayerMask playerOnlyMask = LayerMask::Everything();
 };
 
 /// Tackle or push back (entry list).

@@ -3,7 +3,7 @@
 // marker of the steered defender.
 #include <string_view>
 
-#include "game/match/content.h"
+#include "game/core/content.h"
 #include "game/match/types.h"
 
 namespace kx {

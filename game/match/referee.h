@@ -3,7 +3,7 @@
 // referee (GameManager) implements it; it alone changes downs, possession, clocks and scores.
 #include <vector>
 
-#include "game/match/content.h"
+#include "game/core/content.h"
 #include "game/match/types.h"
 
 namespace kx {

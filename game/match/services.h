@@ -15,18 +15,6 @@ class Referee;
 class PlayerStateDatabase;
 class NetworkPlayer;
 
-/// The player's object: active flag and transform. Local = the player's group frame
-/// (+x toward the goal his team attacks); world = the field (yards, midfield x = 0).
-class PlayerBody {
- public:
-  virtual ~PlayerBody() = default;
-  virtual bool ActiveInHierarchy() const = 0;
-  virtual Vec2 LocalPosition() const = 0;
-  virtual void SetLocalPosition(Vec2 p) = 0;
-  virtual Vec2 WorldPosition() const = 0;
-  virtual void SetWorldPosition(Vec2 p) = 0;
-};
-
 /// The player's animator (parameters and named animation states).
 class PlayerAnimator {
  public:
@@ -145,9 +133,6 @@ struct MatchContext {
   MatchDisplay* display = nullptr;
   NetworkSession* network = nullptr;
   NetworkPlayer* networkPlayer = nullptr;
-  /// Frame number, advanced by the frame driver at the start of every frame; a routine
-  /// started in a frame takes its next step in the following frame.
-  std::uint64_t frame = 0;
 };
 
 }  // namespace kx

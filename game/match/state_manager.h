@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/match/content.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/core/content.h"
 #include "game/match/services.h"
 #include "game/match/state.h"
 #include "game/match/types.h"
@@ -26,13 +28,11 @@ struct PlayerMarker {
   }
 };
 
-class StateManager {
+class StateManager : public Component {
  public:
-  /// `body` is the player's object; `context` the match's services. Both outlive the player.
-  StateManager(PlayerBody& body, MatchContext& context);
-  virtual ~StateManager();
-  StateManager(const StateManager&) = delete;
-  StateManager& operator=(const StateManager&) = delete;
+  /// `context`: the match's services; it outlives the player.
+  explicit StateManager(MatchContext& context);
+  ~StateManager() override;
 
   // --- Authored and referee-set fields --------------------------------------------------
   PlayerData playerData;
@@ -49,7 +49,7 @@ class StateManager {
   std::string presnapAnimation = "Lineman_Presnap";
   int positionToBlock = 0;
 
-  PlayerBody* mTransform = nullptr;
+  Transform* mTransform = nullptr;
   PlayerAnimator* anim = nullptr;
   PlayerAudio* audioSource = nullptr;
   PlayerMarker userControlledPlayerIndicator;
@@ -103,13 +103,14 @@ class StateManager {
   /// Set-up after the referee gave the player his team.
   void Init();
   /// Fixed step: runs the fixed-step list.
-  void FixedUpdate();
+  void FixedUpdate() override;
   /// Frame: advances timeInState and runs the frame list (or the networked ticking).
-  void Update();
-  /// Steps the player's timed routines (after every Update of the frame).
-  void UpdateRoutines();
+  void Update() override;
   /// After the frame's movement: clears justEngaged and runs the late list.
-  void LateUpdate();
+  void LateUpdate() override;
+  /// Trigger contact (enter and every step it lasts) runs the contact rule.
+  void OnTriggerEnter(Component& other) override;
+  void OnTriggerStay(Component& other) override;
 
   // --- State machine ------------------------------------------------------------------
   /// The only transition; `target` may be empty (parks the player).
@@ -150,22 +151,20 @@ class StateManager {
   /// Sent by a server; nothing sends it and its receipt has no effect.
   void UpdateClientPositionClientRPC(float x, float y);
 
-  // --- Timed routines ----------------------------------------------------------------
-  /// One step of a routine; returns true when the routine is finished.
-  using RoutineStep = std::function<bool()>;
-  /// Starts a routine by name; its first step runs now.
-  void StartRoutine(std::string name, RoutineStep step);
-  void StopRoutine(std::string_view name);
-  void StopAllRoutines();
-  bool IsRoutineRunning(std::string_view name) const;
-  /// A routine step that waits `seconds` of game time (the referee's delta).
-  RoutineStep WaitThen(float seconds, std::function<void()> then);
+  // --- Timed routines (the component's scheduler: "RunRoute", power-up timers, ...) -----
+  bool IsRoutineRunning(std::string_view name) { return routines().IsRunning(name); }
 
   // --- Helpers -------------------------------------------------------------------------
   int Level() const { return playerData.lvl; }
-  Vec2 WorldPosition() const { return mTransform->WorldPosition(); }
-  Vec2 LocalPosition() const { return mTransform->LocalPosition(); }
-  bool ActiveInHierarchy() const { return mTransform->ActiveInHierarchy(); }
+  /// World position (yards).
+  Vec2 WorldPosition() const { return transform().position().xy(); }
+  /// Position in the group's frame (+x toward the goal the team attacks).
+  Vec2 LocalPosition() const { return transform().localPosition.xy(); }
+  void SetWorldPosition(Vec2 p);
+  void SetLocalPosition(Vec2 p);
+  bool ActiveInHierarchy() const { return gameObject() && gameObject()->activeInHierarchy(); }
+  /// The StateManager of a collider's object, if any.
+  static StateManager* Of(Component& collider);
   float Delta() const;
   Referee* referee() const { return context_->referee; }
   PlayerStateDatabase* database() const { return context_->database; }
@@ -176,19 +175,15 @@ class StateManager {
   std::uint64_t engagedStep = 0;
 
  private:
-  struct Routine {
-    std::string name;
-    RoutineStep step;
-    bool stopped = false;
-    std::uint64_t startFrame = 0;
-  };
   bool NetworkListening() const;
   void TickFrameList();
+  Routine RouteWalk(std::vector<Vec2> points, bool mirrored);
+  Routine SpeedBoostTimer(double seconds);
+  Routine PlowTruckTimer(double seconds);
 
   MatchContext* context_;
   const State* currentState_ = nullptr;
   const State* previousState_ = nullptr;
-  std::vector<std::shared_ptr<Routine>> routines_;
 };
 
 }  // namespace kx

@@ -46,7 +46,7 @@ bool Player1Move::Execute(StateManager& sm) {
     if (float v = in->Axis("Vertical"); v != 0) raw.y = v;
   }
   sm.HandleMovementAnimations(raw);
-  const Vec2 dir = raw.Normalized();
+  const Vec2 dir = UnitOrZero(raw);
   sm.lastMoveDir = dir;
   Vec2 p = sm.WorldPosition();
   float speed = sm.activeSpeed + sm.moveSpeedModifier;
@@ -54,13 +54,13 @@ bool Player1Move::Execute(StateManager& sm) {
   const float dt = sm.Delta();
   p.y = std::clamp(p.y + speed * dir.y * dt, -yLimit, yLimit);
   p.x += speed * dir.x * dt;
-  sm.mTransform->SetWorldPosition(p);
+  sm.SetWorldPosition(p);
   sm.UpdateClientPositionServerRPC(p.x, p.y);
 
   // Dive.
   if (!sm.hasBall && (VirtualDown(sm, "Action") || (in && in->ButtonDown("Action")))) {
     if (bcsm)
-      sm.diveDir = ((bcsm->WorldPosition() + bcsm->lastMoveDir) - sm.WorldPosition()).Normalized();
+      sm.diveDir = UnitOrZero((bcsm->WorldPosition() + bcsm->lastMoveDir) - sm.WorldPosition());
     else
       sm.diveDir = sm.lastMoveDir;
     sm.PlayAnimation("Dive");
@@ -91,7 +91,7 @@ bool AIMove::Execute(StateManager& sm) {
   if (!sm.hasBall)
     Pursue(sm);
   else if (sm.canPass)
-    sm.ChangeState(AIPassState);
+    sm.ChangeState(AIPassState.get());
   else
     RunToEndZone(sm);
   return false;
@@ -111,11 +111,11 @@ void AIMove::Pursue(StateManager& sm) {
   const Vec2 target = bc->WorldPosition();
   float speed = sm.baseMoveSpeed + sm.moveSpeedModifier;
   if (CarrierAhead(*bc, me)) speed += sm.catchupSpeedModifier;
-  const float d = Vec2::Distance(me, target);
+  const float d = Distance(me, target);
   if (d <= 0.1f) return;
-  const Vec2 next = Vec2::MoveTowards(me, target, speed * sm.Delta());
-  sm.mTransform->SetWorldPosition(next);
-  sm.lastMoveDir = (next - me).Normalized();
+  const Vec2 next = MoveTowards(me, target, speed * sm.Delta());
+  sm.SetWorldPosition(next);
+  sm.lastMoveDir = UnitOrZero(next - me);
   sm.HandleMovementAnimations(sm.lastMoveDir);
   if (d < 2) {
     RandomSource* rng = sm.context().random;
@@ -123,7 +123,7 @@ void AIMove::Pursue(StateManager& sm) {
     if (!(bc->lastMoveDir == Vec2{}) && rng)
       aim += bc->lastMoveDir +
              rng->InsideUnitCircle() * (diveBaseArea - static_cast<float>(sm.Level()) / divePLFactor);
-    sm.diveDir = (aim - sm.WorldPosition()).Normalized();
+    sm.diveDir = UnitOrZero(aim - sm.WorldPosition());
     if (rng && rng->Int(0, 10) == 0) StartDive(sm);
   }
 }
@@ -155,9 +155,9 @@ void AIMove::RunToEndZone(StateManager& sm) {
       currentDirection = defaultDirection + (sm.context().random->Int(0, 2) == 0 ? Vec2{0, 1} : Vec2{0, -1});
   }
   const Vec2 here = sm.LocalPosition();
-  const Vec2 next = Vec2::MoveTowards(here, here + currentDirection, sm.activeSpeed * dt);
-  sm.mTransform->SetLocalPosition(next);
-  Vec2 dir = (next - here).Normalized();
+  const Vec2 next = MoveTowards(here, here + currentDirection, sm.activeSpeed * dt);
+  sm.SetLocalPosition(next);
+  Vec2 dir = UnitOrZero(next - here);
   if (sm.PlayerFacingDirection == FacingDirection::Left) dir.x = -dir.x;
   sm.HandleMovementAnimations(dir);
 }
@@ -181,7 +181,7 @@ bool DiveAction::Execute(StateManager& sm) {
     }
     sm.ChangeState(target);
   } else if (sm.timeInState <= diveTime) {
-    sm.mTransform->SetWorldPosition(sm.WorldPosition() + sm.diveDir * (sm.diveSpeed * sm.Delta()));
+    sm.SetWorldPosition(sm.WorldPosition() + sm.diveDir * (sm.diveSpeed * sm.Delta()));
     sm.HandleMovementAnimations(sm.diveDir);
   }
   return false;
@@ -204,11 +204,11 @@ bool PlaySetup::Execute(StateManager& sm) {
       hasSpot = true;
       Vec2 local{info.presnapLocation.x, info.presnapLocation.y + 0.5f};
       if (flipped) local.y = -local.y;
-      sm.mTransform->SetLocalPosition(local);
+      sm.SetLocalPosition(local);
       Vec2 w = sm.WorldPosition();
       if (w.x > 54 || w.x < -54) {
         w.x = std::clamp(w.x, -54.f, 54.f);
-        sm.mTransform->SetWorldPosition(w);
+        sm.SetWorldPosition(w);
       }
       sm.playerPassIdentifier.Show(false);
     }
@@ -217,7 +217,7 @@ bool PlaySetup::Execute(StateManager& sm) {
   for (const PlayData& pd : play->positions) {
     if (pd.position != sm.PlayerPosition) continue;
     hasData = true;
-    sm.initialPlayState = pd.initialPlayState;
+    sm.initialPlayState = dynamic_cast<const State*>(pd.initialPlayState.get());
     sm.targetPlayer = ref->GetPlayerByPosition(pd.playerToBlock);
     if (play->playType == PlayType::Pass && sm.controller == Controller::Player1 &&
         sm.possession == SideOfBall::Offense && sm.playerPassIdentifier.present) {
@@ -227,8 +227,8 @@ bool PlaySetup::Execute(StateManager& sm) {
     if (sm.PlayerPosition == Position::QB) sm.canPass = play->playType == PlayType::Pass;
   }
   if (hasSpot && !hasData)
-    LogWarning(std::string("KX: No play data found for ") + PositionName(sm.PlayerPosition) +
-               " in Play: " + play->playName);
+    LogWarning("KX: No play data found for " + PositionName(sm.PlayerPosition) +
+               " in Play: " + play->name());
   return false;
 }
 
@@ -257,17 +257,17 @@ bool SetLastMoveDirAnim::Execute(StateManager& sm) {
 }
 
 bool ChangeState::Execute(StateManager& sm) {
-  sm.ChangeState(nextState);
+  sm.ChangeState(nextState.get());
   return false;
 }
 
 bool SetBlockState::Execute(StateManager& sm) {
-  sm.ChangeState(nextState);
+  sm.ChangeState(nextState.get());
   return false;
 }
 
 bool NewDestinationReached::Execute(StateManager& sm) {
-  if (sm.destinationReached && nextState) sm.ChangeState(nextState);
+  if (sm.destinationReached && nextState) sm.ChangeState(nextState.get());
   return false;
 }
 

@@ -120,7 +120,7 @@ bool TakeHandoff::Execute(StateManager& sm) {
   if (!sm.destinationReached) return false;
   if (Referee* ref = sm.referee()) ref->SetCurrentBallCarrier(&sm);
   if (sm.controller == Controller::AI)
-    sm.ChangeState(nextState);
+    sm.ChangeState(nextState.get());
   else
     sm.ChangeState(Db(sm, &PlayerStateDatabase::userControlled));
   return false;
@@ -152,7 +152,7 @@ bool CheckZoneCover::Execute(StateManager& sm) {
   if (!sm.PeriodicFires(waitTime)) return false;
   if (StateManager* found = LastOnSide(Overlap(sm, zoneCoverRadius, playerOnlyMask), SideOfBall::Offense)) {
     sm.targetPlayer = found;
-    sm.ChangeState(nextState);
+    sm.ChangeState(nextState.get());
     return false;
   }
   const Referee* ref = sm.referee();
@@ -168,7 +168,7 @@ bool CoverReceiver::Execute(StateManager& sm) {
   if (!t) return false;
   const Vec2 me = sm.WorldPosition();
   const Vec2 target = t->WorldPosition();
-  if (Vec2::Distance(me, target) <= 0.05f) {
+  if (Distance(me, target) <= 0.05f) {
     sm.HandleMovementAnimations({});
     return false;
   }
@@ -176,8 +176,8 @@ bool CoverReceiver::Execute(StateManager& sm) {
   if (dt <= 0) return false;
   const float smoothTime = std::max(0.1f, damping - static_cast<float>(sm.Level()) / 100.f);
   const Vec2 next = SmoothDamp(me, target, sm.coverVel, smoothTime, dt);
-  sm.mTransform->SetWorldPosition(next);
-  sm.HandleMovementAnimations((next - me).Normalized());
+  sm.SetWorldPosition(next);
+  sm.HandleMovementAnimations(UnitOrZero(next - me));
   return false;
 }
 
@@ -187,7 +187,7 @@ bool SpyQBAction::Execute(StateManager& sm) {
   if (!bc) return false;
   if (bc->PlayerPosition != Position::QB || bc->LocalPosition().x > 0) {
     sm.shouldAttack = true;
-    sm.ChangeState(nextState);
+    sm.ChangeState(nextState.get());
   }
   return false;
 }
@@ -213,13 +213,13 @@ bool BlockPlayer::Execute(StateManager& sm) {
   if (!ptb) return false;
   const Vec2 me = sm.WorldPosition();
   const Vec2 target = ptb->WorldPosition();
-  if (Vec2::Distance(me, target) <= 0.05f) {
+  if (Distance(me, target) <= 0.05f) {
     sm.HandleMovementAnimations({});
     return false;
   }
-  const Vec2 next = Vec2::MoveTowards(me, target, sm.baseMoveSpeed * sm.Delta());
-  sm.mTransform->SetWorldPosition(next);
-  sm.HandleMovementAnimations((next - me).Normalized());
+  const Vec2 next = MoveTowards(me, target, sm.baseMoveSpeed * sm.Delta());
+  sm.SetWorldPosition(next);
+  sm.HandleMovementAnimations(UnitOrZero(next - me));
   return false;
 }
 

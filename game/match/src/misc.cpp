@@ -7,14 +7,6 @@
 
 namespace kx {
 
-const char* PositionName(Position p) {
-  static const char* const kNames[] = {"LT",  "LG",  "C",   "RG",  "RT",  "TE",  "RB",  "WR1",
-                                       "WR2", "WR3", "QB",  "LDE", "LDT", "RDT", "RDE", "LLB",
-                                       "MLB", "RLB", "LC",  "LS",  "RS",  "RC",  "K",   "KR"};
-  const auto i = static_cast<std::size_t>(p);
-  return i < std::size(kNames) ? kNames[i] : "?";
-}
-
 StateManager* Referee::GetPlayerByPosition(Position position) const {
   for (StateManager* p : allPlayersList)
     if (p && p->PlayerPosition == position && p->ActiveInHierarchy()) return p;

@@ -14,15 +14,31 @@ namespace {
 float AnimAxis(float v) { return v <= -0.1f ? -1.f : (v >= 0.1f ? 1.f : 0.f); }
 }  // namespace
 
-StateManager::StateManager(PlayerBody& body, MatchContext& context)
-    : mTransform(&body), context_(&context) {}
+StateManager::StateManager(MatchContext& context) : context_(&context) {}
 
 StateManager::~StateManager() = default;
 
 float StateManager::Delta() const { return context_->referee ? context_->referee->delta : 0.f; }
 
+void StateManager::SetWorldPosition(Vec2 p) {
+  transform().SetPosition(Vec3(p, transform().position().z));
+}
+
+void StateManager::SetLocalPosition(Vec2 p) {
+  transform().localPosition = Vec3(p, transform().localPosition.z);
+}
+
+StateManager* StateManager::Of(Component& collider) {
+  GameObject* o = collider.gameObject();
+  return o ? o->GetComponent<StateManager>() : nullptr;
+}
+
+void StateManager::OnTriggerEnter(Component& other) { HandlePlayerCollision(Of(other)); }
+void StateManager::OnTriggerStay(Component& other) { HandlePlayerCollision(Of(other)); }
+
 void StateManager::Init() {
   Referee* ref = context_->referee;
+  mTransform = &transform();
   if (context_->audio) audioSource = context_->audio->CreateSource(*this);
   aiBallCarrierIndicator.present = true;
   aiBallCarrierIndicator.shown = false;
@@ -91,7 +107,7 @@ void StateManager::LateUpdate() {
 void StateManager::ChangeState(const State* target) {
   if (!ActiveInHierarchy()) return;
   timeInState = 0;
-  StopAllRoutines();
+  routines().StopAll();
   StopMovementAnims();
   destinationReached = false;
   if (!selectedDefensivePlayer && userControlledPlayerIndicator.shown && !hasBall)
@@ -192,35 +208,28 @@ void StateManager::AnimSetBool(std::string_view name, bool value) {
 
 void StateManager::RunRoute(std::vector<Vec2> points) {
   destinationReached = false;
-  const bool mirrored = PlayerFacingDirection == FacingDirection::Left;
-  struct Walk {
-    std::vector<Vec2> points;
-    std::size_t index = 0;
-    Vec2 destination;
-  };
-  auto walk = std::make_shared<Walk>();
-  walk->points = std::move(points);
-  if (!walk->points.empty()) walk->destination = LocalPosition() + walk->points[0];
-  StartRoutine("RunRoute", [this, walk, mirrored]() {
-    while (walk->index < walk->points.size()) {
+  routines().Start("RunRoute", &StateManager::RouteWalk, this, std::move(points),
+                   PlayerFacingDirection == FacingDirection::Left);
+}
+
+Routine StateManager::RouteWalk(std::vector<Vec2> points, bool mirrored) {
+  Vec2 destination = LocalPosition();
+  for (const Vec2& leg : points) {
+    destination = destination + leg;
+    while (Distance(LocalPosition(), destination) > 0.05f) {
       const Vec2 here = LocalPosition();
-      if (Vec2::Distance(here, walk->destination) > 0.05f) {
-        const Vec2 next = Vec2::MoveTowards(here, walk->destination, activeSpeed * Delta());
-        mTransform->SetLocalPosition(next);
-        Vec2 dir = (next - here).Normalized();
-        if (mirrored) dir.x = -dir.x;
-        HandleMovementAnimations(dir);
-        lastMoveDir = dir;
-        return false;  // wait one frame
-      }
-      if (++walk->index < walk->points.size())
-        walk->destination = walk->destination + walk->points[walk->index];
+      const Vec2 next = MoveTowards(here, destination, activeSpeed * Delta());
+      SetLocalPosition(next);
+      Vec2 dir = UnitOrZero(next - here);
+      if (mirrored) dir.x = -dir.x;
+      HandleMovementAnimations(dir);
+      lastMoveDir = dir;
+      co_await NextFrame();
     }
-    destinationReached = true;
-    lastMoveDir = {};
-    HandleMovementAnimations({});
-    return true;
-  });
+  }
+  destinationReached = true;
+  lastMoveDir = {};
+  HandleMovementAnimations({});
 }
 
 void StateManager::QBStartPassPlay(std::vector<Vec2> points) {
@@ -241,10 +250,8 @@ void StateManager::UseSpeedBoost() {
   const GameConfiguration defaults;
   if (!cfg) cfg = &defaults;
   moveSpeedModifier += cfg->speedBoostPowerUpVal;
-  StartRoutine("HandleSpeedBoostPowerup", WaitThen(cfg->speedBoostTimer, [this] {
-                 moveSpeedModifier = 0;
-                 speedBoostPowerUpActive = false;
-               }));
+  routines().Start("HandleSpeedBoostPowerup", &StateManager::SpeedBoostTimer, this,
+                   static_cast<double>(cfg->speedBoostTimer));
   if (audioSource && context_->audio) audioSource->PlayOneShot(context_->audio->SpeedBoostClip());
 }
 
@@ -255,8 +262,8 @@ void StateManager::UsePlowTruckPowerup() {
   --plowTruckCount;
   const GameConfiguration* cfg = referee() ? referee()->gameConfig : nullptr;
   const float seconds = cfg ? cfg->plowtruckTimer : GameConfiguration{}.plowtruckTimer;
-  StartRoutine("HandlePlowtruckPowerUp",
-               WaitThen(seconds, [this] { plowTruckPowerUpActive = false; }));
+  routines().Start("HandlePlowtruckPowerUp", &StateManager::PlowTruckTimer, this,
+                   static_cast<double>(seconds));
   if (audioSource && context_->audio) audioSource->PlayOneShot(context_->audio->TrainClip());
 }
 
@@ -330,49 +337,15 @@ void StateManager::ReceivePositionOnServer(float x, float y) {
 
 void StateManager::UpdateClientPositionClientRPC(float, float) {}
 
-void StateManager::StartRoutine(std::string name, RoutineStep step) {
-  if (step()) return;  // finished within its first step
-  routines_.push_back(
-      std::make_shared<Routine>(Routine{std::move(name), std::move(step), false, context_->frame}));
+Routine StateManager::SpeedBoostTimer(double seconds) {
+  co_await WaitSeconds(seconds);
+  moveSpeedModifier = 0;
+  speedBoostPowerUpActive = false;
 }
 
-void StateManager::StopRoutine(std::string_view name) {
-  for (auto& r : routines_)
-    if (r->name == name) r->stopped = true;
-}
-
-void StateManager::StopAllRoutines() {
-  for (auto& r : routines_) r->stopped = true;
-}
-
-bool StateManager::IsRoutineRunning(std::string_view name) const {
-  return std::any_of(routines_.begin(), routines_.end(),
-                     [&](const auto& r) { return !r->stopped && r->name == name; });
-}
-
-void StateManager::UpdateRoutines() {
-  const auto snapshot = routines_;
-  for (const auto& r : snapshot) {
-    if (r->stopped || r->startFrame >= context_->frame) continue;
-    if (r->step()) r->stopped = true;
-  }
-  std::erase_if(routines_, [](const auto& r) { return r->stopped; });
-}
-
-StateManager::RoutineStep StateManager::WaitThen(float seconds, std::function<void()> then) {
-  auto remaining = std::make_shared<float>(seconds);
-  auto started = std::make_shared<bool>(false);
-  return [this, remaining, started, then = std::move(then)]() {
-    if (!*started) {
-      *started = true;
-      if (*remaining > 0) return false;
-    } else {
-      *remaining -= Delta();
-      if (*remaining > 1e-5f) return false;
-    }
-    then();
-    return true;
-  };
+Routine StateManager::PlowTruckTimer(double seconds) {
+  co_await WaitSeconds(seconds);
+  plowTruckPowerUpActive = false;
 }
 
 }  // namespace kx

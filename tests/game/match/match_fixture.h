@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "game/match/engine_services.h"
 #include "game/match/network_player.h"
 #include "game/match/player_state_database.h"
 #include "game/match/referee.h"
@@ -17,30 +20,6 @@
 #include "game/match/state_manager.h"
 
 namespace kx::test {
-
-/// A player group: origin at the line of scrimmage, x scale +1 or -1.
-struct Group {
-  Vec2 origin;
-  float scaleX = 1;
-  bool active = true;
-};
-
-class FakeBody : public PlayerBody {
- public:
-  explicit FakeBody(Group& g) : group(&g) {}
-  Group* group;
-  Vec2 local;
-  bool active = true;
-  bool ActiveInHierarchy() const override { return active && group->active; }
-  Vec2 LocalPosition() const override { return local; }
-  void SetLocalPosition(Vec2 p) override { local = p; }
-  Vec2 WorldPosition() const override {
-    return {group->origin.x + group->scaleX * local.x, group->origin.y + local.y};
-  }
-  void SetWorldPosition(Vec2 p) override {
-    local = {(p.x - group->origin.x) / group->scaleX, p.y - group->origin.y};
-  }
-};
 
 class RecordingAnimator : public PlayerAnimator {
  public:
@@ -93,43 +72,6 @@ class FakeInput : public MatchInput {
   void ClearPresses() {
     virtualDown.clear();
     engineDown.clear();
-  }
-};
-
-/// Circle colliders of one radius around every registered player.
-class FakePhysics : public MatchPhysics {
- public:
-  float playerRadius = 0.4f;
-  std::vector<StateManager*> players;
-  std::uint64_t step = 0;
-  bool Live(const StateManager* p) const { return p->ActiveInHierarchy(); }
-  std::vector<StateManager*> OverlapCircle(Vec2 c, float r, LayerMask) override {
-    std::vector<StateManager*> out;
-    for (StateManager* p : players)
-      if (Live(p) && Vec2::Distance(p->WorldPosition(), c) <= r + playerRadius) out.push_back(p);
-    return out;
-  }
-  std::vector<StateManager*> CircleCast(Vec2 o, float r, Vec2 dir, float dist, LayerMask) override {
-    std::vector<StateManager*> out;
-    for (StateManager* p : players) {
-      if (!Live(p)) continue;
-      const Vec2 d = p->WorldPosition() - o;
-      float t = std::clamp(d.x * dir.x + d.y * dir.y, 0.f, dist);
-      if (Vec2::Distance(o + dir * t, p->WorldPosition()) <= r + playerRadius) out.push_back(p);
-    }
-    return out;
-  }
-  std::uint64_t StepIndex() const override { return step; }
-  /// One physics step: every touching pair runs the contact rule both ways.
-  void Step() {
-    ++step;
-    std::vector<std::pair<StateManager*, StateManager*>> touching;
-    for (std::size_t i = 0; i < players.size(); ++i)
-      for (std::size_t j = 0; j < players.size(); ++j)
-        if (i != j && Live(players[i]) && Live(players[j]) &&
-            Vec2::Distance(players[i]->WorldPosition(), players[j]->WorldPosition()) < 2 * playerRadius)
-          touching.emplace_back(players[i], players[j]);
-    for (auto [a, b] : touching) a->HandlePlayerCollision(b);
   }
 };
 
@@ -255,19 +197,10 @@ class RecordingDisplay : public MatchDisplay {
   void SetOSI(StateManager* p, bool show) override { calls.emplace_back(p, show); }
 };
 
-/// One player with his body and animator.
-struct TestPlayer {
-  std::unique_ptr<FakeBody> body;
-  std::unique_ptr<RecordingAnimator> anim;
-  std::unique_ptr<StateManager> sm;
-  StateManager* operator->() { return sm.get(); }
-  StateManager& operator*() { return *sm; }
-};
-
-/// Context, fakes and frame driver. States are given by each test.
+/// Context, fakes, the engine and player groups. States are given by each test.
 class MatchFixture : public ::testing::Test {
  protected:
-  MatchFixture() {
+  explicit MatchFixture(EngineConfig config = {}) : engine(config), physics(engine) {
     ctx.referee = &ref;
     ctx.database = &db;
     ctx.input = &input;
@@ -277,62 +210,56 @@ class MatchFixture : public ::testing::Test {
     ctx.effects = &effects;
     ctx.pass = &pass;
     ctx.display = &display;
-    ref.gameConfig = &config;
-    ref.delta = 0.02f;
-    home.origin = {0, 0};
-    away.origin = {0, 0};
-    away.scaleX = -1;
+    ref.gameConfig = &rules;
+    ref.delta = static_cast<float>(config.frameTime);
+    homeGroup = engine.CreateObject("Home");
+    awayGroup = engine.CreateObject("Away");
+    awayGroup->transform().localScale = {-1, 1, 1};
     homeTeam.controller = Controller::Player1;
     awayTeam.controller = Controller::AI;
     homeTeam.direction = FacingDirection::Right;
     awayTeam.direction = FacingDirection::Left;
   }
 
+  /// Puts both groups at the line of scrimmage.
+  void SetLOS(float x) {
+    ref.currentLOS = x;
+    homeGroup->transform().localPosition.x = x;
+    awayGroup->transform().localPosition.x = x;
+  }
+
   /// A player of the home (attacking +x) or away team at local `at`, initialised.
   StateManager& AddPlayer(Position pos, bool homeSide, SideOfBall side, Vec2 at, int level = 10) {
-    TestPlayer p;
-    p.body = std::make_unique<FakeBody>(homeSide ? home : away);
-    p.body->local = at;
-    p.anim = std::make_unique<RecordingAnimator>();
-    p.sm = std::make_unique<StateManager>(*p.body, ctx);
-    StateManager& sm = *p.sm;
-    sm.anim = p.anim.get();
+    GameObject* o = engine.CreateObject(std::string(EnumName(pos)), homeSide ? homeGroup : awayGroup);
+    o->transform().localPosition = {at.x, at.y, 0};
+    auto* collider = o->AddComponent<CircleCollider2D>();
+    collider->isTrigger = true;
+    collider->layer = 8;
+    collider->radius = 0.4f;
+    auto anim = std::make_unique<RecordingAnimator>();
+    StateManager& sm = *o->AddComponent<StateManager>(ctx);
+    sm.anim = anim.get();
+    animators[&sm] = std::move(anim);
     sm.PlayerPosition = pos;
     sm.possession = side;
     sm.homeAway = homeSide ? HomeAway::Home : HomeAway::Away;
     sm.PlayerFacingDirection = homeSide ? FacingDirection::Right : FacingDirection::Left;
     sm.userControlledPlayerIndicator.present = true;
     Team& t = homeSide ? homeTeam : awayTeam;
-    t.playerDataSets.push_back({pos, level, "", 0});
+    t.playerDataSets.push_back(PlayerData{pos, level, "", SkinColor::Light, ""});
     sm.team = &t;
     sm.engageState = engageStatePtr;
     sm.loseEngageState = loseStatePtr;
     sm.diveState = diveStatePtr;
-    players.push_back(std::move(p));
     ref.allPlayersList.push_back(&sm);
-    physics.players.push_back(&sm);
     sm.Init();
     return sm;
   }
-  RecordingAnimator& Anim(StateManager& sm) {
-    for (auto& p : players)
-      if (p.sm.get() == &sm) return *p.anim;
-    throw std::runtime_error("no such player");
-  }
-  FakeBody& Body(StateManager& sm) {
-    for (auto& p : players)
-      if (p.sm.get() == &sm) return *p.body;
-    throw std::runtime_error("no such player");
-  }
+  RecordingAnimator& Anim(StateManager& sm) { return *animators.at(&sm); }
 
-  /// One frame: fixed step (physics contacts), frame lists, routines, late lists.
+  /// One engine frame (fixed step with contacts, frame lists, routines, late lists).
   void Frame() {
-    ++ctx.frame;
-    for (auto& p : players) p->FixedUpdate();
-    physics.Step();
-    for (auto& p : players) p->Update();
-    for (auto& p : players) p->UpdateRoutines();
-    for (auto& p : players) p->LateUpdate();
+    engine.RunFrame();
     input.ClearPresses();
   }
   void Frames(int n) {
@@ -343,20 +270,22 @@ class MatchFixture : public ::testing::Test {
   RecordingReferee ref;
   PlayerStateDatabase db;
   FakeInput input;
-  FakePhysics physics;
   ScriptedRandom rng;
   FakeMatchAudio audio;
   RecordingEffects effects;
   RecordingPass pass;
   RecordingDisplay display;
-  GameConfiguration config;
-  Group home, away;
+  GameConfiguration rules;
   Team homeTeam, awayTeam;
-  std::vector<TestPlayer> players;
+  std::map<StateManager*, std::unique_ptr<RecordingAnimator>> animators;
   // Own states given to players added after these are set.
   const State* engageStatePtr = nullptr;
   const State* loseStatePtr = nullptr;
   const State* diveStatePtr = nullptr;
+  Engine engine;  // destroyed before the fakes the players use
+  EngineMatchPhysics physics;
+  GameObject* homeGroup = nullptr;
+  GameObject* awayGroup = nullptr;
 };
 
 /// An action that records its calls and may run a callback.

@@ -1,155 +1,159 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 
+#include "game/core/content.h"
 #include "game/match/actions.h"
 #include "game/match/state_library.h"
 
 namespace kx {
 namespace {
 
-using nlohmann::json;
+namespace fs = std::filesystem;
 
-class StateLibraryTest : public ::testing::Test {
+/// An asset database over a temporary folder of JSON files.
+class StateAssetsTest : public ::testing::Test {
  protected:
-  StateLibraryTest() { RegisterPlayerActionKinds(kinds); }
-  bool Load(std::vector<StateSource> sources) {
-    errors.clear();
-    return library.Load(sources, errors);
+  StateAssetsTest() {
+    static std::atomic<int> counter{0};
+    root = fs::temp_directory_path() /
+           ("kx_states_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::create_directories(root);
   }
-  bool ErrorMentions(std::string_view a, std::string_view b = "") const {
-    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
-      return e.find(a) != std::string::npos && e.find(b) != std::string::npos;
-    });
+  ~StateAssetsTest() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
   }
-  ActionKindRegistry kinds;
-  PlayerStateLibrary library{kinds};
-  std::vector<std::string> errors;
+  void Write(const std::string& file, const std::string& text) { std::ofstream(root / file) << text; }
+  LoadReport Load() {
+    db = std::make_unique<AssetDatabase>(root);
+    RegisterPlayerStateTypes(*db);
+    return db->LoadAll();
+  }
+  fs::path root;
+  std::unique_ptr<AssetDatabase> db;
 };
 
-TEST_F(StateLibraryTest, RegistersEveryPlayerKind) {
-  EXPECT_EQ(kinds.Kinds().size(), 35u);  // the six kicking kinds come from the kicking work
-  for (const char* k : {"Player1Move", "AIMove", "PassRoute", "HandleEngagement", "ManCoverage",
-                        "StateTimerExit", "GiveUserControlImmediatelyAction"})
-    EXPECT_TRUE(kinds.Has(k)) << k;
+TEST_F(StateAssetsTest, RegistersEveryPlayerKind) {
+  Load();
+  const auto kinds = PlayerActionKindNames();
+  EXPECT_EQ(kinds.size(), 35u);  // the six kicking kinds come from the kicking module
+  for (const auto& k : kinds) EXPECT_TRUE(db->IsRegistered(k)) << k;
+  EXPECT_TRUE(db->IsRegistered("State"));
+  EXPECT_TRUE(db->IsRegistered("PlayerStateDatabase"));
 }
 
-TEST_F(StateLibraryTest, LoadsStatesWithNamedSharedAndInlinePrivateActions) {
-  ASSERT_TRUE(Load({
-      {"move.json", json::parse(R"({"type": "StateAction", "name": "Chase", "kind": "AIMove",
-          "AIPassState": "Throw", "circleCastRadius": 1.5, "playerOnlyMask": ["Players"],
-          "defaultDirection": [1, 0]})")},
-      {"a.json", json::parse(R"({"type": "PlayerState", "name": "AI", "Notes": "computer",
-          "updateActions": ["Chase"],
-          "onEnterActions": [{"kind": "PlayAnimation", "animName": "Dive"}]})")},
-      {"b.json", json::parse(R"({"type": "PlayerState", "name": "Throw",
-          "updateActions": ["Chase", {"kind": "ChangeState", "nextState": "AI"}]})")},
-  })) << ::testing::PrintToString(errors);
-  const State* ai = library.FindState("AI");
-  const State* thr = library.FindState("Throw");
+TEST_F(StateAssetsTest, NamedActionsAreSharedAndInlineOnesPrivate) {
+  Write("chase.json", R"({"type": "AIMove", "name": "Chase", "AIPassState": "Throw",
+      "circleCastRadius": 1.5, "playerOnlyMask": ["Players"], "defaultDirection": [1, 0]})");
+  Write("ai.json", R"({"type": "State", "name": "AI", "Notes": "computer",
+      "updateActions": ["Chase"],
+      "onEnterActions": [{"type": "PlayAnimation", "animName": "Dive"}]})");
+  Write("throw.json", R"({"type": "State", "name": "Throw",
+      "updateActions": ["Chase", {"type": "PassRoute", "nextState": "AI",
+                                  "pointsToReach": [{"x": 5, "y": 0}, {"x": 0, "y": -3}]}]})");
+  LoadReport report = Load();
+  ASSERT_TRUE(report.ok()) << report.ToString();
+  const State* ai = db->Get<State>("AI");
+  const State* thr = db->Get<State>("Throw");
   ASSERT_TRUE(ai && thr);
   EXPECT_EQ(ai->Notes, "computer");
   ASSERT_EQ(ai->updateActions.size(), 1u);
   ASSERT_EQ(thr->updateActions.size(), 2u);
-  EXPECT_EQ(ai->updateActions[0], thr->updateActions[0]);  // one shared instance
-  auto* chase = dynamic_cast<actions::AIMove*>(ai->updateActions[0]);
+  EXPECT_EQ(ai->updateActions[0].get(), thr->updateActions[0].get());  // one shared instance
+  auto* chase = dynamic_cast<actions::AIMove*>(ai->updateActions[0].get());
   ASSERT_TRUE(chase);
-  EXPECT_EQ(chase->AIPassState, thr);
+  EXPECT_EQ(chase->AIPassState.get(), thr);
   EXPECT_FLOAT_EQ(chase->circleCastRadius, 1.5f);
   EXPECT_FLOAT_EQ(chase->circleCastDistance, 2);  // default kept
-  EXPECT_EQ(chase->playerOnlyMask, 1u << 8);
-  EXPECT_EQ(thr->updateActions[1]->nextState, ai);
-  auto* anim = dynamic_cast<actions::PlayAnimation*>(ai->onEnterActions[0]);
+  EXPECT_TRUE(chase->playerOnlyMask.Contains(8));
+  EXPECT_FALSE(chase->playerOnlyMask.Contains(0));
+  auto* route = dynamic_cast<actions::PassRoute*>(thr->updateActions[1].get());
+  ASSERT_TRUE(route);
+  EXPECT_EQ(route->nextState.get(), ai);
+  EXPECT_EQ(route->pointsToReach, (std::vector<Vec2>{{5, 0}, {0, -3}}));
+  auto* anim = dynamic_cast<actions::PlayAnimation*>(ai->onEnterActions[0].get());
   ASSERT_TRUE(anim);
   EXPECT_EQ(anim->animName, "Dive");
 }
 
-TEST_F(StateLibraryTest, ReportsEveryFaultWithFileAndFieldAndLoadsNothing) {
+TEST_F(StateAssetsTest, FaultsNameTheFileAndTheField) {
   struct Case {
     const char* json;
-    const char* file;
     const char* fragment;
   };
   const Case cases[] = {
-      {R"({"type": "PlayerState", "name": "S", "updateActions": [{"kind": "Teleport"}]})", "s.json",
-       "updateActions[0].kind: unknown action kind \"Teleport\""},
-      {R"({"type": "PlayerState", "name": "S", "updateActions": [{"kind": "AIMove", "speed": 3}]})",
-       "s.json", "updateActions[0].speed: unknown field"},
-      {R"({"type": "PlayerState", "name": "S", "updateActions": [{"kind": "ChangeState", "nextState": "Nowhere"}]})",
-       "s.json", "nextState: unknown state \"Nowhere\""},
-      {R"({"type": "PlayerState", "name": "S", "onEnterActions": [null]})", "s.json",
-       "onEnterActions[0]: empty action entry"},
-      {R"({"type": "PlayerState", "name": "S", "onEnterActions": [""]})", "s.json", "empty action entry"},
-      {R"({"type": "PlayerState", "name": "S", "onEnterActions": [{}]})", "s.json", "empty action entry"},
-      {R"({"type": "PlayerState", "name": "S", "lateUpdateActions": ["Missing"]})", "s.json",
-       "unknown action \"Missing\""},
-      {R"({"type": "PlayerState", "name": "S", "updateActions": [{"kind": "DiveAction", "diveTime": "long"}]})",
-       "s.json", "diveTime: expected a number"},
-      {R"({"type": "PlayerState", "name": "S", "updateActions": [{"kind": "PassRoute", "pointsToReach": [[1]]}]})",
-       "s.json", "pointsToReach[0]: expected [x, y]"},
-      {R"({"type": "PlayerState", "name": "S", "updateActions": [{"kind": "AIDoPass", "playerOnlyMask": ["Ghosts"]}]})",
-       "s.json", "playerOnlyMask: unknown layer"},
-      {R"({"type": "PlayerState", "name": "S", "updateActions": [{"kind": "PassDrop", "aiPassQuickVar": 1.5}]})",
-       "s.json", "aiPassQuickVar: expected an integer"},
-      {R"({"type": "PlayerState", "name": "S", "onUpdate": []})", "s.json", "onUpdate: unknown field"},
-      {R"({"type": "StateAction", "name": "X", "kind": "Nope"})", "x.json", "unknown action kind \"Nope\""},
-      {R"({"type": "Weather", "name": "W"})", "w.json", "unknown asset type \"Weather\""},
-      {R"({"type": "PlayerState"})", "n.json", "name: missing"},
-      {R"({"type": "PlayerStateDatabase", "name": "DB", "userControlled": "S"})", "db.json",
-       "aiControlled: missing state name"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "Teleport"}]})", "Teleport"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "AIMove", "speed": 3}]})", "speed"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "ChangeState", "nextState": "Nowhere"}]})",
+       "Nowhere"},
+      {R"({"type": "State", "name": "S", "onEnterActions": [null]})", "empty action entry"},
+      {R"({"type": "State", "name": "S", "onEnterActions": [""]})", "empty action entry"},
+      {R"({"type": "State", "name": "S", "lateUpdateActions": ["Missing"]})", "Missing"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "DiveAction", "diveTime": "long"}]})",
+       "diveTime"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "PassRoute", "pointsToReach": [{"x": 1, "z": 2}]}]})",
+       "z"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "AIDoPass", "playerOnlyMask": ["Ghosts"]}]})",
+       "unknown layer \"Ghosts\""},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "PassDrop", "aiPassQuickVar": 1.5}]})",
+       "aiPassQuickVar"},
+      {R"({"type": "State", "name": "S", "onUpdate": []})", "onUpdate"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "AIMove", "AIPassState": "Team A"}]})",
+       "AIPassState"},
+      {R"({"type": "PlayerStateDatabase", "name": "DB", "userControlled": "S"})", "missing state name"},
   };
+  Write("team.json", R"({"type": "Team", "name": "Team A"})");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    EXPECT_FALSE(Load({{c.file, json::parse(c.json)}}));
-    EXPECT_TRUE(ErrorMentions(c.file, c.fragment)) << ::testing::PrintToString(errors);
+    Write("bad.json", c.json);
+    db = std::make_unique<AssetDatabase>(root);
+    RegisterContentTypes(*db);
+    RegisterPlayerStateTypes(*db);
+    LoadReport report = db->LoadAll();
+    ASSERT_FALSE(report.ok());
+    const std::string text = report.ToString();
+    EXPECT_NE(text.find("bad.json"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.fragment), std::string::npos) << text;
   }
-  EXPECT_TRUE(library.StateNames().empty());
 }
 
-TEST_F(StateLibraryTest, DuplicateNamesAreErrors) {
-  EXPECT_FALSE(Load({{"a.json", json::parse(R"({"type": "PlayerState", "name": "S"})")},
-                     {"b.json", json::parse(R"({"type": "PlayerState", "name": "S"})")}}));
-  EXPECT_TRUE(ErrorMentions("b.json", "defined twice"));
-}
-
-TEST_F(StateLibraryTest, DatabaseResolvesItsEightStates) {
-  json db = {{"type", "PlayerStateDatabase"}, {"name", "DB"}};
-  for (const char* k : {"catchKickState", "blockState", "giveControl", "userControlled",
-                        "aiControlled", "engageState", "loseEngagementState", "defaultPresnapState"})
-    db[k] = "S";
-  db["blockState"] = "B";
-  ASSERT_TRUE(Load({{"s.json", json::parse(R"({"type": "PlayerState", "name": "S"})")},
-                    {"b.json", json::parse(R"({"type": "PlayerState", "name": "B"})")},
-                    {"db.json", db}}))
-      << ::testing::PrintToString(errors);
+TEST_F(StateAssetsTest, DatabaseResolvesItsEightStates) {
+  Write("s.json", R"({"type": "State", "name": "S"})");
+  Write("b.json", R"({"type": "State", "name": "B"})");
+  Write("db.json", R"({"type": "PlayerStateDatabase", "name": "DB", "catchKickState": "S",
+      "blockState": "B", "giveControl": "S", "userControlled": "S", "aiControlled": "S",
+      "engageState": "S", "loseEngagementState": "S", "defaultPresnapState": "S"})");
+  LoadReport report = Load();
+  ASSERT_TRUE(report.ok()) << report.ToString();
   PlayerStateDatabase out;
-  ASSERT_TRUE(library.FillDatabase("DB", out));
-  EXPECT_EQ(out.blockState, library.FindState("B"));
-  EXPECT_EQ(out.userControlled, library.FindState("S"));
-  EXPECT_FALSE(library.FillDatabase("Other", out));
+  db->Get<PlayerStateDatabaseAsset>("DB")->CopyTo(out);
+  EXPECT_EQ(out.blockState, db->Get<State>("B"));
+  EXPECT_EQ(out.userControlled, db->Get<State>("S"));
 }
 
-}  // namespace
-}  // namespace kx
-
-namespace kx {
-namespace {
-
-TEST(AuthoredStates, LoadAndKeepThePairingsTheMatchReliesOn) {
-  ActionKindRegistry kinds;
-  RegisterPlayerActionKinds(kinds);
-  PlayerStateLibrary library(kinds);
+TEST(AuthoredStates, LoadWithTheContentAndKeepThePairingsTheMatchReliesOn) {
+  AssetDatabase db(KX_DATA_DIR);
+  RegisterContentTypes(db);
+  RegisterPlayerStateTypes(db);
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(KX_DATA_DIR) / "states"))
+    if (e.path().extension() == ".json") files.push_back(fs::relative(e.path(), KX_DATA_DIR).string());
+  LoadReport report = db.LoadFiles(files);
+  ASSERT_TRUE(report.ok()) << report.ToString();
+  auto* asset = db.Get<PlayerStateDatabaseAsset>("Player State Database");
+  ASSERT_TRUE(asset);
+  PlayerStateDatabase states;
+  asset->CopyTo(states);
   std::vector<std::string> errors;
-  ASSERT_TRUE(library.LoadFolder(std::string(KX_DATA_DIR) + "/states", errors))
-      << ::testing::PrintToString(errors);
-  PlayerStateDatabase db;
-  ASSERT_TRUE(library.FillDatabase("Player State Database", db));
-  EXPECT_TRUE(CheckDatabasePairings(db, errors)) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(CheckDatabasePairings(states, errors)) << ::testing::PrintToString(errors);
   // A database whose user state does not steer is caught.
   State idle;
-  db.userControlled = &idle;
+  states.userControlled = &idle;
   errors.clear();
-  EXPECT_FALSE(CheckDatabasePairings(db, errors));
+  EXPECT_FALSE(CheckDatabasePairings(states, errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Player1Move"), std::string::npos);
 }

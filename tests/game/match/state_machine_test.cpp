@@ -63,12 +63,12 @@ TEST_F(StateMachineTest, ChangeStateRunsExitThenEntryInOrder) {
 TEST_F(StateMachineTest, InactivePlayerKeepsHisState) {
   StateManager& p = AddPlayer(Position::LT, true, SideOfBall::Offense, {0, 0});
   p.ChangeState(&a);
-  home.active = false;
+  homeGroup->SetActive(false);
   log.clear();
   p.ChangeState(&b);
   EXPECT_EQ(p.GetCurrentState(), &a);
   EXPECT_TRUE(log.empty());
-  p.Update();
+  Frame();
   EXPECT_EQ(p.timeInState, 0);
 }
 
@@ -100,14 +100,19 @@ TEST_F(StateMachineTest, ForceExitStopsTheListUntilTheLateTick) {
   stop.log = after.log = &log;
   stop.tag = "stop";
   after.tag = "after";
+  ProbeAction late;
+  late.log = &log;
+  late.tag = "late";
   a.updateActions = {&stop, &after};
+  a.lateUpdateActions = {&late};
   p.ChangeState(&a);
   log.clear();
-  p.Update();
+  Frame();
+  // The flag also holds back the late list, and is cleared after it.
   EXPECT_EQ(log, std::vector<std::string>{"stop"});
-  EXPECT_TRUE(a.forceExit);
-  p.LateUpdate();
   EXPECT_FALSE(a.forceExit);
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"stop", "stop"}));
 }
 
 TEST_F(StateMachineTest, PeriodicRuleFiresOnFirstFrameAndAfterEachMultiple) {
@@ -180,7 +185,7 @@ TEST_F(InitTest, ChargesSpeedAndLevels) {
 }
 
 TEST_F(InitTest, ComputerLevelComesFromTheRulesOnlyInExhibition) {
-  config.aiPlayerLevels = 7;
+  rules.aiPlayerLevels = 7;
   StateManager& ex = AddPlayer(Position::LDE, false, SideOfBall::Defense, {0, 0}, 20);
   EXPECT_EQ(ex.Level(), 7);
   EXPECT_EQ(ex.controller, Controller::AI);
@@ -195,8 +200,7 @@ TEST_F(InitTest, ComputerLevelComesFromTheRulesOnlyInExhibition) {
 
 TEST_F(InitTest, NoTeamEndsTheMatch) {
   LogCapture capture;
-  FakeBody body(home);
-  StateManager p(body, ctx);
+  StateManager& p = *engine.CreateObject("Lonely")->AddComponent<StateManager>(ctx);
   p.Init();
   EXPECT_TRUE(capture.Contains("No Team on StateManager!"));
   EXPECT_EQ(ref.endGames, 1);
@@ -249,7 +253,7 @@ TEST_F(RouteTest, FacingLeftMirrorsOnlyTheAnimation) {
 class PowerUpTest : public MatchFixture {};
 
 TEST_F(PowerUpTest, SpeedBoostLastsItsTimerUnlessAStateChangeStopsIt) {
-  config.speedBoostTimer = 1;
+  rules.speedBoostTimer = 1;
   StateManager& p = AddPlayer(Position::RB, true, SideOfBall::Offense, {0, 0}, 10);
   State s;
   p.ChangeState(&s);
