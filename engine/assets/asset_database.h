@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+
+#include <nlohmann/json_fwd.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +41,13 @@ class ImageAsset : public Asset {
   std::string file_path;  ///< relative to the data root
 };
 
+/// An asset whose fields another loader reads (see AssetDatabase::RegisterExternal): the
+/// database knows its type and name, so references to it resolve, and keeps its document.
+class ExternalAsset : public Asset {
+ public:
+  std::shared_ptr<const nlohmann::json> document;  ///< the whole file
+};
+
 class AssetDatabase {
  public:
   /// `root`: the data folder; asset files and the paths they name are relative to it.
@@ -59,6 +68,9 @@ class AssetDatabase {
     e.clone = [](const Asset& a) { return std::unique_ptr<Asset>(new T(static_cast<const T&>(a))); };
     AddType(std::move(type_name), std::move(e));
   }
+  /// Registers `type_name` as read by another module's loader: its files are accepted
+  /// without a field check and kept as ExternalAsset (type, name and the document).
+  void RegisterExternal(std::string type_name);
   bool IsRegistered(std::string_view type_name) const;
   /// The registered type name of `T`, or empty.
   template <class T>
@@ -116,6 +128,7 @@ class AssetDatabase {
     std::function<std::unique_ptr<Asset>()> create;
     std::function<void(AssetReader&, Asset&)> load;
     std::function<std::unique_ptr<Asset>(const Asset&)> clone;
+    bool external = false;
   };
   void AddType(std::string name, TypeEntry entry);
   std::string TypeNameOf(const std::type_info& t) const;

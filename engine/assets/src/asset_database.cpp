@@ -53,6 +53,10 @@ std::unique_ptr<Asset> LoadContext::Read(const json& object, const std::string& 
     asset->name_ = n->get<std::string>();
     reader.Skip("name");
   }
+  if (type->second.external) {
+    static_cast<ExternalAsset&>(*asset).document = std::make_shared<const json>(object);
+    return asset;
+  }
   type->second.load(reader, *asset);
   reader.CheckAllRead();
   return asset;
@@ -80,6 +84,15 @@ AssetDatabase::~AssetDatabase() {
 void AssetDatabase::AddType(std::string name, TypeEntry entry) {
   type_names_[entry.index] = name;
   types_[std::move(name)] = std::move(entry);
+}
+
+void AssetDatabase::RegisterExternal(std::string type_name) {
+  TypeEntry e;
+  e.index = std::type_index(typeid(ExternalAsset));
+  e.create = [] { return std::unique_ptr<Asset>(new ExternalAsset()); };
+  e.external = true;
+  e.clone = [](const Asset& a) { return std::unique_ptr<Asset>(new ExternalAsset(static_cast<const ExternalAsset&>(a))); };
+  types_[std::move(type_name)] = std::move(e);  // several names share the one C++ type
 }
 
 bool AssetDatabase::IsRegistered(std::string_view type_name) const {

@@ -4,6 +4,7 @@
 #include <random>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace kx {
 namespace {
@@ -259,6 +260,32 @@ TEST_F(AssetDatabaseTest, LoaderValidationFailsWithTheFieldPath) {
   LoadReport r = db_->LoadAll();
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0].ToString(), "w.json: field 'parts[1].slot': required");
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+class Holder : public Asset {
+ public:
+  AssetRef<Asset> state;
+};
+
+TEST_F(AssetDatabaseTest, ExternalTypesAreKeptForTheirOwnLoaderAndResolveByName) {
+  db_ = std::make_unique<AssetDatabase>(data_.root());
+  db_->RegisterExternal("PlayerState");
+  db_->Register<Holder>("Holder", [](AssetReader& r, Holder& h) { r.Ref("state", h.state); });
+  data_.Write("s.json", R"({"type":"PlayerState","name":"Run","anything":[1,{"x":2}]})");
+  data_.Write("h.json", R"({"type":"Holder","name":"H","state":"Run"})");
+  LoadReport r = db_->LoadAll();
+  ASSERT_TRUE(r.ok()) << r.ToString();
+  auto* ext = dynamic_cast<ExternalAsset*>(db_->Find("PlayerState", "Run"));
+  ASSERT_NE(ext, nullptr);
+  EXPECT_EQ(ext->type(), "PlayerState");
+  EXPECT_EQ((*ext->document)["anything"][1]["x"], 2);
+  EXPECT_EQ(db_->Get<Holder>("H")->state.get(), ext);
 }
 
 }  // namespace
