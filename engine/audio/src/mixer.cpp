@@ -1,0 +1,129 @@
+#include "engine/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace kx {
+
+float LinearToDecibels(float value) {
+  if (!(value > 0.f)) return kMinDecibels;
+  return std::max(kMinDecibels, 20.f * std::log10(value));
+}
+
+float DecibelsToLinear(float db) {
+  if (!(db > kMinDecibels)) return 0.f;
+  return std::pow(10.f, db / 20.f);
+}
+
+std::optional<AudioMixerDef> AudioMixerDef::FromJson(const nlohmann::json& j, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<AudioMixerDef> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (!j.is_object()) return fail("mixer: expected an object");
+  for (const auto& [key, value] : j.items()) {
+    if (key != "groups" && key != "parameters") return fail("mixer: unknown field '" + key + "'");
+  }
+  AudioMixerDef def;
+  if (!j.contains("groups") || !j["groups"].is_array()) return fail("mixer.groups: expected an array");
+  for (std::size_t i = 0; i < j["groups"].size(); ++i) {
+    const auto& g = j["groups"][i];
+    const std::string at = "mixer.groups[" + std::to_string(i) + "]";
+    if (!g.is_object()) return fail(at + ": expected an object");
+    Group group;
+    for (const auto& [key, value] : g.items()) {
+      if (key == "name" && value.is_string()) group.name = value.get<std::string>();
+      else if (key == "parent" && value.is_string()) group.parent = value.get<std::string>();
+      else if (key == "volume" && value.is_number()) group.volumeDb = value.get<float>();
+      else return fail(at + "." + key + ": unknown field or wrong type");
+    }
+    def.groups.push_back(std::move(group));
+  }
+  if (j.contains("parameters")) {
+    if (!j["parameters"].is_array()) return fail("mixer.parameters: expected an array");
+    for (std::size_t i = 0; i < j["parameters"].size(); ++i) {
+      const auto& p = j["parameters"][i];
+      const std::string at = "mixer.parameters[" + std::to_string(i) + "]";
+      if (!p.is_object()) return fail(at + ": expected an object");
+      Parameter param;
+      for (const auto& [key, value] : p.items()) {
+        if (key == "name" && value.is_string()) param.name = value.get<std::string>();
+        else if (key == "group" && value.is_string()) param.group = value.get<std::string>();
+        else return fail(at + "." + key + ": unknown field or wrong type");
+      }
+      def.parameters.push_back(std::move(param));
+    }
+  }
+  return def;
+}
+
+std::shared_ptr<AudioMixer> AudioMixer::Create(const AudioMixerDef& def, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::shared_ptr<AudioMixer> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  std::shared_ptr<AudioMixer> m(new AudioMixer());
+  if (def.groups.empty()) return fail("mixer: no groups");
+  for (std::size_t i = 0; i < def.groups.size(); ++i) {
+    const auto& g = def.groups[i];
+    if (g.name.empty()) return fail("mixer: group " + std::to_string(i) + " has no name");
+    if (m->FindGroup(g.name)) return fail("mixer: group '" + g.name + "' defined twice");
+    int parent = -1;
+    if (i == 0) {
+      if (!g.parent.empty()) return fail("mixer: the first group '" + g.name + "' must be the root");
+    } else {
+      AudioMixerGroup p = m->FindGroup(g.parent);
+      if (!p) return fail("mixer: group '" + g.name + "' has unknown parent '" + g.parent + "'");
+      parent = p.index;
+    }
+    if (!std::isfinite(g.volumeDb)) return fail("mixer: group '" + g.name + "' volume is not a number");
+    m->groups_.push_back({g.name, parent, std::clamp(g.volumeDb, kMinDecibels, kMaxDecibels)});
+  }
+  for (const auto& p : def.parameters) {
+    AudioMixerGroup g = m->FindGroup(p.group);
+    if (!g) return fail("mixer: parameter '" + p.name + "' names unknown group '" + p.group + "'");
+    if (m->GetFloat(p.name)) return fail("mixer: parameter '" + p.name + "' exposed twice");
+    m->params_.push_back({p.name, g.index});
+  }
+  return m;
+}
+
+std::vector<AudioMixerGroup> AudioMixer::FindMatchingGroups(std::string_view part) {
+  std::vector<AudioMixerGroup> out;
+  for (std::size_t i = 0; i < groups_.size(); ++i)
+    if (groups_[i].name.find(part) != std::string::npos) out.push_back({shared_from_this(), static_cast<int>(i)});
+  return out;
+}
+
+AudioMixerGroup AudioMixer::FindGroup(std::string_view name) {
+  for (std::size_t i = 0; i < groups_.size(); ++i)
+    if (groups_[i].name == name) return {shared_from_this(), static_cast<int>(i)};
+  return {};
+}
+
+bool AudioMixer::SetFloat(std::string_view parameter, float db) {
+  if (std::isnan(db)) return false;
+  for (const Param& p : params_) {
+    if (p.name == parameter) {
+      groups_[static_cast<std::size_t>(p.group)].volumeDb = std::clamp(db, kMinDecibels, kMaxDecibels);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<float> AudioMixer::GetFloat(std::string_view parameter) const {
+  for (const Param& p : params_)
+    if (p.name == parameter) return groups_[static_cast<std::size_t>(p.group)].volumeDb;
+  return std::nullopt;
+}
+
+float AudioMixer::GroupGain(int index) const {
+  float gain = 1.f;
+  for (int i = index; i >= 0; i = groups_.at(static_cast<std::size_t>(i)).parent)
+    gain *= DecibelsToLinear(groups_[static_cast<std::size_t>(i)].volumeDb);
+  return gain;
+}
+
+}  // namespace kx
