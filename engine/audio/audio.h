@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/clip.h"
+#include "engine/core/engine.h"
 #include "engine/audio/mixer.h"
 
 namespace kx {
@@ -15,13 +16,12 @@ namespace kx {
 class AudioSystem;
 
 /// A player of clips: one main clip (Play/Stop, optionally looping) plus any number of
-/// one-shots that overlap it. Registers with AudioSystem::Main() for its lifetime.
-class AudioSource {
+/// one-shots that overlap it. A component; registers with AudioSystem::Main() for its
+/// lifetime and keeps playing while its object is inactive, as sounds already started do.
+class AudioSource : public Component {
  public:
   AudioSource();
   ~AudioSource();
-  AudioSource(const AudioSource&) = delete;
-  AudioSource& operator=(const AudioSource&) = delete;
 
   AudioClipPtr clip;            ///< what Play() plays
   float volume = 1.f;           ///< linear 0..1 (clamped when mixed)
@@ -78,7 +78,9 @@ class AudioSystem {
   bool HasDevice() const { return device_ != 0; }
   /// Once per frame: keeps about 0.1 s queued on the device, or advances by `dt` seconds
   /// when there is no device.
-  void Update(float dt);
+  void Update(double dt);
+  /// Calls Update with the frame time at the end of every frame of `engine`.
+  HookId AttachTo(Engine& engine);
 
   int SourceCount() const { return static_cast<int>(sources_.size()); }
 

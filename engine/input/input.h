@@ -109,6 +109,9 @@ class Input {
   /// Builds this frame's state from what arrived since the previous call. Once per frame,
   /// before any component reads input.
   void BeginFrame();
+  /// Adds virtual-button presses made since BeginFrame (on-screen buttons routed by the
+  /// interface in the same frame) to this frame's state.
+  void ApplyVirtualPresses();
   /// Number of BeginFrame calls so far.
   std::uint64_t Frame() const { return frame_; }
 
@@ -143,6 +146,7 @@ class Input {
     bool held = false, down = false, up = false;  // this frame
     void Set(bool d);
     void Latch();
+    void Merge();  // adds edges that arrived after Latch to this frame
   };
   struct LiveTouch {
     Touch touch;

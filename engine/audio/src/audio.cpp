@@ -150,7 +150,12 @@ void AudioSystem::CloseDevice() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioSystem::Update(float dt) {
+HookId AudioSystem::AttachTo(Engine& engine) {
+  Engine* e = &engine;
+  return engine.AddHook(FramePhase::EndFrame, [this, e] { Update(TicksToSeconds(e->time().deltaTicks)); });
+}
+
+void AudioSystem::Update(double dt) {
   if (!device_) {
     Advance(dt);
     return;

@@ -36,6 +36,13 @@ void Input::Edge::Latch() {
   pressed = released = false;
 }
 
+void Input::Edge::Merge() {
+  down = down || pressed;
+  up = up || released;
+  held = live;
+  pressed = released = false;
+}
+
 Input::Input() : bindings_(InputBindings::Defaults()) {}
 
 Input& Input::Main() {
@@ -168,6 +175,10 @@ void Input::BeginFrame() {
 
   text_ = std::move(pendingText_);
   pendingText_.clear();
+}
+
+void Input::ApplyVirtualPresses() {
+  for (auto& [name, v] : virtual_) v.Merge();
 }
 
 bool Input::GetKey(Key key) const { return key < Key::Count && keys_[Index(key)].held; }

@@ -82,6 +82,24 @@ TEST(AudioSourceTest, RenderAppliesSourceVolumeAndMixerGroups) {
   EXPECT_EQ(out[0], 1.f);
 }
 
+TEST(AudioSourceTest, SourcesAreComponentsAdvancedByTheFrameLoop) {
+  Engine engine;
+  HookId hook = AudioSystem::Main().AttachTo(engine);
+  GameObject* player = engine.CreateObject("Player");
+  AudioSource* s = player->AddComponent<AudioSource>();
+  s->clip = Constant(0.1f, 4800);  // 0.1 s: five frames of 0.02 s
+  s->Play();
+  engine.RunFrames(4);
+  EXPECT_TRUE(s->IsPlaying());
+  engine.RunFrames(1);
+  EXPECT_FALSE(s->IsPlaying());
+  const int before = AudioSystem::Main().SourceCount();
+  Destroy(player);
+  engine.RunFrame();
+  EXPECT_EQ(AudioSystem::Main().SourceCount(), before - 1);
+  engine.RemoveHook(hook);
+}
+
 TEST(AudioSourceTest, DestroyedSourcesLeaveTheSystem) {
   const int before = AudioSystem::Main().SourceCount();
   {

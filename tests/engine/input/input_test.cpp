@@ -43,6 +43,19 @@ TEST(InputButtons, EventsBetweenFramesDoNotChangeTheCurrentFrame) {
   EXPECT_TRUE(in.GetButtonDown("Action"));
 }
 
+TEST(InputButtons, OnScreenPressesAfterTheLatchCountInTheSameFrame) {
+  Input in;
+  in.SetVirtualButton("PassX", true);
+  in.BeginFrame();
+  in.SetVirtualButton("Action", true);  // a touch routed by the interface in this frame
+  in.ApplyVirtualPresses();
+  EXPECT_TRUE(in.GetButtonDown("Action"));
+  EXPECT_TRUE(in.GetButtonDown("PassX")) << "presses latched earlier in the frame stay";
+  in.BeginFrame();
+  EXPECT_FALSE(in.GetButtonDown("Action"));
+  EXPECT_TRUE(in.GetButton("Action"));
+}
+
 TEST(InputButtons, DefaultBindingsMapEveryDeviceOntoTheVirtualButtons) {
   struct Case {
     const char* what;

@@ -1,0 +1,152 @@
+#include "engine/ui/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/ui/text_raster.h"
+
+namespace kx::ui {
+
+RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+
+void Graphic::Draw(DrawContext&) {}
+
+Quad Graphic::BaseQuad(const DrawContext& ctx) const {
+  Quad q;
+  if (RectTransform* rt = rectTransform()) {
+    const Rect& r = rt->rect();
+    const Vec2 a = rt->toCanvas().Apply({r.x, r.y});
+    const Vec2 b = rt->toCanvas().Apply({r.xMax(), r.yMax()});
+    q.x0 = a.x * ctx.scale;
+    q.y0 = a.y * ctx.scale;
+    q.x1 = b.x * ctx.scale;
+    q.y1 = b.y * ctx.scale;
+  }
+  q.tint = color;
+  q.material = material ? material.get() : ctx.defaultMaterial;
+  q.clip = ctx.clip;
+  return q;
+}
+
+void Image::Draw(DrawContext& ctx) {
+  if (!ctx.target) return;
+  Quad q = BaseQuad(ctx);
+  if (sprite && sprite->GetTexture()) {
+    q.texture = sprite->GetTexture().get();
+    const TexelRect& t = sprite->Rect();
+    q.u0 = static_cast<float>(t.x);
+    q.v0 = static_cast<float>(t.y);
+    q.u1 = static_cast<float>(t.x + t.width);
+    q.v1 = static_cast<float>(t.y + t.height);
+    if (preserveAspect && t.width > 0 && t.height > 0) {
+      const float w = q.x1 - q.x0, h = q.y1 - q.y0;
+      const float aspect = static_cast<float>(t.width) / static_cast<float>(t.height);
+      if (std::abs(w) / std::max(std::abs(h), 1e-6f) > aspect) {
+        const float nw = std::abs(h) * aspect * (w < 0 ? -1.f : 1.f);
+        q.x0 += (w - nw) / 2;
+        q.x1 = q.x0 + nw;
+      } else {
+        const float nh = std::abs(w) / aspect * (h < 0 ? -1.f : 1.f);
+        q.y0 += (h - nh) / 2;
+        q.y1 = q.y0 + nh;
+      }
+    }
+  }
+  if (type == ImageType::Filled) {
+    const float f = std::clamp(fillAmount, 0.f, 1.f);
+    if (f <= 0) return;
+    // Cut the screen rect and the texel rect by the same share.
+    auto cut = [&](float& p0, float& p1, float& t0, float& t1) {
+      if (!fillFromEnd) {
+        p1 = p0 + (p1 - p0) * f;
+        t1 = t0 + (t1 - t0) * f;
+      } else {
+        p0 = p1 - (p1 - p0) * f;
+        t0 = t1 - (t1 - t0) * f;
+      }
+    };
+    if (fillMethod == FillMethod::Horizontal) cut(q.x0, q.x1, q.u0, q.u1);
+    else cut(q.y0, q.y1, q.v0, q.v1);
+  }
+  ctx.target->Draw(q);
+}
+
+void RawImage::Draw(DrawContext& ctx) {
+  if (!ctx.target) return;
+  Quad base = BaseQuad(ctx);
+  if (!texture) {
+    ctx.target->Draw(base);
+    return;
+  }
+  const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+  if (uvRect.width <= 0 || uvRect.height <= 0) return;
+  // The texture repeats: split the rect where the texture rectangle crosses a whole unit.
+  auto spans = [](float start, float length) {
+    std::vector<std::pair<float, float>> out;  // (u from, u to) in texture units
+    float u = start;
+    const float end = start + length;
+    while (u < end - 1e-6f) {
+      const float next = std::min(end, std::floor(u) + 1);
+      out.emplace_back(u, next);
+      u = next;
+    }
+    return out;
+  };
+  const float w = base.x1 - base.x0, h = base.y1 - base.y0;
+  for (auto [ua, ub] : spans(uvRect.x, uvRect.width)) {
+    for (auto [va, vb] : spans(uvRect.y, uvRect.height)) {
+      Quad q = base;
+      q.texture = texture.get();
+      q.x0 = base.x0 + w * (ua - uvRect.x) / uvRect.width;
+      q.x1 = base.x0 + w * (ub - uvRect.x) / uvRect.width;
+      q.y0 = base.y0 + h * (va - uvRect.y) / uvRect.height;
+      q.y1 = base.y0 + h * (vb - uvRect.y) / uvRect.height;
+      const float fu = std::floor(ua), fv = std::floor(va);
+      q.u0 = (ua - fu) * tw;
+      q.u1 = (ub - fu) * tw;
+      q.v0 = (va - fv) * th;
+      q.v1 = (vb - fv) * th;
+      ctx.target->Draw(q);
+    }
+  }
+}
+
+void Text::Draw(DrawContext& ctx) {
+  if (!ctx.target) return;
+  const std::string shown = DisplayedText();
+  if (shown.empty()) return;
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  const Rect r = rt->CanvasRect();
+  const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * ctx.scale)));
+  const int wrapPx = wrap ? std::max(1, static_cast<int>(r.width * ctx.scale)) : 0;
+  if (!cached_ || cachedText_ != shown || cachedSize_ != px || cachedWrap_ != wrapPx) {
+    // Drawn white once; the colour is the quad's tint, so colour changes need no new raster.
+    cached_ = TextRasterizer::Main().Render(shown, px, Color32{255, 255, 255, 255}, wrapPx);
+    cachedText_ = shown;
+    cachedSize_ = px;
+    cachedWrap_ = wrapPx;
+  }
+  if (!cached_) return;
+  const float w = static_cast<float>(cached_->Width()), h = static_cast<float>(cached_->Height());
+  const float x0 = r.x * ctx.scale, y0 = r.y * ctx.scale;
+  const float rw = r.width * ctx.scale, rh = r.height * ctx.scale;
+  const int a = static_cast<int>(alignment);
+  const int col = a % 3, row = a / 3;  // row 0 = upper
+  const float x = col == 0 ? x0 : (col == 1 ? x0 + (rw - w) / 2 : x0 + rw - w);
+  const float y = row == 0 ? y0 + rh - h : (row == 1 ? y0 + (rh - h) / 2 : y0);
+  Quad q;
+  q.x0 = std::round(x);
+  q.y0 = std::round(y);
+  q.x1 = q.x0 + w;
+  q.y1 = q.y0 + h;
+  kx::Canvas::SetFullTexture(q, *cached_);
+  q.texture = cached_.get();
+  q.tint = color;
+  q.material = material ? material.get() : ctx.defaultMaterial;
+  q.clip = ctx.clip;
+  ctx.target->Draw(q);
+}
+
+}  // namespace kx::ui

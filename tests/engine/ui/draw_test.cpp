@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/render/canvas.h"
+#include "engine/render/frame.h"
+#include "engine/ui/text_raster.h"
+#include "fixture.h"
+
+namespace kx::ui {
+namespace {
+
+Color32 Px(const FrameBuffer& frame, float x, float y) { return frame.At(static_cast<int>(x), static_cast<int>(y)); }
+
+TEST(UiDraw, ImagesFillsOrderAndTexts) {
+  testing::UiFixture f;
+  f.input.SetScreenSize(480, 270);  // a quarter of the reference resolution
+  FrameBuffer frame(480, 270);
+  frame.Clear({0, 0, 0, 255});
+  kx::Canvas target(frame);
+
+  Image* back = AddNode<Image>(f.root(), "Back");
+  back->rectTransform()->Place({0, 0}, {400, 400}, {400, 400});
+  back->color = {0, 0, 1, 1};
+  Image* bar = AddNode<Image>(back->gameObject(), "Bar");
+  bar->rectTransform()->Stretch();
+  bar->color = {1, 0, 0, 1};
+  bar->type = ImageType::Filled;
+  bar->fillAmount = 0.5f;
+  Text* label = AddNode<Text>(f.root(), "Label");
+  label->rectTransform()->Place({0, 0}, {1200, 540}, {800, 200});
+  label->text = "KICKOFF";
+  label->fontSize = 80;
+  label->color = {1, 1, 0, 1};
+  Image* hidden = AddNode<Image>(f.root(), "Hidden");
+  hidden->rectTransform()->Stretch();
+  hidden->gameObject()->SetActive(false);
+
+  f.ui.Draw(target);
+  // Canvas (200..600) maps to screen (50..150); the bar covers the left half.
+  EXPECT_EQ(Px(frame, 75, 100), (Color32{255, 0, 0, 255})) << "child drawn over its parent";
+  EXPECT_EQ(Px(frame, 125, 100), (Color32{0, 0, 255, 255})) << "unfilled half shows the parent";
+  EXPECT_EQ(Px(frame, 40, 100), (Color32{0, 0, 0, 255})) << "outside the image";
+
+  ASSERT_TRUE(TextRasterizer::Main().Available()) << "DejaVu Sans is installed by scripts/setup";
+  int yellow = 0;
+  for (int y = 110; y < 160; ++y)
+    for (int x = 200; x < 400; ++x) {
+      const Color32 c = frame.At(x, y);
+      if (c.r > 200 && c.g > 200 && c.b < 60) ++yellow;
+    }
+  EXPECT_GT(yellow, 100) << "the text is drawn in its colour";
+  EXPECT_EQ(Px(frame, 205, 155), (Color32{0, 0, 0, 255})) << "around the glyphs stays clear";
+}
+
+TEST(UiDraw, TextRasterizerMeasuresAndWraps) {
+  TextRasterizer& r = TextRasterizer::Main();
+  ASSERT_TRUE(r.Available());
+  const TextSize one = r.Measure("Touchdown", 24);
+  EXPECT_GT(one.width, 50);
+  EXPECT_GE(one.height, 20);
+  EXPECT_GT(r.Measure("Touchdown!!", 24).width, one.width);
+  TexturePtr wrapped = r.Render("Touchdown Touchdown Touchdown", 24, {255, 255, 255, 255}, one.width + 10);
+  ASSERT_TRUE(wrapped);
+  EXPECT_GE(wrapped->Height(), 2 * r.LineHeight(24) - 2) << "wrapped onto three lines";
+  EXPECT_EQ(r.Render("", 24, {255, 255, 255, 255}), nullptr);
+  // Markup-looking names are drawn as typed: same width as other plain text of that length.
+  EXPECT_GT(r.Measure("<b>Al</b>", 24).width, r.Measure("Al", 24).width);
+
+  LogCapture log;
+  TextRasterizer missing("/nonexistent/font.ttf");
+  EXPECT_FALSE(missing.Available());
+  EXPECT_EQ(missing.Render("x", 12, {}), nullptr);
+  EXPECT_TRUE(log.Contains("cannot open font"));
+}
+
+}  // namespace
+}  // namespace kx::ui
