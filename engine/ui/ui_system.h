@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/canvas.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/controls.h"
 
 namespace kx::ui {
@@ -44,8 +45,11 @@ class UiSystem {
   Hit HitTest(float screenX, float screenY);
   /// Screen point (pixels, origin top-left) of a canvas point of `canvas`.
   Vec2 CanvasToScreen(const Canvas& canvas, Vec2 p) const;
-  /// Draws every canvas into `target`.
+  /// Draws every canvas into `target` (the input's screen size follows the target's size).
   void Draw(kx::Canvas& target);
+  /// Draws the interface as an interface pass of `renderer` (after its sprites), with the
+  /// renderer's shared interface material for graphics that name none. Once.
+  void AttachToRenderer(Renderer2D& renderer, int order = 0);
 
   /// Distance in canvas units a finger moves before a scroll view takes the drag over.
   float dragThreshold = 10;
@@ -67,6 +71,8 @@ class UiSystem {
   HookId hook_ = 0;
   std::map<int, Press> presses_;
   MaterialPtr defaultMaterial_;
+  Renderer2D* renderer_ = nullptr;
+  std::uint64_t pass_ = 0;
   UiSystem* previous_ = nullptr;
 };
 

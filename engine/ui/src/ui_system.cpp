@@ -52,6 +52,7 @@ UiSystem::UiSystem(Engine& engine, Input& input) : engine_(engine), input_(input
 
 UiSystem::~UiSystem() {
   engine_.RemoveHook(hook_);
+  if (renderer_) renderer_->RemoveInterfacePass(pass_);
   engine_.SetTouchCountSource({});
   if (g_current == this) g_current = previous_;
 }
@@ -180,8 +181,17 @@ void UiSystem::ProcessKeys() {
     field->DeactivateInputField();
 }
 
+void UiSystem::AttachToRenderer(Renderer2D& renderer, int order) {
+  if (renderer_) return;
+  renderer_ = &renderer;
+  defaultMaterial_ = renderer.DefaultUiMaterial();
+  pass_ = renderer.AddInterfacePass([this](kx::Canvas& target) { Draw(target); }, order);
+  input_.SetScreenSize(static_cast<float>(renderer.Frame().Width()), static_cast<float>(renderer.Frame().Height()));
+}
+
 void UiSystem::Draw(kx::Canvas& target) {
   const float w = static_cast<float>(target.Width()), h = static_cast<float>(target.Height());
+  input_.SetScreenSize(w, h);
   for (Canvas* canvas : Canvases()) {
     canvas->UpdateLayout(w, h);
     DrawContext ctx;

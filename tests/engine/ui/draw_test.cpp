@@ -52,6 +52,19 @@ TEST(UiDraw, ImagesFillsOrderAndTexts) {
   EXPECT_EQ(Px(frame, 205, 155), (Color32{0, 0, 0, 255})) << "around the glyphs stays clear";
 }
 
+TEST(UiDraw, DrawsAfterTheSpritesOfTheRenderer) {
+  testing::UiFixture f;
+  Renderer2D& renderer = Renderer2D::Of(f.engine);
+  renderer.SetResolution(192, 108);
+  f.ui.AttachToRenderer(renderer);
+  EXPECT_EQ(f.input.ScreenWidth(), 192) << "touches are read in frame pixels";
+  Image* panel = AddNode<Image>(f.root(), "Panel");
+  panel->rectTransform()->Stretch();
+  panel->color = {0, 1, 0, 1};
+  f.driver.Step();
+  EXPECT_EQ(renderer.Frame().At(10, 10), (Color32{0, 255, 0, 255}));
+}
+
 TEST(UiDraw, TextRasterizerMeasuresAndWraps) {
   TextRasterizer& r = TextRasterizer::Main();
   ASSERT_TRUE(r.Available());
