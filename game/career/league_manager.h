@@ -2,26 +2,25 @@
 // Trophy leagues: the league a trophy count reaches.
 #include <cstdint>
 
+#include "engine/core/singleton.h"
 #include "game/core/enums.h"
+#include "game/core/session_links.h"
 
 namespace kx {
 
 /// Long-lived league table (first copy to wake stays).
-class LeagueManager {
+class LeagueManager : public Singleton<LeagueManager, SingletonPolicy::KeepFirst>, public LeagueLink {
  public:
-  static LeagueManager* instance;  ///< the live table
-
-  LeagueManager() = default;
-  ~LeagueManager();
-  LeagueManager(const LeagueManager&) = delete;
-  LeagueManager& operator=(const LeagueManager&) = delete;
-
-  /// Registers as `instance` unless one is live; false means the caller removes this copy.
-  bool Awake();
   /// Does nothing; kept for the start-up order.
   void Init() {}
   /// League of the highest lower bound `trophies` reaches (below 200, negatives too: Biddy).
   static League GetCurrentLeague(int32_t trophies);
+  League GetLeague(int32_t trophies) const override { return GetCurrentLeague(trophies); }
+
+ protected:
+  /// Becomes the session's league link.
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace kx

@@ -5,16 +5,10 @@
 
 namespace kx {
 
-LeagueManager* LeagueManager::instance = nullptr;
+void LeagueManager::Awake() { SessionLinks::Get().leagues = this; }
 
-LeagueManager::~LeagueManager() {
-  if (instance == this) instance = nullptr;
-}
-
-bool LeagueManager::Awake() {
-  if (instance != nullptr && instance != this) return false;
-  instance = this;
-  return true;
+void LeagueManager::OnDestroy() {
+  if (SessionLinks::Get().leagues == this) SessionLinks::Get().leagues = nullptr;
 }
 
 League LeagueManager::GetCurrentLeague(int32_t trophies) {

@@ -12,8 +12,6 @@ constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kSumCeiling = int64_t{1} << 60;
 }  // namespace
 
-LevelSystem* LevelSystem::instance = nullptr;
-
 std::optional<std::string> ValidateLevelCurve(const LevelCurveSettings& s) {
   if (s.secondPassDivider <= 0)
     return fmt::format("secondPassDivider must be positive, got {}", s.secondPassDivider);
@@ -29,8 +27,13 @@ std::optional<std::string> ValidateLevelCurve(const LevelCurveSettings& s) {
   return std::nullopt;
 }
 
-LevelSystem::~LevelSystem() {
-  if (instance == this) instance = nullptr;
+void LevelSystem::Awake() {
+  SessionLinks::Get().levels = this;
+  ComputeMaxExp();
+}
+
+void LevelSystem::OnDestroy() {
+  if (SessionLinks::Get().levels == this) SessionLinks::Get().levels = nullptr;
 }
 
 void LevelSystem::Apply(const LevelCurveSettings& s) {
@@ -41,12 +44,9 @@ void LevelSystem::Apply(const LevelCurveSettings& s) {
   secondPassDivider = s.secondPassDivider;
 }
 
-bool LevelSystem::Awake() {
-  bool registered = instance == nullptr || instance == this;
-  if (registered) instance = this;
+void LevelSystem::ComputeMaxExp() {
   MAX_EXP = 0;
   MAX_EXP = GetXPforLevel(MAX_LEVEL);
-  return registered;
 }
 
 int64_t LevelSystem::Term(int64_t i) const {

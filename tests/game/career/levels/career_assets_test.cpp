@@ -21,7 +21,7 @@ TEST(LevelSystemSettings, AuthoredTopLevelIsOneHundred) {
   auto* settings = db.Get<LevelSystemSettings>(kLevelSystemSettingsAsset);
   ASSERT_NE(settings, nullptr);
   LevelSystem levels(settings->curve);
-  levels.Awake();
+  levels.ComputeMaxExp();
   EXPECT_EQ(levels.MAX_LEVEL, 100);
   EXPECT_EQ(levels.MAX_EXP, 11512988);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
+
 namespace kx {
 namespace {
 
@@ -20,11 +22,13 @@ TEST(LeagueManager, BoundariesOfEveryLeague) {
     EXPECT_EQ(LeagueManager::GetCurrentLeague(trophies), league) << trophies;
 }
 
-TEST(LeagueManager, FirstCopyStays) {
-  LeagueManager first, second;
-  EXPECT_TRUE(first.Awake());
-  EXPECT_FALSE(second.Awake());
-  EXPECT_EQ(LeagueManager::instance, &first);
+TEST(LeagueManager, FirstCopyStaysAsTheSessionsLeagues) {
+  Engine engine;
+  LeagueManager* first = engine.CreateObject("Leagues")->AddComponent<LeagueManager>();
+  engine.CreateObject("Leagues (2)")->AddComponent<LeagueManager>();
+  EXPECT_EQ(LeagueManager::instance(), first);
+  EXPECT_EQ(SessionLinks::Get().leagues, first);
+  EXPECT_EQ(SessionLinks::Get().leagues->GetLeague(800), League::Varsity);
 }
 
 }  // namespace

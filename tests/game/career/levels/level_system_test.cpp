@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
+
 namespace kx {
 namespace {
 
@@ -12,7 +14,7 @@ LevelCurveSettings Top(int32_t maxLevel) {
 }
 
 struct Woken {
-  explicit Woken(int32_t maxLevel) : levels(Top(maxLevel)) { levels.Awake(); }
+  explicit Woken(int32_t maxLevel) : levels(Top(maxLevel)) { levels.ComputeMaxExp(); }
   LevelSystem levels;
 };
 
@@ -75,13 +77,17 @@ TEST(LevelCurveSettings, RejectsTopLevelsOutside32Bits) {
   EXPECT_TRUE(ValidateLevelCurve(zeroDivider).has_value());
 }
 
-TEST(LevelSystemComponent, FirstToWakeIsTheInstance) {
-  LevelSystem first(Top(100));
-  LevelSystem second(Top(100));
-  EXPECT_TRUE(first.Awake());
-  EXPECT_FALSE(second.Awake());
-  EXPECT_EQ(LevelSystem::instance, &first);
-  EXPECT_EQ(second.MAX_EXP, 11512988);  // computed by both
+TEST(LevelSystemComponent, FirstToWakeIsTheInstanceAndTheSessionsCurve) {
+  Engine engine;
+  LevelSystem* first = engine.CreateObject("Levels")->AddComponent<LevelSystem>(Top(100));
+  GameObject* copy = engine.CreateObject("Levels (2)");
+  copy->AddComponent<LevelSystem>(Top(50));
+  EXPECT_EQ(LevelSystem::instance(), first);
+  EXPECT_EQ(first->MAX_EXP, 11512988);
+  EXPECT_EQ(SessionLinks::Get().levels, first);
+  engine.Destroy(first->gameObject());
+  engine.RunFrame();
+  EXPECT_EQ(SessionLinks::Get().levels, nullptr);
 }
 
 TEST(LevelSystemComponent, AddExpReportsLevelUpsAndCaps) {

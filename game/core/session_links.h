@@ -1,0 +1,179 @@
+#pragma once
+// The members of later subsystems that the profile and the session hub call. Each
+// subsystem's real component implements its link and registers it in SessionLinks while it
+// lives; tests register recording fakes. A null link means that part is absent (for the
+// main menu: the main menu is not open).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/core/date_time.h"
+#include "game/core/enums.h"
+#include "game/core/season_data.h"
+
+namespace kx {
+
+class Team;
+class JerseySet;
+class ImageAsset;
+struct QuestData;
+
+/// The backend client (`BackEndLogin`).
+class BackendLink {
+ public:
+  virtual ~BackendLink() = default;
+  /// The account's first contact e-mail is confirmed.
+  virtual bool userIsVerified() const = 0;
+  /// Display name of the backend profile; "Player" before it arrives.
+  virtual std::string GetDisplayName() const = 0;
+  /// First four characters of the backend player id (names the device save file).
+  virtual std::string player4digitID() const = 0;
+  /// Server clock known: `savedUTCTime` is neither the minimum nor the maximum date.
+  virtual bool ServerClockKnown() const = 0;
+  /// Month (1 to 12) of `savedUTCTime`; meaningful only while the clock is known.
+  virtual int32_t ServerMonth() const = 0;
+  /// Subscribes to the first server time of a login (`onTimeFirstSaved`).
+  virtual void AddTimeFirstSavedListener(std::function<void()> listener) = 0;
+  /// Name of the downloaded opponent or challenged friend.
+  virtual std::string networkPlayerDisplayName() const = 0;
+  /// Looks for an online opponent; answers through SessionManager::OnMultiplayerMatchFound.
+  virtual void StartMultiplayerSearch() = 0;
+};
+
+/// The experience curve (`LevelSystem`).
+class LevelLink {
+ public:
+  virtual ~LevelLink() = default;
+  /// Experience at which `level` starts; 0 above the top level.
+  virtual int32_t GetXPforLevel(int32_t level) const = 0;
+  /// Highest level whose start experience is at most `exp`.
+  virtual int32_t GetLevelForXP(int32_t exp) const = 0;
+  /// Hands over the starting level, total and callbacks.
+  virtual void Init(int32_t level, int32_t currentExp, std::function<void()> onLevUp,
+                    std::function<void()> onGainExp) = 0;
+  /// The top level.
+  virtual int32_t MaxLevel() const = 0;
+};
+
+/// The trophy leagues (`LeagueManager`).
+class LeagueLink {
+ public:
+  virtual ~LeagueLink() = default;
+  virtual League GetLeague(int32_t trophies) const = 0;
+};
+
+/// The season manager (`SeasonManager`).
+class SeasonLink {
+ public:
+  virtual ~SeasonLink() = default;
+  /// Starts a fresh season.
+  virtual void NewSeason() = 0;
+  /// Creates a fresh season when there is none.
+  virtual void Init() = 0;
+  /// Statistics of the running season (`currentSeason.stats`).
+  virtual SeasonData::Stats& CurrentSeasonStats() = 0;
+  /// Opponent of the current week.
+  virtual Team* GetCurrentOpponent() = 0;
+};
+
+/// Roster upkeep at start-up (`TeamManager.Init`, then `TrainingManager.Init`).
+class RosterLink {
+ public:
+  virtual ~RosterLink() = default;
+  virtual void TeamManagerInit() = 0;
+  virtual void TrainingManagerInit() = 0;
+};
+
+/// One quest manager (`QuestManager`).
+class QuestManagerLink {
+ public:
+  virtual ~QuestManagerLink() = default;
+  virtual void Init() = 0;
+  virtual void OnPlayerProfileLoaded() = 0;
+  /// Appends the progress of its unfinished quests to `qD`.
+  virtual void SaveQuests(std::vector<QuestData>& qD) = 0;
+  virtual void ClearQuestsProgress() = 0;
+  /// Drops every listener of its quests' scene-specific completed/finished signals.
+  virtual void RemoveSceneSpecificListeners() = 0;
+};
+
+/// The open main menu (`MainMenuUIManager.instance`) and its team window.
+class MainMenuLink {
+ public:
+  virtual ~MainMenuLink() = default;
+  /// Credit, trophy and diamond texts and the league display.
+  virtual void UpdateMainMenuUIInfo() = 0;
+  /// Level text and experience bar.
+  virtual void SetUpExperienceBar() = 0;
+  /// Season-pass experience bar.
+  virtual void UpdatePlayerChallengeExperienceBar() = 0;
+  /// Shows `newMonthWindow`.
+  virtual void ShowNewMonthWindow() = 0;
+  virtual void SetCreditsTxt(int32_t value) = 0;
+  virtual void SetTrophiesTxt(int32_t value) = 0;
+  virtual void SetDiamondsText(int32_t value) = 0;
+  /// The team window's picker buttons (`UI_TeamInfoManager`).
+  virtual void CreateJerseySetBtn(JerseySet& set) = 0;
+  virtual void CreateLogoSelectBtn(ImageAsset& logo) = 0;
+};
+
+/// Reward effects of the effects manager (`FXManager`).
+class EffectsLink {
+ public:
+  virtual ~EffectsLink() = default;
+  virtual void PlayDiamondRewardEffect() = 0;
+};
+
+/// The realtime session (`User`).
+class RealtimeLink {
+ public:
+  virtual ~RealtimeLink() = default;
+  /// Checks whether the account must be migrated, once the record is loaded.
+  virtual void CheckMigrationStatus() = 0;
+};
+
+/// The login screen (`StartLoading`).
+class LoginScreenLink {
+ public:
+  virtual ~LoginScreenLink() = default;
+  /// Loads the main menu behind the loading bar.
+  virtual void StartGame() = 0;
+};
+
+/// The audio manager's start-up step.
+class AudioLink {
+ public:
+  virtual ~AudioLink() = default;
+  /// Applies the stored volume preferences to the mixer.
+  virtual void LoadVolumeSettingsControls() = 0;
+};
+
+/// The on-screen message toasts (`UI_Announcement`).
+class ToastLink {
+ public:
+  virtual ~ToastLink() = default;
+  virtual void DisplayAnnouncement(const std::string& message, float r, float g, float b, float a) = 0;
+};
+
+/// Where the profile and the hub find the other subsystems.
+struct SessionLinks {
+  LevelLink* levels = nullptr;
+  LeagueLink* leagues = nullptr;
+  BackendLink* backend = nullptr;
+  SeasonLink* season = nullptr;
+  RosterLink* roster = nullptr;
+  MainMenuLink* mainMenu = nullptr;
+  EffectsLink* effects = nullptr;
+  RealtimeLink* realtime = nullptr;
+  LoginScreenLink* loginScreen = nullptr;
+  AudioLink* audio = nullptr;
+  ToastLink* toasts = nullptr;
+  /// The device's local time now (daily-win day test); the system clock when unset.
+  std::function<DateTime()> localNow;
+
+  /// The links of the running game (one set per process).
+  static SessionLinks& Get();
+};
+
+}  // namespace kx
