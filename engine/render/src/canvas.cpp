@@ -27,19 +27,43 @@ int TexelAt(float c, float d0, float scale, float s0, int lo, int hi) {
 
 }  // namespace
 
+namespace {
+
+inline void BlendPixel(Color32 s, Color32& d) {
+  // Exact rounding of (s * a + d * (255 - a)) / 255 per channel.
+  const unsigned a = s.a, inv = 255u - a;
+  auto mix = [&](unsigned sc, unsigned dc) {
+    const unsigned t = sc * a + dc * inv + 128u;
+    return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+  };
+  d = {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), static_cast<std::uint8_t>(a + MulByte(d.a, static_cast<std::uint8_t>(inv)))};
+}
+
+}  // namespace
+
 void BlendSpan(const Color32* src, Color32* dst, int count) {
-  for (int i = 0; i < count; ++i) {
-    const Color32 s = src[i];
-    if (s.a == 255) {
-      dst[i] = s;
-    } else if (s.a != 0) {
-      Color32& d = dst[i];
-      const std::uint8_t inv = static_cast<std::uint8_t>(255 - s.a);
-      d.r = static_cast<std::uint8_t>(MulByte(s.r, s.a) + MulByte(d.r, inv));
-      d.g = static_cast<std::uint8_t>(MulByte(s.g, s.a) + MulByte(d.g, inv));
-      d.b = static_cast<std::uint8_t>(MulByte(s.b, s.a) + MulByte(d.b, inv));
-      d.a = static_cast<std::uint8_t>(s.a + MulByte(d.a, inv));
+  // Sprites are mostly fully opaque or fully clear: test eight texels at a time and copy or
+  // skip the whole group; only mixed groups blend texel by texel.
+  constexpr int kGroup = 8;
+  int i = 0;
+  for (; i + kGroup <= count; i += kGroup) {
+    unsigned all = 255, any = 0;
+    for (int k = 0; k < kGroup; ++k) {
+      all &= src[i + k].a;
+      any |= src[i + k].a;
     }
+    if (all == 255) {
+      std::memcpy(dst + i, src + i, kGroup * sizeof(Color32));
+    } else if (any != 0) {
+      for (int k = i; k < i + kGroup; ++k) {
+        if (src[k].a == 255) dst[k] = src[k];
+        else if (src[k].a != 0) BlendPixel(src[k], dst[k]);
+      }
+    }
+  }
+  for (; i < count; ++i) {
+    if (src[i].a == 255) dst[i] = src[i];
+    else if (src[i].a != 0) BlendPixel(src[i], dst[i]);
   }
 }
 

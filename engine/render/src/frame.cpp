@@ -23,7 +23,18 @@ Color32 FrameBuffer::At(int x, int y) const {
   return Row(y)[x];
 }
 
-void FrameBuffer::Clear(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void FrameBuffer::Clear(Color32 c) {
+  if (pixels_.empty()) return;
+  if (c.r == c.g && c.g == c.b && c.b == c.a) {
+    std::memset(pixels_.data(), c.r, pixels_.size() * sizeof(Color32));
+    return;
+  }
+  // One row by hand, the rest as block copies (far faster than a per-texel fill).
+  std::fill(pixels_.begin(), pixels_.begin() + width_, c);
+  const std::size_t row = static_cast<std::size_t>(width_) * sizeof(Color32);
+  auto* base = reinterpret_cast<unsigned char*>(pixels_.data());
+  for (int y = 1; y < height_; ++y) std::memcpy(base + y * row, base, row);
+}
 
 void ReadScreen(const FrameBuffer& frame, Texture& dst) {
   const int w = frame.Width(), h = frame.Height();

@@ -35,6 +35,10 @@ TexturePtr Figure(Color32 c) {
   return t;
 }
 
+std::string Text(Color32 c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + ")";
+}
+
 void ExpectMatchesGolden(const FrameBuffer& frame, const std::string& name) {
   const fs::path path = kGoldenDir / (name + ".png");
   Texture shot(1, 1);
@@ -53,7 +57,8 @@ void ExpectMatchesGolden(const FrameBuffer& frame, const std::string& name) {
   for (int y = 0; y < shot.Height(); ++y)
     for (int x = 0; x < shot.Width(); ++x)
       if (!(golden->GetPixel32(x, y) == shot.GetPixel32(x, y)) && differing++ < 5)
-        ADD_FAILURE() << name << ": pixel (" << x << ", " << y << ") differs";
+        ADD_FAILURE() << name << ": pixel (" << x << ", " << y << ") differs: " << Text(shot.GetPixel32(x, y))
+                      << " instead of " << Text(golden->GetPixel32(x, y));
   EXPECT_EQ(differing, 0) << name;
 }
 
