@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -122,6 +124,23 @@ class Engine {
   Clock& clock() const { return *clock_; }
   Random& random() { return random_; }
   SceneManager& scenes() { return scenes_; }
+  /// The engine's one T (a module's per-engine state: physics world, event bus, ...), made from
+  /// `args` on first use. Services outlive every object and go, newest first, with the engine.
+  template <class T, class... A>
+  T& Service(A&&... args) {
+    if (T* t = FindService<T>()) return *t;
+    auto made = std::make_shared<T>(std::forward<A>(args)...);
+    T* raw = made.get();
+    services_.emplace_back(std::type_index(typeid(T)), std::move(made));
+    return *raw;
+  }
+  /// The engine's T when it was made, else null.
+  template <class T>
+  T* FindService() const {
+    for (const auto& [type, ptr] : services_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
+    return nullptr;
+  }
   /// Touches on the screen now (fed by the input module; 0 when none is attached).
   int TouchCount() const { return touchSource_ ? touchSource_() : 0; }
   void SetTouchCountSource(std::function<int()> source) { touchSource_ = std::move(source); }
@@ -178,6 +197,7 @@ class Engine {
   int schedulerPasses_ = 0;
   bool quit_ = false;
   std::function<int()> touchSource_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
   Engine* previous_ = nullptr;
 };
 

@@ -53,7 +53,8 @@ class SceneManager {
   int BuildIndexOf(std::string_view name) const;
 
   /// Replaces the current scene with `name` at the end of this frame. A later request in the same
-  /// frame wins. Unknown scenes are refused with a logged error (returns false).
+  /// frame wins; background loads still pending are dropped (they never finish). Unknown scenes
+  /// are refused with a logged error (returns false).
   bool LoadScene(std::string_view name);
   /// Same, by build index.
   bool LoadScene(int buildIndex);

@@ -44,6 +44,8 @@ Engine::~Engine() {
   // OnDestroy callbacks may create objects; a few rounds catch those.
   for (int round = 0; round < 8 && !objects_.empty(); ++round) DestroyAllExcept(false);
   objects_.clear();
+  hooks_.clear();
+  while (!services_.empty()) services_.pop_back();
   if (g_current == this) g_current = previous_;
 }
 

@@ -66,6 +66,10 @@ void SceneManager::ProcessLoads() {
   if (pending_) {
     std::string name = std::move(*pending_);
     pending_.reset();
+    // A direct load supersedes background loads still waiting: left queued, one held back by
+    // a screen that is now gone would block every later background load.
+    if (!async_.empty()) LogInfo("KX: background scene load dropped for \"" + name + "\"");
+    async_.clear();
     Activate(name);
     return;
   }

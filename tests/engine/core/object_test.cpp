@@ -326,6 +326,34 @@ TEST(FrameLoop, RunStopsOnQuit) {
   EXPECT_EQ(e.Run(100), 3);
 }
 
+std::vector<std::string>* g_removedAtTeardown = nullptr;
+
+TEST(FrameLoop, ServicesAreOnePerEngineAndOutliveTheObjects) {
+  struct World {
+    explicit World(int g) : gravity(g) {}
+    ~World() { *g_removedAtTeardown = removed; }
+    int gravity;
+    std::vector<std::string> removed;
+  };
+  class Body : public Component {
+   protected:
+    void OnDisable() override { engine().Service<World>(0).removed.push_back(gameObject()->name()); }
+  };
+  std::vector<std::string> removed;
+  g_removedAtTeardown = &removed;
+  {
+    Engine e(Headless());
+    EXPECT_EQ(e.FindService<World>(), nullptr);
+    EXPECT_EQ(e.Service<World>(9).gravity, 9);
+    EXPECT_EQ(e.Service<World>(1).gravity, 9);  // made once
+    e.CreateObject("ball")->AddComponent<Body>();
+    Engine other(Headless());
+    EXPECT_EQ(other.FindService<World>(), nullptr);
+  }
+  // The ball's OnDisable at teardown still reached the world.
+  EXPECT_EQ(removed, (std::vector<std::string>{"ball"}));
+}
+
 TEST(Clock, ManualClockMovesRealAndWallTimeAndKeepsTheLocalOffset) {
   ManualClock clock;
   clock.SetLocalOffset(std::chrono::hours(-5));

@@ -92,6 +92,22 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
   EXPECT_EQ(s.e.scenes().activeSceneName(), "second");
 }
 
+TEST(Scenes, ADirectLoadDropsABackgroundLoadHeldBackByAScreenThatIsGone) {
+  Scenes s;
+  auto stale = s.e.scenes().LoadSceneAsync("second");
+  stale->SetAllowSceneActivation(false);
+  s.e.RunFrame();
+  s.e.scenes().LoadScene("first");  // e.g. a logout while the loading bar runs
+  s.e.RunFrame();
+  EXPECT_EQ(s.e.scenes().activeSceneName(), "first");
+  EXPECT_FALSE(s.e.scenes().loadPending());
+  auto fresh = s.e.scenes().LoadSceneAsync("second");
+  s.e.RunFrame();
+  EXPECT_TRUE(fresh->isDone());
+  EXPECT_FALSE(stale->isDone());
+  EXPECT_EQ(s.e.scenes().activeSceneName(), "second");
+}
+
 TEST(Scenes, AThrowingBuilderIsReportedAndWhatItBuiltStillWakes) {
   Scenes s;
   s.e.scenes().Register("broken", [&](Engine& engine) {
