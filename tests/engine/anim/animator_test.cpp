@@ -4,11 +4,14 @@
 #include <fstream>
 #include <random>
 
+#include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/anim/animator_runtime.h"
 #include "engine/anim/sprite_clip.h"
 #include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/image_io.h"
 
 namespace kx {
@@ -148,6 +151,33 @@ TEST_F(AnimData, MalformedClipsAndControllersAreLoadErrors) {
     EXPECT_NE(report.errors[0].field.find(c.field), std::string::npos) << report.ToString();
     EXPECT_EQ(report.errors[0].file, "case.json");
   }
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST_F(AnimData, AnimatorComponentShowsTheStateFramesOnItsSpriteRenderer) {
+  WriteGoodController();
+  AssetDatabase db(root_);
+  ASSERT_TRUE(Load(db).ok());
+  Engine engine;  // 0.02 s frames
+  GameObject* o = engine.CreateObject("runner");
+  auto* r = o->AddComponent<SpriteRenderer>();
+  auto* a = o->AddComponent<Animator>();
+  a->SetController(db.Get<AnimatorController>("runner"));
+  const SpriteClip* run = db.Get<SpriteClip>("run");
+  EXPECT_EQ(r->sprite, run->sprites[0]);  // Idle holds the first frame (speed 0)
+  a->SetFloat("horizontal", 1.f);
+  engine.RunFrame();
+  EXPECT_EQ(a->CurrentState(), "Run");
+  for (int i = 0; i < 6; ++i) engine.RunFrame();  // 0.12 s into Run: second frame
+  EXPECT_EQ(r->sprite, run->sprites[1]);
+  ASSERT_TRUE(a->Play("Dive"));
+  EXPECT_EQ(r->sprite, db.Get<SpriteClip>("dive")->sprites[0]);
+  EXPECT_EQ(a->LastPlayed(), "Dive");
 }
 
 }  // namespace
