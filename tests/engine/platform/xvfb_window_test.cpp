@@ -98,9 +98,13 @@ TEST(XvfbWindow, ShowsTheSceneAndTheScreenshotMatches) {
 
   Engine engine;
   std::vector<std::pair<int, int>> clicks;
-  AttachWindow(engine, *window, [&](const SDL_Event& e) {
-    if (e.type == SDL_MOUSEBUTTONDOWN) clicks.emplace_back(e.button.x, e.button.y);
-  });
+  Input input;
+  AttachWindow(
+      engine, *window,
+      [&](const SDL_Event& e) {
+        if (e.type == SDL_MOUSEBUTTONDOWN) clicks.emplace_back(e.button.x, e.button.y);
+      },
+      &input);
   // A click in window pixels reaches the handler in frame pixels (origin top-left).
   SDL_Event click{};
   click.type = SDL_MOUSEBUTTONDOWN;
@@ -126,6 +130,10 @@ TEST(XvfbWindow, ShowsTheSceneAndTheScreenshotMatches) {
   window->RequestReadBack();
   engine.RunFrame();
   EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{80, 60}}));
+  input.BeginFrame();
+  ASSERT_EQ(input.TouchCount(), 1);  // the mouse acts as a touch, in frame pixels
+  EXPECT_FLOAT_EQ(input.GetTouch(0).x, 80.f);
+  EXPECT_FLOAT_EQ(input.GetTouch(0).y, 60.f);
 
   // The screenshot through the renderer, as a PNG file.
   const fs::path dir = fs::temp_directory_path() / ("kx_xvfb_" + std::to_string(std::random_device{}()));
