@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/virtual_camera.h"
 
 namespace kx {
 
@@ -23,6 +24,8 @@ Renderer2D& Renderer2D::Of(Engine& engine) {
     if (auto live = it->second.lock()) return *live;
   auto r = std::make_shared<Renderer2D>(engine);
   Renderers()[&engine] = r;
+  // Rigs settle after every LateUpdate and before the frame is drawn.
+  engine.AddHook(FramePhase::EventBus, [&engine] { VirtualCamera::UpdateRigs(engine); }, -1000);
   engine.AddHook(FramePhase::Render, [r] {
     if (r->auto_render_) r->Render();
   });

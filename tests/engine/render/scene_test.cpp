@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/virtual_camera.h"
 
 namespace kx {
 namespace {
@@ -192,6 +193,44 @@ TEST_F(RenderScene, PerRendererMaterialInstancesAndSharedOnes) {
   const Vec3 pb = camera->WorldToScreenPoint({1.5f, -0.5f, 0});
   EXPECT_EQ(renderer->Frame().At(static_cast<int>(pa.x), static_cast<int>(pa.y)), (Color32{0, 0, 255, 255}));
   EXPECT_EQ(renderer->Frame().At(static_cast<int>(pb.x), static_cast<int>(pb.y)), (Color32{255, 0, 0, 255}));
+}
+
+TEST_F(RenderScene, TheMainCameraTakesTheLiveRig) {
+  GameObject* ball = engine.CreateObject("ball");
+  ball->transform().localPosition = {10, 2, 0};
+  GameObject* follow_rig = engine.CreateObject("ballCam");
+  auto* ball_cam = follow_rig->AddComponent<VirtualCamera>();
+  ball_cam->orthographicSize = 4.f;
+  ball_cam->SetFollow(ball);
+  GameObject* kick_rig = engine.CreateObject("kickCam");
+  kick_rig->transform().localPosition = {-20, 0, 0};
+  auto* kick_cam = kick_rig->AddComponent<VirtualCamera>();
+  kick_cam->orthographicSize = 6.f;
+  kick_rig->SetActive(false);
+  camera->transform().localPosition = {0, 0, -10};
+  engine.RunFrame();
+  EXPECT_EQ(VirtualCamera::Live(engine), ball_cam);
+  EXPECT_EQ(camera->transform().position(), (Vec3{10, 2, -10}));  // the camera keeps its z
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 4.f);
+  // Showing the kick rig (same priority, enabled later) makes it live; hiding it gives back.
+  kick_rig->SetActive(true);
+  engine.RunFrame();
+  EXPECT_EQ(camera->transform().position().x, -20.f);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, 6.f);
+  kick_rig->SetActive(false);
+  // With damping the rig closes the gap over time instead of jumping.
+  ball_cam->damping = 0.5f;
+  ball->transform().localPosition = {14, 2, 0};
+  engine.RunFrame();
+  const float x = camera->transform().position().x;
+  EXPECT_GT(x, 10.f);
+  EXPECT_LT(x, 14.f);
+  for (int i = 0; i < 100; ++i) engine.RunFrame();
+  EXPECT_NEAR(camera->transform().position().x, 14.f, 1e-3f);
+  // A destroyed target leaves the rig where it was.
+  Destroy(ball);
+  engine.RunFrame();
+  EXPECT_NEAR(camera->transform().position().x, 14.f, 1e-3f);
 }
 
 TEST_F(RenderScene, VisibilityListenersHearEnteringAndLeavingTheView) {
