@@ -102,5 +102,27 @@ TEST(Singleton, NewestCopyTakesTheInstance) {
   EXPECT_EQ(Newest::instance(), nullptr);
 }
 
+// A window base class of its own: the slot gives it the same rule.
+class WindowBase : public Component {};
+class TrainWindow : public WindowBase {
+ public:
+  static TrainWindow* instance() { return slot.get(); }
+
+ protected:
+  bool BeforeAwake() override { return slot.Claim(this, SingletonPolicy::KeepFirst); }
+  void AfterDestroy() override { slot.Release(this); }
+
+ private:
+  static inline SingletonSlot<TrainWindow> slot;
+};
+
+TEST(Singleton, ASlotGivesTheRuleToClassesWithAnotherBase) {
+  Engine e(Headless());
+  auto* first = e.CreateObject("a")->AddComponent<TrainWindow>();
+  auto* second = e.CreateObject("b")->AddComponent<TrainWindow>();
+  EXPECT_EQ(TrainWindow::instance(), first);
+  EXPECT_TRUE(second->gameObject()->destroyed());
+}
+
 }  // namespace
 }  // namespace kx
