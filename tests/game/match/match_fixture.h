@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "game/match/engine_services.h"
+#include "game/match/actions.h"
 #include "game/match/network_player.h"
 #include "game/match/player_state_database.h"
 #include "game/match/referee.h"
@@ -300,6 +301,41 @@ class ProbeAction : public StateAction {
     if (then) then(sm);
     return false;
   }
+};
+
+/// The database's states wired as the match relies on, built from the real action kinds.
+class PlayerStatesFixture : public MatchFixture {
+ protected:
+  explicit PlayerStatesFixture(EngineConfig config = {}) : MatchFixture(config) {
+    user.updateActions = {&p1Move};
+    ai.updateActions = {&aiMove};
+    aiMove.AIPassState = &aiPass;
+    aiPass.updateActions = {&aiDoPass};
+    dive.updateActions = {&diveAction};
+    engage.onEnterActions = {&startEngagement};
+    engage.updateActions = {&handleEngagement};
+    lose.onEnterActions = {&handleLose};
+    lose.updateActions = {&loseTimer};
+    block.updateActions = {&blockPlayer};
+    db.userControlled = &user;
+    db.aiControlled = &ai;
+    db.blockState = &block;
+    db.engageState = &engage;
+    db.loseEngagementState = &lose;
+    engageStatePtr = &engage;
+    loseStatePtr = &lose;
+    diveStatePtr = &dive;
+  }
+  actions::Player1Move p1Move;
+  actions::AIMove aiMove;
+  actions::AIDoPass aiDoPass;
+  actions::DiveAction diveAction;
+  actions::StartEngagement startEngagement;
+  actions::HandleEngagement handleEngagement;
+  actions::HandleLoseEngagement handleLose;
+  actions::LoseEngagementTimer loseTimer;
+  actions::BlockPlayer blockPlayer;
+  State user, ai, aiPass, dive, engage, lose, block;
 };
 
 }  // namespace kx::test
