@@ -171,7 +171,7 @@ class StateManager : public Component {
   MatchContext& context() const { return *context_; }
   /// Plays a random clip of `clips` on the player's audio source; an empty list plays nothing.
   void PlayRandomClip(const std::vector<std::string>& clips);
-  /// Physics step in which the player last entered his engagement state from a contact.
+  /// Physics step in which the player's current engagement began (re-entries keep it).
   std::uint64_t engagedStep = 0;
 
  private:

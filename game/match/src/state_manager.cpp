@@ -290,16 +290,18 @@ void StateManager::HandlePlayerCollision(StateManager* other) {
   }
   if (b->isReceiver && !b->hasBall) return;
   if (isReceiver && !hasBall) return;
-  // An engagement that began in an earlier physics step is not a new one, even while the
-  // frame's justEngaged flag is still up (several steps can run in one frame).
+  // B counts as newly engaged only when his engagement began in this very physics step: the
+  // frame's justEngaged flag alone would still be up in a later step of the same frame, and
+  // a re-entry (a third player joining) does not make an old engagement new.
   const std::uint64_t step = context_->physics ? context_->physics->StepIndex() : 0;
   if (b->currentState_ == engageState && !(b->justEngaged && b->engagedStep == step)) return;
   if (currentState_ == engageState && b->hasBall) return;
   if (controller == Controller::Player1 && context_->audio)
     PlayRandomClip(context_->audio->EngageClips());
+  const bool fresh = currentState_ != engageState;
   ChangeState(engageState);
   justEngaged = true;
-  engagedStep = step;
+  if (fresh) engagedStep = step;
 }
 
 void StateManager::OnBecameInvisible() {
