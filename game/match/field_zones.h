@@ -1,15 +1,19 @@
 #pragma once
 // Field triggers (end zones, sidelines, uprights), sprite depth sorting and the off-screen
 // marker of the steered defender.
-#include <string_view>
-
-#include "game/core/content.h"
+#include "engine/core/object.h"
 #include "game/match/types.h"
 
 namespace kx {
 
+class Camera;
 class Referee;
+class SpriteRenderer;
 class StateManager;
+class Team;
+
+/// Marks the kick ball's object, so the field triggers know it.
+class KickBallMarker : public Component {};
 
 /// What touched a field trigger: a player, the kick ball, or neither (ignored).
 struct ZoneContact {
@@ -17,46 +21,60 @@ struct ZoneContact {
   bool kickBall = false;
   /// World x of the kick ball.
   float kickBallX = 0;
+  /// The contact of a touching collider.
+  static ZoneContact Of(Component& collider);
 };
 
 /// Trigger over an end zone.
-class Endzone {
+class Endzone : public Component {
  public:
   explicit Endzone(Referee* referee = nullptr) : referee_(referee) {}
   void SetReferee(Referee* r) { referee_ = r; }
   const Team* teamThatCanScore = nullptr;
+  /// A ball carrier has left this end zone (only ResetEZ clears it).
   bool playerLeftEndZone = false;
-  /// Every physics step while a collider is inside (the entering step included).
-  void OnTriggerStay(const ZoneContact& c);
-  void OnTriggerEnter(const ZoneContact& c) { OnTriggerStay(c); }
-  void OnTriggerExit(const ZoneContact& c);
   void ResetEZ() { playerLeftEndZone = false; }
+  /// Every physics step while a collider is inside, the entering step included.
+  void Inside(const ZoneContact& c);
+  void Left(const ZoneContact& c);
+
+ protected:
+  void OnTriggerEnter(Component& other) override { Inside(ZoneContact::Of(other)); }
+  void OnTriggerStay(Component& other) override { Inside(ZoneContact::Of(other)); }
+  void OnTriggerExit(Component& other) override { Left(ZoneContact::Of(other)); }
 
  private:
   Referee* referee_;
 };
 
 /// Trigger along a sideline.
-class OutOfBounds {
+class OutOfBounds : public Component {
  public:
   explicit OutOfBounds(Referee* referee = nullptr) : referee_(referee) {}
   void SetReferee(Referee* r) { referee_ = r; }
-  void OnTriggerEnter(const ZoneContact& c);
-  void OnTriggerExit(const ZoneContact& c);
+  void Entered(const ZoneContact& c);
+  void Left(const ZoneContact& c);
+
+ protected:
+  void OnTriggerEnter(Component& other) override { Entered(ZoneContact::Of(other)); }
+  void OnTriggerExit(Component& other) override { Left(ZoneContact::Of(other)); }
 
  private:
   Referee* referee_;
 };
 
 /// Trigger between a pair of goal posts.
-class Uprights {
+class Uprights : public Component {
  public:
   explicit Uprights(Referee* referee = nullptr) : referee_(referee) {}
   void SetReferee(Referee* r) { referee_ = r; }
   const Team* teamThatCanScore = nullptr;
   /// The kick is a try (one point) rather than a field goal.
   bool isXP = false;
-  void OnTriggerEnter(const ZoneContact& c);
+  void Entered(const ZoneContact& c);
+
+ protected:
+  void OnTriggerEnter(Component& other) override { Entered(ZoneContact::Of(other)); }
 
  private:
   Referee* referee_;
@@ -65,60 +83,42 @@ class Uprights {
 /// Sorting order for a sprite at world y: lower on the screen draws in front.
 int SortingOrderForWorldY(float y);
 
-/// The sprite a sorting handler drives.
-class SortedSprite {
+/// Keeps its object's sprite renderer sorted by world y.
+class SpriteSortingOrder : public Component {
  public:
-  virtual ~SortedSprite() = default;
-  virtual bool ActiveInHierarchy() const = 0;
-  virtual bool HasSpriteRenderer() const = 0;
-  virtual float WorldY() const = 0;
-  virtual void SetSortingOrder(int order) = 0;
-};
+  SpriteRenderer* sr = nullptr;
 
-class SpriteSortingOrder {
- public:
-  explicit SpriteSortingOrder(SortedSprite& sprite) : sprite_(&sprite) {}
-  bool enabled = true;
+ protected:
   /// Without a sprite renderer: logs and disables itself.
-  void Start();
-  void Update();
-
- private:
-  SortedSprite* sprite_;
+  void Start() override;
+  void Update() override;
 };
 
-/// World to screen mapping of the main camera (screen units, origin bottom-left).
-class ScreenCamera {
- public:
-  virtual ~ScreenCamera() = default;
-  virtual Vec2 WorldToScreen(Vec2 world) const = 0;
-};
-
-/// Marker at the screen edge pointing at the steered defender while he is off screen.
-class OffScreenIndicator {
+/// Marker at the screen edge pointing at the steered defender while he is off screen. The
+/// component sits on the marker graphic's object (screen units, origin bottom-left).
+class OffScreenIndicator : public Component {
  public:
   static OffScreenIndicator* instance;
-  ~OffScreenIndicator();
 
+  /// Distance from the screen edge, screen units.
   float padding = 10;
   /// Screen width and height.
   Vec2 max;
   StateManager* player = nullptr;
-  ScreenCamera* mainCam = nullptr;
-  /// The marker graphic: screen position, x scale (-1 points left), shown.
-  Vec2 markerPosition;
-  float markerScaleX = 1;
-  bool active = true;
+  Camera* mainCam = nullptr;
 
-  /// Wake: takes `instance` when free, remembers camera and screen, hides itself.
-  void Awake(ScreenCamera* camera, Vec2 screenSize);
   void SetTarget(StateManager* p) { player = p; }
   /// Shows the marker for `p`, or hides it (also for a missing or inactive player).
-  void Show(StateManager* p, bool show, ScreenCamera* camera);
-  void Update();
+  void Show(StateManager* p, bool show);
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnDestroy() override;
 
  private:
-  void OnEnable(ScreenCamera* camera);
+  void PointAtPlayer();
 };
 
 }  // namespace kx

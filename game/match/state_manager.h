@@ -18,6 +18,8 @@
 
 namespace kx {
 
+class SpriteRenderer;
+
 /// A marker object shown over or under a player (user marker, AI-carrier marker, pass hint).
 struct PlayerMarker {
   bool present = false;  // the object exists
@@ -50,6 +52,7 @@ class StateManager : public Component {
   int positionToBlock = 0;
 
   Transform* mTransform = nullptr;
+  SpriteRenderer* sr = nullptr;
   PlayerAnimator* anim = nullptr;
   PlayerAudio* audioSource = nullptr;
   PlayerMarker userControlledPlayerIndicator;

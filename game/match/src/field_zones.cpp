@@ -2,30 +2,41 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/match/referee.h"
+#include "render_bridge.h"
 #include "game/match/state_manager.h"
 
 namespace kx {
 
-void Endzone::OnTriggerStay(const ZoneContact& c) {
-  StateManager* p = c.player;
-  if (!p || !p->hasBall || !referee_) return;
-  if (p->team == teamThatCanScore) {
-    referee_->ScoreTouchdown(p);
-  } else if (!playerLeftEndZone) {
-    referee_->isTouchback = true;
+ZoneContact ZoneContact::Of(Component& collider) {
+  ZoneContact c;
+  c.player = StateManager::Of(collider);
+  if (GameObject* o = collider.gameObject(); o && o->GetComponent<KickBallMarker>()) {
+    c.kickBall = true;
+    c.kickBallX = o->transform().position().x;
   }
+  return c;
 }
 
-void Endzone::OnTriggerExit(const ZoneContact& c) {
+void Endzone::Inside(const ZoneContact& c) {
+  StateManager* p = c.player;
+  if (!p || !p->hasBall || !referee_) return;
+  if (p->team == teamThatCanScore)
+    referee_->ScoreTouchdown(p);
+  else if (!playerLeftEndZone)
+    referee_->isTouchback = true;
+}
+
+void Endzone::Left(const ZoneContact& c) {
   StateManager* p = c.player;
   if (!p || !p->hasBall || !referee_) return;
   referee_->isTouchback = false;
   playerLeftEndZone = true;
 }
 
-void OutOfBounds::OnTriggerEnter(const ZoneContact& c) {
+void OutOfBounds::Entered(const ZoneContact& c) {
   if (c.player) {
     c.player->isOutOfBounds = true;
     if (c.player->hasBall && referee_) {
@@ -36,11 +47,11 @@ void OutOfBounds::OnTriggerEnter(const ZoneContact& c) {
   if (c.kickBall && referee_) referee_->KickOutOfBounds(c.kickBallX);
 }
 
-void OutOfBounds::OnTriggerExit(const ZoneContact& c) {
+void OutOfBounds::Left(const ZoneContact& c) {
   if (c.player) c.player->isOutOfBounds = false;
 }
 
-void Uprights::OnTriggerEnter(const ZoneContact& c) {
+void Uprights::Entered(const ZoneContact& c) {
   if (!c.kickBall || !referee_) return;
   if (isXP)
     referee_->ScoreXP(teamThatCanScore);
@@ -51,56 +62,61 @@ void Uprights::OnTriggerEnter(const ZoneContact& c) {
 int SortingOrderForWorldY(float y) { return static_cast<int>(std::trunc(y * -10.f)); }
 
 void SpriteSortingOrder::Start() {
-  if (!sprite_->HasSpriteRenderer()) {
+  sr = render_bridge::FindSpriteRenderer(*gameObject());
+  if (!sr) {
     LogWarning("KX: No sprite renderer for the sorting handler...");
-    enabled = false;
+    SetEnabled(false);
   }
 }
 
 void SpriteSortingOrder::Update() {
-  if (!enabled || !sprite_->ActiveInHierarchy()) return;
-  sprite_->SetSortingOrder(SortingOrderForWorldY(sprite_->WorldY()));
+  if (sr) render_bridge::SetSortingOrder(*sr, SortingOrderForWorldY(transform().position().y));
 }
 
 OffScreenIndicator* OffScreenIndicator::instance = nullptr;
 
-OffScreenIndicator::~OffScreenIndicator() {
+void OffScreenIndicator::Awake() {
+  if (!instance) instance = this;
+  mainCam = render_bridge::MainCamera(engine());
+  max = render_bridge::ScreenSize(engine());
+  gameObject()->SetActive(false);
+}
+
+void OffScreenIndicator::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void OffScreenIndicator::Awake(ScreenCamera* camera, Vec2 screenSize) {
-  if (!instance) instance = this;
-  mainCam = camera;
-  max = screenSize;
-  active = false;
+void OffScreenIndicator::OnEnable() { PointAtPlayer(); }
+
+void OffScreenIndicator::PointAtPlayer() {
+  mainCam = render_bridge::MainCamera(engine());
+  if (player && mainCam) {
+    const float x = render_bridge::WorldToScreen(*mainCam, Vec3(player->WorldPosition())).x;
+    transform().localScale.x = x < 0 ? -1.f : 1.f;
+  }
 }
 
-void OffScreenIndicator::OnEnable(ScreenCamera* camera) {
-  mainCam = camera;
-  if (player && mainCam)
-    markerScaleX = mainCam->WorldToScreen(player->WorldPosition()).x < 0 ? -1.f : 1.f;
-}
-
-void OffScreenIndicator::Show(StateManager* p, bool show, ScreenCamera* camera) {
+void OffScreenIndicator::Show(StateManager* p, bool show) {
   if (!show || !p || !p->ActiveInHierarchy()) {
-    active = false;
+    gameObject()->SetActive(false);
     return;
   }
   SetTarget(p);
-  const bool wasActive = active;
-  active = true;
-  if (!wasActive) OnEnable(camera);
+  if (gameObject()->activeSelf())
+    PointAtPlayer();
+  else
+    gameObject()->SetActive(true);
 }
 
 void OffScreenIndicator::Update() {
-  if (!active || !player || !mainCam) return;
-  const Vec2 s = mainCam->WorldToScreen(player->WorldPosition());
+  if (!player || !mainCam) return;
+  const Vec3 s = render_bridge::WorldToScreen(*mainCam, Vec3(player->WorldPosition()));
   auto edge = [this](float v, float limit) {
     if (v < 0) return padding;
     if (v > limit) return limit - padding;
     return v;
   };
-  markerPosition = {edge(s.x, max.x), edge(s.y, max.y)};
+  transform().localPosition = {edge(s.x, max.x), edge(s.y, max.y), 0};
 }
 
 }  // namespace kx

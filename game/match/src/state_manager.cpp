@@ -7,6 +7,7 @@
 #include "game/match/network_player.h"
 #include "game/match/player_state_database.h"
 #include "game/match/referee.h"
+#include "render_bridge.h"
 
 namespace kx {
 
@@ -39,6 +40,14 @@ void StateManager::OnTriggerStay(Component& other) { HandlePlayerCollision(Of(ot
 void StateManager::Init() {
   Referee* ref = context_->referee;
   mTransform = &transform();
+  sr = render_bridge::FindSpriteRenderer(*gameObject());
+  if (sr)
+    render_bridge::AddVisibilityListener(*sr, Handle<Object>(this), [this](bool visible) {
+      if (visible)
+        OnBecameVisible();
+      else
+        OnBecameInvisible();
+    });
   if (context_->audio) audioSource = context_->audio->CreateSource(*this);
   aiBallCarrierIndicator.present = true;
   aiBallCarrierIndicator.shown = false;
