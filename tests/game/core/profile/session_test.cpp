@@ -159,6 +159,38 @@ TEST(SessionHub, WakesOnceLoadsRegistriesAndAppliesVolumes) {
   EXPECT_EQ(w.audio.loads, 1);
 }
 
+TEST(NewAccounts, EachStartsFromTheDefaultProfile) {
+  ProfileWorld w;
+  w.backend.id = "1111";
+  w.SignIn(std::nullopt);
+  ASSERT_TRUE(w.hub->isPlayerAuthenticated);
+  ASSERT_EQ(w.uploader.uploads.size(), 1u);  // the first record is uploaded
+  w.current->IncrementCredits(900);
+  w.current->AddNewJerseySetBundle("j_gold");
+  w.current->playerTeam->CitySchool = "First Town";
+  w.hub->SavePlayerProfile();
+
+  w.backend.id = "2222";
+  w.SignIn(std::nullopt);
+  PlayerProfile& p = *w.current;
+  EXPECT_EQ(p.currentCredits, 0);
+  EXPECT_EQ(p.allOwnedJerseySetBundles, (std::vector<std::string>{"j0"}));
+  EXPECT_EQ(p.playerTeam->CitySchool, "Embertown");
+  EXPECT_NE(GameSave::current, nullptr);
+  EXPECT_EQ(GameSave::current->c, 0);
+  EXPECT_TRUE(std::filesystem::exists(SaveLoad::DeviceFilePath("1111")));
+  EXPECT_TRUE(std::filesystem::exists(SaveLoad::DeviceFilePath("2222")));
+
+  // A device file for an existing account: no upload and no start.
+  size_t uploads = w.uploader.uploads.size();
+  int starts = w.login.starts;
+  LogCapture logs;
+  w.hub->CreateLocalSaveFileOnly();
+  EXPECT_TRUE(logs.Contains("Creating local save file for existing account, new device..."));
+  EXPECT_EQ(w.uploader.uploads.size(), uploads);
+  EXPECT_EQ(w.login.starts, starts);
+}
+
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
