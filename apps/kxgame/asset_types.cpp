@@ -1,5 +1,6 @@
 #include "apps/kxgame/asset_types.h"
 
+#include "engine/anim/anim_assets.h"
 #include "engine/assets/asset_database.h"
 #include "game/career/career_assets.h"
 #include "game/core/content.h"
@@ -13,6 +14,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterContentTypes(db);
   RegisterRegistryTypes(db);
   RegisterCareerAssetTypes(db);
+  RegisterAnimAssets(db);
 }
 
 }  // namespace kx

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/anim_assets.h"
 #include "engine/assets/asset.h"
 #include "engine/render/sprite.h"
 
@@ -37,8 +38,5 @@ class SpriteClip : public Asset {
   /// Cuts the frames from a sheet texture; false with `error` when a cell is outside it.
   bool BuildSprites(const TexturePtr& sheet, std::string* error);
 };
-
-/// Registers "SpriteClip" and "AnimatorController" with the database.
-void RegisterAnimAssets(AssetDatabase& db);
 
 }  // namespace kx

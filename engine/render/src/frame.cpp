@@ -26,7 +26,7 @@ Color32 FrameBuffer::At(int x, int y) const {
 void FrameBuffer::Clear(Color32 c) {
   if (pixels_.empty()) return;
   if (c.r == c.g && c.g == c.b && c.b == c.a) {
-    std::memset(pixels_.data(), c.r, pixels_.size() * sizeof(Color32));
+    std::memset(static_cast<void*>(pixels_.data()), c.r, pixels_.size() * sizeof(Color32));
     return;
   }
   // One row by hand, the rest as block copies (far faster than a per-texel fill).

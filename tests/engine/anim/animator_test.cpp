@@ -182,3 +182,26 @@ TEST_F(AnimData, AnimatorComponentShowsTheStateFramesOnItsSpriteRenderer) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(AuthoredSprites, TheSampleRunnerLoadsAndAnimates) {
+  AssetDatabase db(KX_DATA_DIR);
+  RegisterAnimAssets(db);
+  auto report = db.LoadFiles({"sprites/sample_runner.json", "sprites/sample_runner_idle.json", "sprites/sample_runner_run.json"});
+  ASSERT_TRUE(report.ok()) << report.ToString();
+  const auto* ctl = db.Get<AnimatorController>("sample_runner");
+  ASSERT_TRUE(ctl);
+  AnimatorRuntime a;
+  a.SetController(ctl);
+  EXPECT_EQ(a.CurrentState(), "Idle");
+  a.SetFloat("vertical", -1.f);
+  a.Update(0.02f);
+  EXPECT_EQ(a.CurrentState(), "Run");
+  ASSERT_TRUE(a.CurrentSprite());
+  EXPECT_EQ(a.CurrentSprite()->Rect(), (TexelRect{0, 0, 32, 48}));
+}
+
+}  // namespace
+}  // namespace kx
