@@ -4,19 +4,18 @@
 #include <memory>
 #include <string>
 
+#include "apps/kxgame/asset_types.h"
 #include "apps/kxgame/options.h"
-#include "engine/anim/anim_assets.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/platform/app_loop.h"
 #include "engine/platform/app_services.h"
 #include "engine/platform/window.h"
-#include "game/career/career_assets.h"
-#include "game/core/content.h"
-#include "game/core/registries.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_system.h"
 #include "game/shell/scene_flow.h"
-#include "game/shell/timeline.h"
 
 namespace {
 
@@ -44,11 +43,7 @@ int main(int argc, char** argv) {
   }
 
   kx::AssetDatabase db(options.dataDir.empty() ? std::string(KX_DATA_DIR) : options.dataDir);
-  kx::RegisterShellAssetTypes(db);
-  kx::RegisterContentTypes(db);
-  kx::RegisterRegistryTypes(db);
-  kx::RegisterCareerAssetTypes(db);
-  kx::RegisterAnimAssets(db);
+  kx::RegisterGameAssetTypes(db);
   kx::LoadReport report = db.LoadAll();
   for (const auto& e : report.errors) kx::LogError("KX: content: " + e.ToString());
   kx::AssetDatabase::SetCurrent(&db);
@@ -67,8 +62,12 @@ int main(int argc, char** argv) {
   kx::DesktopAppServices desktopServices;
   kx::AppServices::SetCurrent(window ? static_cast<kx::AppServices*>(&desktopServices) : &nullServices);
 
-  // The window pumps events into the input, and shows every frame the renderer draws.
-  if (window) kx::AttachWindow(engine, *window);
+  // The interface latches the input each frame and feeds the engine's touch count.
+  kx::ui::UiSystem ui(engine, kx::Input::Main());
+  if (window) {
+    kx::AttachWindow(engine, *window);
+    ui.AttachToRenderer(kx::Renderer2D::Of(engine));
+  }
   engine.AddHook(kx::FramePhase::EndFrame, [&] {
     if (kx::AppServices::Current().QuitRequested()) engine.Quit();
   });
