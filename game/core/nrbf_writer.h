@@ -44,8 +44,9 @@ class Writer {
   /// the order the references were made.
   void Deferred(std::function<void(Writer&, std::int32_t id)> body);
 
-  /// Inside a deferred body: an array of strings.
-  void StringArray(std::int32_t id, const std::vector<std::string>& items);
+  /// Inside a deferred body: an array of `count` strings; the caller then writes each with
+  /// `String` (or `Null`).
+  void BeginStringArray(std::int32_t id, std::size_t count);
   /// Inside a deferred body: a class object with the given id (a list, for instance).
   void BeginClassWithId(const ClassSchema& schema, std::int32_t id);
   /// Inside a deferred body: a one-dimensional array of `count` value-type records of

@@ -99,11 +99,10 @@ void Writer::Deferred(std::function<void(Writer&, std::int32_t)> body) {
   pending_.emplace_back(id, std::move(body));
 }
 
-void Writer::StringArray(std::int32_t id, const std::vector<std::string>& items) {
+void Writer::BeginStringArray(std::int32_t id, std::size_t count) {
   Record(RecordType::ArraySingleString);
   Raw32(id);
-  Raw32(static_cast<std::int32_t>(items.size()));
-  for (const auto& s : items) String(s);
+  Raw32(static_cast<std::int32_t>(count));
 }
 
 void Writer::BeginClassArray(std::int32_t id, std::string_view element_class, std::size_t count) {

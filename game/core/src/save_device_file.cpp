@@ -108,7 +108,13 @@ const nrbf::ClassSchema& ListSchema() {
 
 // ---- writing ----
 
-void Write(nrbf::Writer& w, const std::string& s) { w.String(s); }
+// Text set by code may hold bad UTF-8, which the reader refuses; it is replaced so the file
+// stays readable (as the cloud text does).
+void WriteText(nrbf::Writer& w, const std::string& s) {
+  if (save_fields::IsValidUtf8(s)) w.String(s);
+  else w.String(save_fields::ReplaceInvalidUtf8(s));
+}
+void Write(nrbf::Writer& w, const std::string& s) { WriteText(w, s); }
 void Write(nrbf::Writer& w, int32_t v) { w.Int32(v); }
 void Write(nrbf::Writer& w, bool v) { w.Bool(v); }
 void Write(nrbf::Writer& w, const StringArray& a) {
@@ -116,7 +122,10 @@ void Write(nrbf::Writer& w, const StringArray& a) {
     w.Null();
     return;
   }
-  w.Deferred([&items = *a](nrbf::Writer& out, int32_t id) { out.StringArray(id, items); });
+  w.Deferred([&items = *a](nrbf::Writer& out, int32_t id) {
+    out.BeginStringArray(id, items.size());
+    for (const auto& s : items) WriteText(out, s);
+  });
 }
 template <class E>
   requires std::is_enum_v<E>

@@ -130,5 +130,7 @@ constexpr std::size_t MaxListEntries() {
 
 /// True when `s` is well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view s);
+/// `s` with every byte that is not part of a well-formed sequence replaced by U+FFFD.
+std::string ReplaceInvalidUtf8(std::string_view s);
 
 }  // namespace kx::save_fields

@@ -197,6 +197,20 @@ TEST(SaveCodec, OversizeStringsAndListsFromOutsideAreRefused) {
   EXPECT_TRUE(DecodeDeviceFile(EncodeDeviceFile(s), &back));
 }
 
+TEST(SaveCodec, BadUtf8SetByCodeStillWritesReadableFiles) {
+  GameSave s;
+  s.cs = "Bad \xFF byte";
+  s.cA = std::vector<std::string>{"\xC0\xAF", "ok"};
+  GameSave from_file, from_json;
+  std::string error;
+  ASSERT_TRUE(DecodeDeviceFile(EncodeDeviceFile(s), &from_file, &error)) << error;
+  ASSERT_TRUE(GameSaveFromJson(GameSaveToJson(s), &from_json, &error)) << error;
+  for (const GameSave* back : {&from_file, &from_json}) {
+    EXPECT_EQ(back->cs, "Bad \xEF\xBF\xBD byte");
+    EXPECT_EQ(back->cA, (std::vector<std::string>{"\xEF\xBF\xBD\xEF\xBF\xBD", "ok"}));
+  }
+}
+
 TEST(SaveCodec, DeviceOnlyRecordJson) {
   LocalSaveData d;
   EXPECT_EQ(LocalSaveDataToJson(d), R"({"teamLocation":"Embertown","headCoachName":"Coach Ember","showWelcomeKX":true})");
