@@ -1,0 +1,421 @@
+#include "game/realtime/client.h"
+
+#include <array>
+#include <deque>
+#include <future>
+#include <thread>
+
+#include <asio/connect.hpp>
+#include <asio/dispatch.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/ip/udp.hpp>
+#include <asio/post.hpp>
+#include <asio/write.hpp>
+
+#include "engine/core/log.h"
+#include "game/realtime/frame_assembler.h"
+#include "game/realtime/realtime_networking.h"
+#include "game/realtime/receiver.h"
+#include "game/realtime/threading.h"
+#include "game/realtime/tools.h"
+
+namespace kx::realtime {
+namespace {
+
+// How one connect attempt ended; decided once, by whichever of the waiting thread and
+// the connect callback gets there first.
+enum Attempt : int { kPending, kConnected, kFailed, kAbandoned };
+
+std::atomic<Client*> g_current{nullptr};
+
+std::map<std::int32_t, Client::PacketHandler>& Handlers() {
+  static std::map<std::int32_t, Client::PacketHandler> handlers;
+  return handlers;
+}
+
+void RebuildHandlers() {
+  using ID = Packet::ID;
+  auto& h = Handlers();
+  h = {
+      {static_cast<std::int32_t>(ID::INITIALIZATION), Receiver::Initialization},
+      {static_cast<std::int32_t>(ID::NULL_), Receiver::ReceiveNull},
+      {static_cast<std::int32_t>(ID::CUSTOM), Receiver::ReceiveCustom},
+      {static_cast<std::int32_t>(ID::STRING), Receiver::ReceiveString},
+      {static_cast<std::int32_t>(ID::BOOLEAN), Receiver::ReceiveBoolean},
+      {static_cast<std::int32_t>(ID::FLOAT), Receiver::ReceiveFloat},
+      {static_cast<std::int32_t>(ID::LONG), Receiver::ReceiveLong},
+      {static_cast<std::int32_t>(ID::SHORT), Receiver::ReceiveShort},
+      {static_cast<std::int32_t>(ID::VECTOR3), Receiver::ReceiveVector3},
+      {static_cast<std::int32_t>(ID::QUATERNION), Receiver::ReceiveQuaternion},
+      {static_cast<std::int32_t>(ID::BYTE), Receiver::ReceiveByte},
+      {static_cast<std::int32_t>(ID::BYTES), Receiver::ReceiveBytes},
+      {static_cast<std::int32_t>(ID::INTEGER), Receiver::ReceiveInteger},
+  };
+}
+
+// One TCP stream and its UDP socket; a connect makes a new one. Touched only on the I/O
+// thread, apart from `attempt` and `settled`.
+struct Connection {
+  Connection(asio::io_context& io, std::uint64_t gen) : tcp(io), udp(io), generation(gen) {}
+
+  asio::ip::tcp::socket tcp;
+  asio::ip::udp::socket udp;
+  asio::ip::udp::endpoint server;
+  asio::ip::udp::endpoint sender;
+  FrameAssembler assembler;
+  std::array<std::uint8_t, Client::dataBufferSize> receiveBuffer{};
+  std::vector<std::uint8_t> datagram = std::vector<std::uint8_t>(65536);
+  std::deque<std::vector<std::uint8_t>> tcpOut, udpOut;
+  bool tcpWriting = false, udpWriting = false;
+  bool udpOpen = false;
+  bool closed = false;
+  std::atomic<int> attempt{kPending};
+  std::promise<void> settled;
+  const std::uint64_t generation;
+};
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+}  // namespace
+
+struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
+  explicit Impl(Client& c) : owner(c), work(asio::make_work_guard(io)) {
+    thread = std::thread([this] {
+      for (;;) {
+        try {
+          io.run();
+          return;
+        } catch (const std::exception& e) {
+          LogError(std::string("KX: realtime socket thread error: ") + e.what());
+        }
+      }
+    });
+  }
+
+  void Shutdown() {
+    asio::post(io, [this] {
+      if (current) Close(*current);
+      current.reset();
+    });
+    work.reset();
+    thread.join();
+  }
+
+  bool OnIoThread() const { return std::this_thread::get_id() == thread.get_id(); }
+  bool Live(const ConnectionPtr& c) const { return c == current && !c->closed; }
+
+  static void Close(Connection& c) {
+    if (c.closed) return;
+    c.closed = true;
+    asio::error_code ignored;
+    c.tcp.close(ignored);
+    c.udp.close(ignored);
+    c.assembler.Clear();
+  }
+
+  // The connection failed or sent something that cannot be trusted.
+  void Lost(const ConnectionPtr& c) {
+    if (Live(c)) owner.Disconnect();
+  }
+
+  void BeginConnect(const ConnectionPtr& c, const asio::ip::tcp::endpoint& target) {
+    if (current) Close(*current);
+    current = c;
+    if (c->attempt.load() == kAbandoned) return;
+    asio::error_code ec;
+    c->tcp.open(target.protocol(), ec);
+    if (!ec) c->tcp.set_option(asio::socket_base::send_buffer_size(dataBufferSize), ec);
+    if (!ec) c->tcp.set_option(asio::socket_base::receive_buffer_size(dataBufferSize), ec);
+    if (ec) {
+      Settle(c, kFailed);
+      return;
+    }
+    c->tcp.async_connect(target, [this, c](const asio::error_code& error) {
+      if (error) {
+        Settle(c, kFailed);
+        return;
+      }
+      asio::error_code local;
+      const auto endpoint = c->tcp.local_endpoint(local);
+      int expected = kPending;
+      if (local || !c->attempt.compare_exchange_strong(expected, kConnected)) {
+        // Too late (the waiting thread gave up) or unusable: close, report nothing here.
+        Settle(c, kFailed);
+        return;
+      }
+      owner.tcpLocalPort_.store(endpoint.port());
+      owner.connecting_.store(false);
+      owner.isConnected_.store(true);
+      c->settled.set_value();
+      Read(c);
+    });
+  }
+
+  // Ends an attempt that did not connect: the socket is closed and the waiting thread woken.
+  static void Settle(const ConnectionPtr& c, int outcome) {
+    int expected = kPending;
+    c->attempt.compare_exchange_strong(expected, outcome);
+    Close(*c);
+    c->settled.set_value();
+  }
+
+  void Read(const ConnectionPtr& c) {
+    c->tcp.async_read_some(asio::buffer(c->receiveBuffer), [this, c](const asio::error_code& error, std::size_t n) {
+      if (!Live(c)) return;
+      if (error || n == 0) {
+        Lost(c);
+        return;
+      }
+      const auto result = c->assembler.Feed(std::span(c->receiveBuffer.data(), n),
+                                            [&](std::vector<std::uint8_t>&& frame) { Queue(c, std::move(frame)); });
+      if (result == FrameAssembler::Result::BadLength) {
+        LogWarning("KX: realtime stream sent a frame length out of range; disconnecting");
+        Lost(c);
+        return;
+      }
+      Read(c);
+    });
+  }
+
+  void Receive(const ConnectionPtr& c) {
+    c->udp.async_receive_from(asio::buffer(c->datagram), c->sender,
+                              [this, c](const asio::error_code& error, std::size_t n) {
+                                if (!Live(c)) return;
+                                if (error) {
+                                  Lost(c);
+                                  return;
+                                }
+                                if (c->sender != c->server) {  // not the server's: not ours to read
+                                  Receive(c);
+                                  return;
+                                }
+                                const std::uint8_t* data = c->datagram.data();
+                                const std::int32_t length = n >= 4 ? LoadInt32(data) : 0;
+                                if (n < 4 || length < FrameAssembler::kMinFrameLength ||
+                                    static_cast<std::size_t>(length) > n - 4) {
+                                  LogWarning("KX: realtime datagram shorter than its length; disconnecting");
+                                  Lost(c);
+                                  return;
+                                }
+                                Queue(c, std::vector<std::uint8_t>(data + 4, data + 4 + length));
+                                Receive(c);
+                              });
+  }
+
+  void OpenUdp(const ConnectionPtr& c, std::uint16_t port) {
+    if (!Live(c) || c->udpOpen) return;
+    asio::error_code ec;
+    const auto local = c->tcp.local_endpoint(ec);
+    if (!ec) c->udp.open(c->server.protocol(), ec);
+    if (!ec) c->udp.bind(asio::ip::udp::endpoint(local.address(), port), ec);
+    if (!ec) c->udp.connect(c->server, ec);
+    if (ec) {
+      LogError("KX: realtime UDP socket could not open: " + ec.message());
+      Lost(c);
+      return;
+    }
+    c->udpOpen = true;
+    Receive(c);
+  }
+
+  void Queue(const ConnectionPtr& c, std::vector<std::uint8_t>&& frame) {
+    Threading::ExecuteOnMainThread(
+        [weak = weak_from_this(), generation = c->generation, frame = std::move(frame)]() mutable {
+          if (auto self = weak.lock()) self->owner.DispatchFrame(generation, frame);
+        });
+  }
+
+  void SendTcp(std::vector<std::uint8_t>&& bytes) {
+    const ConnectionPtr& c = current;
+    if (!c || !Live(c) || c->attempt.load() != kConnected) return;
+    c->tcpOut.push_back(std::move(bytes));
+    if (!c->tcpWriting) WriteTcp(c);
+  }
+
+  void WriteTcp(const ConnectionPtr& c) {
+    c->tcpWriting = true;
+    asio::async_write(c->tcp, asio::buffer(c->tcpOut.front()), [this, c](const asio::error_code& error, std::size_t) {
+      c->tcpWriting = false;
+      if (c->closed) return;
+      c->tcpOut.pop_front();
+      if (error) return;  // the read side notices a broken stream
+      if (!c->tcpOut.empty()) WriteTcp(c);
+    });
+  }
+
+  void SendUdp(std::vector<std::uint8_t>&& bytes) {
+    const ConnectionPtr& c = current;
+    if (!c || !Live(c) || !c->udpOpen) return;
+    c->udpOut.push_back(std::move(bytes));
+    if (!c->udpWriting) WriteUdp(c);
+  }
+
+  void WriteUdp(const ConnectionPtr& c) {
+    c->udpWriting = true;
+    c->udp.async_send(asio::buffer(c->udpOut.front()), [this, c](const asio::error_code& error, std::size_t) {
+      c->udpWriting = false;
+      if (c->closed) return;
+      c->udpOut.pop_front();
+      if (error) LogError("Error sending data to server via UDP: " + error.message());
+      if (!c->udpOut.empty()) WriteUdp(c);
+    });
+  }
+
+  Client& owner;
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work;
+  std::thread thread;
+  ConnectionPtr current;                   // I/O thread only
+  std::atomic<std::uint64_t> generation{0};  // of the newest connection
+};
+
+Client::Client(std::chrono::milliseconds timeout) : timeout_(timeout), impl_(std::make_shared<Impl>(*this)) {
+  Client* none = nullptr;
+  g_current.compare_exchange_strong(none, this);
+}
+
+Client::~Client() {
+  Disconnect();
+  impl_->Shutdown();
+  Client* self = this;
+  g_current.compare_exchange_strong(self, nullptr);
+}
+
+Client* Client::current() { return g_current.load(); }
+
+Client& Client::instance() {
+  if (Client* c = g_current.load()) {
+    c->Initialize();
+    return *c;
+  }
+  static std::unique_ptr<Client> owned;
+  owned = std::make_unique<Client>();
+  owned->Initialize();
+  return *owned;
+}
+
+void Client::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  settings_ = LoadSettings(DefaultSettingsPath());
+}
+
+void Client::SetSettings(std::optional<Settings> settings) {
+  initialized_ = true;
+  settings_ = std::move(settings);
+}
+
+const std::map<std::int32_t, Client::PacketHandler>& Client::packetHandlers() { return Handlers(); }
+
+void Client::ConnectToServer() {
+  if (isConnected_.load() || connecting_.load()) return;
+  if (impl_->OnIoThread()) {
+    LogError("KX: a realtime connect cannot wait on the socket thread; call it from the main thread");
+    return;
+  }
+  connecting_.store(true);
+  RebuildHandlers();
+
+  std::optional<asio::ip::tcp::endpoint> target;
+  if (settings_) {
+    asio::error_code ec;
+    const auto address = asio::ip::make_address(settings_->ip(), ec);
+    if (!ec && settings_->port() > 0 && settings_->port() <= 65535)
+      target.emplace(address, static_cast<std::uint16_t>(settings_->port()));
+  }
+  if (!target) {
+    LogError("KX: the realtime server address is not set");
+    connecting_.store(false);
+    RealtimeNetworking::OnConnectingToServerResult.Raise(false);
+    return;
+  }
+
+  auto c = std::make_shared<Connection>(impl_->io, impl_->generation.fetch_add(1) + 1);
+  c->server = asio::ip::udp::endpoint(target->address(), target->port());
+  auto settled = c->settled.get_future();
+  asio::post(impl_->io, [impl = impl_, c, endpoint = *target] { impl->BeginConnect(c, endpoint); });
+
+  if (settled.wait_for(timeout_) != std::future_status::ready) {
+    int expected = kPending;
+    if (c->attempt.compare_exchange_strong(expected, kAbandoned)) {
+      asio::post(impl_->io, [c] { Impl::Close(*c); });
+    } else {
+      settled.wait();  // settled at the deadline
+    }
+  }
+  if (c->attempt.load() == kConnected) return;
+  connecting_.store(false);
+  RealtimeNetworking::OnConnectingToServerResult.Raise(false);
+}
+
+void Client::Disconnect() {
+  if (!isConnected_.exchange(false)) return;
+  asio::dispatch(impl_->io, [impl = impl_] {
+    if (impl->current) Impl::Close(*impl->current);
+  });
+  try {
+    RealtimeNetworking::OnDisconnectedFromServer.Raise();
+  } catch (const std::exception& e) {
+    LogError(std::string("KX: a disconnect subscriber failed: ") + e.what());
+  }
+}
+
+void Client::ConnectionResponse(std::int32_t id, std::string sendToken, std::string receiveToken) {
+  id_ = id;
+  sendToken_ = std::move(sendToken);
+  receiveToken_ = std::move(receiveToken);
+  RealtimeNetworking::OnConnectingToServerResult.Raise(true);
+}
+
+void Client::DispatchFrame(std::uint64_t generation, std::vector<std::uint8_t>& frame) {
+  Packet packet(std::move(frame));
+  struct DisposeAfter {
+    Packet& p;
+    ~DisposeAfter() { p.Dispose(); }
+  } dispose{packet};
+  const std::int32_t type = packet.ReadInt();
+  const auto& handlers = Handlers();
+  const auto handler = handlers.find(type);
+  if (handler == handlers.end()) throw PacketError("no handler for realtime packet type " + std::to_string(type));
+  dispatchGeneration_ = generation;
+  handler->second(packet);
+}
+
+void Client::Handshake(Packet& packet) {
+  const std::int32_t id = packet.ReadInt();
+  std::string serverToken = packet.ReadString();
+  const std::uint64_t generation = dispatchGeneration_;
+  if (generation != impl_->generation.load() || !isConnected_.load() || handshakenGeneration_ == generation) {
+    LogWarning("KX: ignored a realtime handshake that does not belong to the open connection");
+    return;
+  }
+  handshakenGeneration_ = generation;
+  ConnectionResponse(id, Tools::GenerateToken(), serverToken);
+
+  Packet reply(Packet::ID::INITIALIZATION);
+  reply.Write(serverToken);
+  reply.WriteLength();
+  tcp.SendData(reply);
+
+  udp.Connect(tcpLocalPort());
+  Packet hello;
+  udp.SendData(hello);
+}
+
+void Client::TCP::SendData(const Packet& packet) {
+  asio::post(owner_.impl_->io, [impl = owner_.impl_, bytes = packet.ToArray()]() mutable { impl->SendTcp(std::move(bytes)); });
+}
+
+void Client::UDP::SendData(Packet& packet) {
+  packet.InsertInt(owner_.id_);
+  asio::post(owner_.impl_->io, [impl = owner_.impl_, bytes = packet.ToArray()]() mutable { impl->SendUdp(std::move(bytes)); });
+}
+
+void Client::UDP::Connect(std::uint16_t port) {
+  asio::post(owner_.impl_->io, [impl = owner_.impl_, port] {
+    if (impl->current) impl->OpenUdp(impl->current, port);
+  });
+}
+
+}  // namespace kx::realtime

@@ -1,0 +1,132 @@
+#include "game/realtime/threading.h"
+
+#include <atomic>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace kx::realtime {
+namespace {
+
+struct ThreadingQueue {
+  std::mutex lock;
+  std::vector<Threading::Action> queued;
+  std::atomic<bool> hasActions{false};
+};
+
+ThreadingQueue& MainQueue() {
+  static ThreadingQueue queue;
+  return queue;
+}
+
+struct DispatcherQueue {
+  std::mutex lock;
+  std::deque<ThreadDispatcher::Action> queued;
+};
+
+DispatcherQueue& Dispatcher() {
+  static DispatcherQueue queue;
+  return queue;
+}
+
+void RunLogged(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    LogError(std::string("KX: main-thread action failed: ") + e.what());
+  } catch (...) {
+    LogError("KX: main-thread action failed");
+  }
+}
+
+}  // namespace
+
+void Threading::ExecuteOnMainThread(Action action) {
+  if (!action) {
+    LogError("No action to execute on main thread!");
+    return;
+  }
+  auto& q = MainQueue();
+  std::lock_guard guard(q.lock);
+  q.queued.push_back(std::move(action));
+  q.hasActions.store(true, std::memory_order_release);
+}
+
+void Threading::UpdateMain() {
+  auto& q = MainQueue();
+  if (!q.hasActions.load(std::memory_order_acquire)) return;
+  std::vector<Action> batch;
+  {
+    std::lock_guard guard(q.lock);
+    batch.swap(q.queued);
+    q.hasActions.store(false, std::memory_order_relaxed);
+  }
+  for (const auto& action : batch) RunLogged(action);
+}
+
+std::size_t Threading::Pending() {
+  auto& q = MainQueue();
+  std::lock_guard guard(q.lock);
+  return q.queued.size();
+}
+
+void Threading::Clear() {
+  auto& q = MainQueue();
+  std::lock_guard guard(q.lock);
+  q.queued.clear();
+  q.hasActions.store(false);
+}
+
+void ThreadDispatcher::Enqueue(Action action) {
+  if (!action) return;
+  auto& q = Dispatcher();
+  std::lock_guard guard(q.lock);
+  q.queued.push_back(std::move(action));
+}
+
+std::future<bool> ThreadDispatcher::EnqueueAsync(Action action) {
+  auto done = std::make_shared<std::promise<bool>>();
+  auto future = done->get_future();
+  Enqueue([done, action = std::move(action)] {
+    try {
+      if (action) action();
+      done->set_value(true);
+    } catch (...) {
+      done->set_exception(std::current_exception());
+    }
+  });
+  return future;
+}
+
+void ThreadDispatcher::Drain() {
+  auto& q = Dispatcher();
+  for (;;) {
+    Action next;
+    {
+      std::lock_guard guard(q.lock);
+      if (q.queued.empty()) return;
+      next = std::move(q.queued.front());
+      q.queued.pop_front();
+    }
+    // Run outside the lock: an action that enqueues more is served in this same pass.
+    RunLogged(next);
+  }
+}
+
+std::size_t ThreadDispatcher::Pending() {
+  auto& q = Dispatcher();
+  std::lock_guard guard(q.lock);
+  return q.queued.size();
+}
+
+void ThreadDispatcher::Clear() {
+  auto& q = Dispatcher();
+  std::lock_guard guard(q.lock);
+  q.queued.clear();
+}
+
+}  // namespace kx::realtime
