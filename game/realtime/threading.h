@@ -34,8 +34,9 @@ class ThreadDispatcher {
   static void Enqueue(Action action);
   /// Any thread: queues `action`; the future holds true once it ran, or its error.
   static std::future<bool> EnqueueAsync(Action action);
-  /// Main thread, once per frame: runs actions until the queue is empty, including the
-  /// ones queued while the pass runs. A failing action is logged and the pass goes on.
+  /// Main thread, once per frame: runs the queued actions in order, and with them every
+  /// action they enqueue (same pass); actions other threads queue meanwhile wait for the
+  /// next pass. A failing action is logged and the pass goes on.
   static void Drain();
   static std::size_t Pending();
   static void Clear();

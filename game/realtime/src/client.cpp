@@ -298,7 +298,7 @@ Client& Client::instance() {
 void Client::Initialize() {
   if (initialized_) return;
   initialized_ = true;
-  settings_ = LoadSettings(DefaultSettingsPath());
+  settings_ = FindSettings();
 }
 
 void Client::SetSettings(std::optional<Settings> settings) {

@@ -1,50 +1,50 @@
 #include "game/realtime/settings.h"
 
-#include <fstream>
+#include <filesystem>
 
 #include <asio/ip/address.hpp>
-#include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 
 namespace kx::realtime {
-namespace {
 
-std::optional<Settings> Fail(const std::string& path, const std::string& field, const std::string& why) {
-  LogError("KX: " + path + ": " + (field.empty() ? "" : field + ": ") + why);
-  return std::nullopt;
+void RegisterRealtimeAssetTypes(AssetDatabase& db) {
+  db.Register<Settings>("RealtimeSettings", [](AssetReader& r, Settings& s) {
+    r.Field("_ip", s._ip);
+    r.Field("_port", s._port);
+    asio::error_code ec;
+    asio::ip::make_address(s._ip, ec);
+    if (ec) r.Fail("_ip", "not a numeric IP address");
+    if (s._port < 1 || s._port > 65535) r.Fail("_port", "must be from 1 to 65535");
+  });
 }
 
-}  // namespace
-
-std::string DefaultSettingsPath() { return std::string(KX_DATA_DIR) + "/realtime/settings.json"; }
-
 std::optional<Settings> LoadSettings(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return Fail(path, "", "cannot open the realtime settings");
-  const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return Fail(path, "", "not a JSON object");
-  Settings settings;
-  for (const auto& [key, value] : json.items()) {
-    if (key == "type") {
-      if (value != "RealtimeSettings") return Fail(path, key, "expected \"RealtimeSettings\"");
-    } else if (key == "name") {
-      if (!value.is_string()) return Fail(path, key, "must be a string");
-    } else if (key == "ip") {
-      if (!value.is_string()) return Fail(path, key, "must be a string");
-      asio::error_code ec;
-      asio::ip::make_address(value.get<std::string>(), ec);
-      if (ec) return Fail(path, key, "not a numeric IP address");
-      settings.set_ip(value.get<std::string>());
-    } else if (key == "port") {
-      if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > 65535)
-        return Fail(path, key, "must be a whole number from 1 to 65535");
-      settings.set_port(value.get<std::int32_t>());
-    } else {
-      return Fail(path, key, "unknown field");
-    }
+  const std::filesystem::path file(path);
+  AssetDatabase db(file.parent_path());
+  RegisterRealtimeAssetTypes(db);
+  const LoadReport report = db.LoadFiles({file.filename().string()});
+  if (!report.ok()) {
+    LogError("KX: realtime settings: " + report.ToString());
+    return std::nullopt;
   }
-  return settings;
+  const auto all = db.All<Settings>();
+  if (all.empty()) {
+    LogError("KX: realtime settings: " + path + " holds no settings asset");
+    return std::nullopt;
+  }
+  return *all.front();
+}
+
+std::optional<Settings> FindSettings() {
+  if (AssetDatabase* db = AssetDatabase::Current()) {
+    const auto all = db->All<Settings>();
+    if (!all.empty()) return *all.front();
+    LogError("KX: no realtime settings asset is loaded");
+    return std::nullopt;
+  }
+  return LoadSettings(std::string(KX_DATA_DIR) + "/realtime/settings.json");
 }
 
 }  // namespace kx::realtime

@@ -81,8 +81,16 @@ void Threading::Clear() {
   q.hasActions.store(false);
 }
 
+// The batch the dispatcher pass is running on this thread, if any: the main thread's own
+// enqueues during a pass join it, so they run in the same pass.
+thread_local std::deque<ThreadDispatcher::Action>* t_runningBatch = nullptr;
+
 void ThreadDispatcher::Enqueue(Action action) {
   if (!action) return;
+  if (t_runningBatch) {
+    t_runningBatch->push_back(std::move(action));
+    return;
+  }
   auto& q = Dispatcher();
   std::lock_guard guard(q.lock);
   q.queued.push_back(std::move(action));
@@ -103,18 +111,21 @@ std::future<bool> ThreadDispatcher::EnqueueAsync(Action action) {
 }
 
 void ThreadDispatcher::Drain() {
-  auto& q = Dispatcher();
-  for (;;) {
-    Action next;
-    {
-      std::lock_guard guard(q.lock);
-      if (q.queued.empty()) return;
-      next = std::move(q.queued.front());
-      q.queued.pop_front();
-    }
-    // Run outside the lock: an action that enqueues more is served in this same pass.
+  std::deque<Action> batch;
+  {
+    std::lock_guard guard(Dispatcher().lock);
+    batch.swap(Dispatcher().queued);
+  }
+  // Run outside the lock. Worker threads that enqueue meanwhile wait for the next pass,
+  // so a busy worker cannot keep the pass from ending.
+  auto* outer = t_runningBatch;
+  t_runningBatch = &batch;
+  while (!batch.empty()) {
+    Action next = std::move(batch.front());
+    batch.pop_front();
     RunLogged(next);
   }
+  t_runningBatch = outer;
 }
 
 std::size_t ThreadDispatcher::Pending() {
