@@ -70,7 +70,8 @@ class SaveLoad {
   static void LoadOldLocalSavedData();
 
   /// The device file of `userId`: data folder + "/" + id + ".ec", "/default.ec" for an empty
-  /// id. Empty for an id that could leave the folder (anything but letters and digits).
+  /// id. Empty for an id that could leave the folder (anything but letters and digits) and
+  /// when no data folder is configured.
   static std::filesystem::path DeviceFilePath(const std::string& userId);
 
  private:

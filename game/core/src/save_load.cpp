@@ -17,6 +17,11 @@ DateTime LocalNow() { return g_services.local_now ? g_services.local_now() : Dat
 
 std::string PlayerId() { return g_services.player_id ? g_services.player_id() : std::string(); }
 
+// Why DeviceFilePath gave no path.
+const char* NoPathReason() {
+  return g_services.data_folder.empty() ? "no data folder is configured" : "the player id is not letters and digits";
+}
+
 bool IsSafeId(const std::string& id) {
   for (char ch : id)
     if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) return false;
@@ -78,7 +83,7 @@ bool SaveLoad::LoadCloudSavedGame(const std::string& jsonData, std::string* erro
 }
 
 std::filesystem::path SaveLoad::DeviceFilePath(const std::string& userId) {
-  if (!IsSafeId(userId)) return {};
+  if (g_services.data_folder.empty() || !IsSafeId(userId)) return {};
   return g_services.data_folder.string() + "/" + (userId.empty() ? std::string("default") : userId) + ".ec";
 }
 
@@ -90,7 +95,7 @@ bool SaveLoad::SaveLocalDataFile(const std::string& userId) {
   GameSave::currentLocal = GameSave::current;
   GameSave::current->sT = LocalNow().ToString();
   if (path.empty()) {
-    LogError("KX: save file not written: the player id is not letters and digits");
+    LogError(std::string("KX: save file not written: ") + NoPathReason());
     return false;
   }
   std::string error;
@@ -107,7 +112,7 @@ void SaveLoad::LoadLocalDataFile(const std::string& userId) {
   GameSave::currentLocal = std::make_shared<GameSave>();
   const std::filesystem::path path = DeviceFilePath(userId);
   if (path.empty()) {
-    LogError("KX: save file not read: the player id is not letters and digits");
+    LogError(std::string("KX: save file not read: ") + NoPathReason());
     GameSave::currentLocal = GameSave::current;
     return;
   }

@@ -162,6 +162,12 @@ TEST_F(SaveLoadTest, EmptyIdUsesDefaultFileWithTheWarningAndUnsafeIdsAreRefused)
     EXPECT_TRUE(log.Contains("not letters and digits"));
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "x.ec"));
+
+  SaveLoad::Configure({});  // never a file at the root of the file system
+  LogCapture log;
+  EXPECT_TRUE(SaveLoad::DeviceFilePath("1a2B").empty());
+  EXPECT_FALSE(SaveLoad::SaveLocalDataFile("1a2B"));
+  EXPECT_TRUE(log.Contains("no data folder"));
 }
 
 TEST_F(SaveLoadTest, DeviceOnlyRecordUsesDefaultAsMissingAndWritesItBack) {
