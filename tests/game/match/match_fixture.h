@@ -138,7 +138,11 @@ class RecordingReferee : public Referee {
   const Play* defensePlay = nullptr;
   bool parkOnPlayEnd = true;
 
-  void HikeBall() override { ++hikes; }
+  std::function<void()> onHike;
+  void HikeBall() override {
+    ++hikes;
+    if (onHike) onHike();
+  }
   void SetCurrentBallCarrier(StateManager* p) override {
     carriers.push_back(p);
     if (currentBallCarrier && currentBallCarrier != p) currentBallCarrier->SetIsBallCarrier(false);
