@@ -3,18 +3,22 @@
 #include "engine/anim/anim_assets.h"
 #include "engine/assets/asset_database.h"
 #include "game/career/career_assets.h"
-#include "game/core/content.h"
-#include "game/core/registries.h"
+#include "game/core/content_check.h"
+#include "game/core/player_profile.h"
+#include "game/match/state_library.h"
+#include "game/realtime/settings.h"
 #include "game/shell/timeline.h"
 
 namespace kx {
 
 void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterShellAssetTypes(db);
-  RegisterContentTypes(db);
-  RegisterRegistryTypes(db);
+  RegisterCoreAssetTypes(db);  // content model, registries, bundles, tables
+  RegisterPlayerProfileType(db);
+  RegisterPlayerStateTypes(db);
   RegisterCareerAssetTypes(db);
   RegisterAnimAssets(db);
+  realtime::RegisterRealtimeAssetTypes(db);
 }
 
 }  // namespace kx

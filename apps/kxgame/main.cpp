@@ -1,6 +1,7 @@
 // The game executable: runs the scene flow in a window, or headless.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/content_check.h"
 #include "game/shell/scene_flow.h"
 
 namespace {
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
 
   kx::AssetDatabase db(options.dataDir.empty() ? std::string(KX_DATA_DIR) : options.dataDir);
   kx::RegisterGameAssetTypes(db);
+  if (options.checkContent) return kx::RunContentCheck(db, std::cout);
   kx::LoadReport report = db.LoadAll();
   for (const auto& e : report.errors) kx::LogError("KX: content: " + e.ToString());
   kx::AssetDatabase::SetCurrent(&db);

@@ -26,6 +26,8 @@ const std::vector<OptionRow>& OptionTable() {
          o.dataDir = v;
          return true;
        }},
+      {"--check-content", nullptr, "load and check every authored asset, report each problem and exit (1 on any)",
+       [](Options& o, const std::string&, std::string&) { return o.checkContent = true; }},
   };
   return table;
 }

@@ -12,6 +12,7 @@ struct Options {
   bool headless = false;
   std::int64_t frames = -1;  ///< frames to run; -1: until the flow ends
   std::string dataDir;       ///< the data folder (default: the source tree's data/)
+  bool checkContent = false; ///< load and check every asset, report, exit (0: clean)
 };
 
 struct OptionRow {

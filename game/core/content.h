@@ -18,7 +18,7 @@
 namespace kx {
 
 /// Sprites and palette textures are image assets; the renderer decodes them.
-using Sprite = ImageAsset;
+using SpriteAsset = ImageAsset;
 using PaletteTexture = ImageAsset;
 
 /// Red, green, blue, alpha, each 0..1.
@@ -60,7 +60,7 @@ class Play : public Asset {
   SideOfBall sideOfBall = SideOfBall::Offense;
   PlayType playType = PlayType::Run;
   AssetRef<Formation> formation;
-  AssetRef<Sprite> uiImage;
+  AssetRef<SpriteAsset> uiImage;
   std::vector<PlayData> positions;  ///< 11 entries in a new play
 
   /// The entry of `p` (the first whose position matches), or null.
@@ -86,11 +86,11 @@ class Playbook : public Asset {
 
 class JerseySet : public Asset {
  public:
-  AssetRef<Sprite> homeSample, awaySample;
-  AssetRef<Sprite> bigHomeSample, bigAwaySample;  ///< shown in the team and shop windows
+  AssetRef<SpriteAsset> homeSample, awaySample;
+  AssetRef<SpriteAsset> bigHomeSample, bigAwaySample;  ///< shown in the team and shop windows
   AssetRef<PaletteTexture> homePalette, awayPalette;  ///< field players' target palettes
   AssetRef<PaletteTexture> bigHomePalette, bigAwayPalette;  ///< overlay figures' palettes
-  AssetRef<Sprite> helmetSprite;
+  AssetRef<SpriteAsset> helmetSprite;
   ColorRGBA textColor{1, 1, 1, 1};
 };
 
@@ -122,7 +122,7 @@ class Team : public Asset {
   std::string teamMascot = "default";
   std::string teamLocation = "default";
   std::string headCoachName = "default";
-  AssetRef<Sprite> teamLogoSprite;  ///< identified by the sprite's name
+  AssetRef<SpriteAsset> teamLogoSprite;  ///< identified by the sprite's name
   AssetRef<JerseySet> jerseySet;
   AssetRef<Playbook> playbook;
   AssetRef<GameStatsContainer> gameStatsContainer;  ///< assigned by the match

@@ -47,7 +47,7 @@ class PlayerProfile : public Asset {
   std::vector<std::string> allOwnedJerseySetBundles;
   std::vector<std::string> allOwnedLogoBundles;
   std::vector<JerseySet*> allOwnedJerseySets;  ///< expanded from the owned bundles
-  std::vector<Sprite*> allOwnedLogos;          ///< expanded from the owned bundles
+  std::vector<SpriteAsset*> allOwnedLogos;          ///< expanded from the owned bundles
   std::vector<AssetRef<Playbook>> allOwnedPlayBundles;  ///< authored in the asset
   std::vector<std::string> completedAchievements;
   std::vector<std::string> completedSeasonChallenges;
@@ -170,7 +170,7 @@ class PlayerProfile : public Asset {
   void AchievementsIntegrityCheck();
   void JSONIntegrityCheck();
   static JerseySet* GetJerseySetFromResources(std::string_view name);
-  static Sprite* GetLogoFromResources(std::string_view name);
+  static SpriteAsset* GetLogoFromResources(std::string_view name);
 
   // ---- plain accessors ----
   int32_t GetCurrentExp() const { return experiencePoints; }
@@ -201,7 +201,7 @@ class PlayerProfile : public Asset {
   int32_t GetDailyWins() const { return dailyWins; }
   const std::vector<std::string>& GetAllOwnedJerseySetBundles() const { return allOwnedJerseySetBundles; }
   const std::vector<JerseySet*>& GetAllOwnedJerseySets() const { return allOwnedJerseySets; }
-  const std::vector<Sprite*>& GetAllOwnedLogos() const { return allOwnedLogos; }
+  const std::vector<SpriteAsset*>& GetAllOwnedLogos() const { return allOwnedLogos; }
   const std::vector<AssetRef<Playbook>>& GetAllOwnedPlaybooks() const { return allOwnedPlayBundles; }
   const std::vector<std::string>& GetAllCompletedAchievements() const { return completedAchievements; }
   const std::vector<std::string>& GetAllFinishedAchievements() const { return finishedAchievements; }

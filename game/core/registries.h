@@ -52,7 +52,7 @@ class ResourceManager : public Asset {
 
 class JerseySetResourceManager : public ResourceManager<JerseySet, true> {};
 /// Logos are sprites, keyed by the sprite's name.
-class SpriteSetResourceManager : public ResourceManager<Sprite, true> {};
+class SpriteSetResourceManager : public ResourceManager<SpriteAsset, true> {};
 class PlayResourceManager : public ResourceManager<Play, false> {};
 /// Declared for playbooks; nothing loads it at start-up.
 class PlaybookResourceManager : public ResourceManager<Playbook, true> {};
@@ -74,10 +74,10 @@ class StringDatabase : public Asset {
 class SpriteBundle : public Asset {
  public:
   std::string Notes;  ///< the designer's note
-  std::vector<AssetRef<Sprite>> allItems;
+  std::vector<AssetRef<SpriteAsset>> allItems;
   /// The sprite at `index`; outside the list logs the error and yields null.
-  Sprite* GetItemFromIndex(int32_t index) const;
-  const std::vector<AssetRef<Sprite>>& GetAllItems() const { return allItems; }
+  SpriteAsset* GetItemFromIndex(int32_t index) const;
+  const std::vector<AssetRef<SpriteAsset>>& GetAllItems() const { return allItems; }
   int32_t GetItemCount() const { return static_cast<int32_t>(allItems.size()); }
 };
 
@@ -123,7 +123,7 @@ class PlayerUpgradeCostDatabase : public Asset {
 
 struct LeagueInfo {
   League league = League::Biddy;
-  AssetRef<Sprite> sprite;
+  AssetRef<SpriteAsset> sprite;
 };
 
 /// The picture of each league.
@@ -131,7 +131,7 @@ class LeagueImageDatabase : public Asset {
  public:
   std::vector<LeagueInfo> leagueDB;
   /// The sprite of the last entry for `l`; null when none.
-  Sprite* GetLeagueImage(League l) const;
+  SpriteAsset* GetLeagueImage(League l) const;
 };
 
 /// The top reward of the gold monthly track, one quest asset per month, January first.

@@ -157,9 +157,9 @@ void PlayerProfile::AddNewJerseySetBundle(const std::string& bundleName) {
 }
 
 void PlayerProfile::AddNewLogoBundle(const std::string& bundleName) {
-  GrantBundleItems<Sprite>(*this, LogosOfBundle(bundleName), allOwnedLogos,
+  GrantBundleItems<SpriteAsset>(*this, LogosOfBundle(bundleName), allOwnedLogos,
                            "Converted logo set to 50 Diamonds since you already own it!",
-                           [](Sprite& logo) {
+                           [](SpriteAsset& logo) {
                              if (MainMenuLink* menu = SessionLinks::Get().mainMenu)
                                menu->CreateLogoSelectBtn(logo);
                            });

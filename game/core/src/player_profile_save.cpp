@@ -45,9 +45,9 @@ void LoadTeamLooks(Team& team, const GameSave& save) {
   JerseySet* set = save.cJS.empty() ? nullptr : PlayerProfile::GetJerseySetFromResources(save.cJS);
   if (!set && fallback) set = fallback->jerseySet.get();
   team.jerseySet = AssetRef<JerseySet>(set);
-  Sprite* logo = save.cL.empty() ? nullptr : PlayerProfile::GetLogoFromResources(save.cL);
+  SpriteAsset* logo = save.cL.empty() ? nullptr : PlayerProfile::GetLogoFromResources(save.cL);
   if (!logo && fallback) logo = fallback->teamLogoSprite.get();
-  team.teamLogoSprite = AssetRef<Sprite>(logo);
+  team.teamLogoSprite = AssetRef<SpriteAsset>(logo);
 }
 
 // Fills the playbook's slots from the record's play names; unknown names keep the authored play.
@@ -86,7 +86,7 @@ JerseySet* PlayerProfile::GetJerseySetFromResources(std::string_view name) {
   return hub && hub->j_srm ? hub->j_srm->GetItem(name) : nullptr;
 }
 
-Sprite* PlayerProfile::GetLogoFromResources(std::string_view name) {
+SpriteAsset* PlayerProfile::GetLogoFromResources(std::string_view name) {
   SessionManager* hub = SessionManager::instance();
   return hub && hub->l_rm ? hub->l_rm->GetItem(name) : nullptr;
 }
@@ -101,13 +101,13 @@ std::vector<JerseySet*> JerseySetsOfBundle(std::string_view bundleName) {
   return out;
 }
 
-std::vector<Sprite*> LogosOfBundle(std::string_view bundleName) {
-  std::vector<Sprite*> out;
+std::vector<SpriteAsset*> LogosOfBundle(std::string_view bundleName) {
+  std::vector<SpriteAsset*> out;
   AssetDatabase* db = AssetDatabase::Current();
   const SpriteBundle* bundle = db ? db->Get<SpriteBundle>(bundleName) : nullptr;
   if (!bundle) return out;
-  for (const AssetRef<Sprite>& item : bundle->GetAllItems())
-    if (Sprite* logo = PlayerProfile::GetLogoFromResources(NameOf(item))) out.push_back(logo);
+  for (const AssetRef<SpriteAsset>& item : bundle->GetAllItems())
+    if (SpriteAsset* logo = PlayerProfile::GetLogoFromResources(NameOf(item))) out.push_back(logo);
   return out;
 }
 
@@ -287,7 +287,7 @@ void PlayerProfile::LoadAllOwnedLogosFromResources() {
     return;
   }
   for (const std::string& bundle : allOwnedLogoBundles)
-    for (Sprite* logo : LogosOfBundle(bundle)) allOwnedLogos.push_back(logo);
+    for (SpriteAsset* logo : LogosOfBundle(bundle)) allOwnedLogos.push_back(logo);
 }
 
 void PlayerProfile::LoadPlaybook() {

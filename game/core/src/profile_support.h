@@ -31,7 +31,7 @@ League LeagueOf(int32_t trophies);
 /// names the registry does not know are skipped.
 std::vector<JerseySet*> JerseySetsOfBundle(std::string_view bundleName);
 /// The logos of the logo bundle of that asset name that the logo registry holds, in order.
-std::vector<Sprite*> LogosOfBundle(std::string_view bundleName);
+std::vector<SpriteAsset*> LogosOfBundle(std::string_view bundleName);
 
 namespace profile_detail {
 

@@ -18,7 +18,7 @@ std::string StringDatabase::GetItemFromIndex(int32_t index) const {
   return allItems[static_cast<size_t>(index)];
 }
 
-Sprite* SpriteBundle::GetItemFromIndex(int32_t index) const {
+SpriteAsset* SpriteBundle::GetItemFromIndex(int32_t index) const {
   if (Outside(index, allItems.size())) {
     LogError(kBundleIndexError);
     return nullptr;
@@ -46,8 +46,8 @@ int32_t PlayerUpgradeCostDatabase::GetUpgradeCost(int32_t index) const {
   return Outside(index, values.size()) ? 0 : values[static_cast<size_t>(index)];
 }
 
-Sprite* LeagueImageDatabase::GetLeagueImage(League l) const {
-  Sprite* found = nullptr;
+SpriteAsset* LeagueImageDatabase::GetLeagueImage(League l) const {
+  SpriteAsset* found = nullptr;
   for (const LeagueInfo& info : leagueDB)
     if (info.league == l) found = info.sprite.get();
   return found;

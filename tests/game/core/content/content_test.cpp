@@ -136,7 +136,7 @@ TEST(RegistryTest, DuplicateNameKeepsTheFirstAndLogsTheRegistryName) {
 TEST(BundleTest, IndexOutsideTheListLogsAndYieldsNothing) {
   StringDatabase jerseys;
   jerseys.allItems = {"Set A", "Set B"};
-  Sprite logo;
+  SpriteAsset logo;
   SpriteBundle logos;
   logos.allItems = {&logo};
   LogCapture log;
@@ -165,17 +165,17 @@ TEST(TableTest, BoundariesOfTheAuthoredTables) {
   EXPECT_EQ(costs.GetUpgradeCost(3), 0);
   EXPECT_EQ(costs.GetMaxUpgradeLevel(), 2);
 
-  Sprite early, later, pro;
+  SpriteAsset early, later, pro;
   LeagueImageDatabase leagues;
   leagues.leagueDB = {{League::Biddy, &early}, {League::Pro, &pro}, {League::Biddy, &later}};
   EXPECT_EQ(leagues.GetLeagueImage(League::Biddy), &later);
   EXPECT_EQ(leagues.GetLeagueImage(League::Pro), &pro);
   EXPECT_EQ(leagues.GetLeagueImage(League::Legends), nullptr);
 
-  std::vector<Sprite> quests(8);  // any asset stands in for a quest here
+  std::vector<SpriteAsset> quests(8);  // any asset stands in for a quest here
   UltimateRewardsDB monthly;
   EXPECT_EQ(monthly.GetReward(0), nullptr);
-  for (Sprite& q : quests) monthly.monthlyUltimateRewards.emplace_back(&q);
+  for (SpriteAsset& q : quests) monthly.monthlyUltimateRewards.emplace_back(&q);
   monthly.monthlyUltimateRewards[3] = AssetRef<Asset>();
   EXPECT_EQ(monthly.GetReward(7), &quests[7]);
   EXPECT_EQ(monthly.GetReward(11), &quests[0]);

@@ -185,7 +185,7 @@ TEST_F(Economy, JerseyBundleGrantsNewSetsAndConvertsOwnedOnes) {
 }
 
 TEST_F(Economy, LogoBundleConvertsOwnedLogosWithoutToastWhenMenuClosed) {
-  p.allOwnedLogos = {w.Get<Sprite>("logo_red")};
+  p.allOwnedLogos = {w.Get<SpriteAsset>("logo_red")};
   p.currentDiamonds = 5;
   p.AddNewLogoBundle("l_pack");
   ASSERT_EQ(p.allOwnedLogos.size(), 2u);

@@ -1,0 +1,26 @@
+#pragma once
+// The content check: loads every asset and verifies the rules the game relies on. Used by a
+// test and by `kxgame --check-content`.
+#include <iosfwd>
+#include <vector>
+
+#include "engine/assets/asset_database.h"
+
+namespace kx {
+
+/// Registers game/core's asset types: the content model, registries, bundles and tables.
+void RegisterCoreAssetTypes(AssetDatabase& db);
+
+/// Checks a loaded database: every team has a logo, a jersey set with its palettes, a full
+/// playbook (8 offensive and 8 defensive plays and all six special-teams plays) and a roster of
+/// the 24 positions; every play has a formation and eleven entries of the positions the
+/// formation places; every name a bundle, playbook or save can hold exists in its registry;
+/// the registries, starter bundles, rules, tables and base palette the game loads by name exist.
+/// Each problem names the file and the field.
+std::vector<AssetError> CheckContentRules(const AssetDatabase& db);
+
+/// Loads every asset of `db` (types registered by the caller), checks the rules and writes
+/// one line per problem to `out`. Returns 0 when the content is clean, 1 otherwise.
+int RunContentCheck(AssetDatabase& db, std::ostream& out);
+
+}  // namespace kx
