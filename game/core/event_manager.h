@@ -3,6 +3,8 @@
 // identified either by (object, member function) or by the token a callable subscription
 // returns. TriggerEvent delivers at once on the caller's stack; QueueEvent keeps an event for
 // the per-frame pass (ProcessQueue) and refuses one whose class has no listener at that moment.
+// A listener on an engine object is held through a weak handle: once the object is destroyed
+// it is never called again and its subscription ends.
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -12,9 +14,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
 #include "game/core/game_event.h"
 
 namespace kx {
@@ -42,7 +47,8 @@ class EventManager {
   /// The drain's budget per frame in summed frame times (seconds), when limited.
   float QueueProcessTime = 0;
 
-  /// The registered bus; null when none. It never creates one.
+  /// The registered bus; when none is registered, the bus of an EventManagerComponent in the
+  /// loaded scenes is registered and returned. Null when there is none; it never creates one.
   static EventManager* Instance();
   /// Registers `bus` as the instance (null clears it).
   static void SetInstance(EventManager* bus);
@@ -50,12 +56,12 @@ class EventManager {
   /// Subscribes obj->fn to class T; a listener already subscribed stays as it is.
   template <class T, class O>
   void AddListener(O* obj, void (O::*fn)(const T&)) {
-    Subscribe(MemberKey<T>(obj, fn), std::type_index(typeid(T)), Wrap<T>(obj, fn), false);
+    Subscribe(MemberKey<T>(obj, fn), std::type_index(typeid(T)), Wrap<T>(obj, fn), Alive(obj), false);
   }
   /// Subscribes obj->fn to class T for one delivery only.
   template <class T, class O>
   void AddListenerOnce(O* obj, void (O::*fn)(const T&)) {
-    Subscribe(MemberKey<T>(obj, fn), std::type_index(typeid(T)), Wrap<T>(obj, fn), true);
+    Subscribe(MemberKey<T>(obj, fn), std::type_index(typeid(T)), Wrap<T>(obj, fn), Alive(obj), true);
   }
   template <class T, class O>
   void RemoveListener(O* obj, void (O::*fn)(const T&)) {
@@ -112,6 +118,7 @@ class EventManager {
   struct Wrapper {
     Key key;
     std::function<void(const GameEvent&)> call;
+    std::function<bool()> alive;  // empty: always alive
     bool once = false;
     bool subscribed = true;
   };
@@ -130,12 +137,23 @@ class EventManager {
   static std::function<void(const GameEvent&)> Wrap(O* obj, void (O::*fn)(const T&)) {
     return [obj, fn](const GameEvent& e) { (obj->*fn)(static_cast<const T&>(e)); };
   }
+  template <class O>
+  static std::function<bool()> Alive(O* obj) {
+    if constexpr (std::is_base_of_v<Object, O>) {
+      return [h = Handle<O>(obj)] { return static_cast<bool>(h); };
+    } else {
+      (void)obj;
+      return {};
+    }
+  }
   template <class T>
   static std::function<void(const GameEvent&)> Erase(EventDelegate<T> del) {
     return [del = std::move(del)](const GameEvent& e) { del(static_cast<const T&>(e)); };
   }
 
-  void Subscribe(Key key, std::type_index type, std::function<void(const GameEvent&)> call, bool once);
+  void Subscribe(Key key, std::type_index type, std::function<void(const GameEvent&)> call,
+                 std::function<bool()> alive, bool once);
+  static bool Alive(const Wrapper& w) { return !w.alive || w.alive(); }
   ListenerToken SubscribeCallable(std::type_index type, std::function<void(const GameEvent&)> call, bool once);
   void Unsubscribe(const Key& key);
   bool IsSubscribed(const Key& key) const;
@@ -144,6 +162,21 @@ class EventManager {
   std::map<std::type_index, std::vector<WrapperPtr>> delegates;  // subscription order per class
   std::map<Key, WrapperPtr> delegateLookup;
   uint64_t next_token_ = 1;
+};
+
+/// The bus as a component of the long-lived scene objects: the first one to wake registers its
+/// bus as the instance and drains the queue in the frame loop's event-bus pass; destroying it
+/// (the application quitting) ends every subscription and empties the queue.
+class EventManagerComponent : public Component {
+ public:
+  EventManager bus;  ///< LimitQueueProcesing and QueueProcessTime are its settings
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  uint64_t hook_ = 0;
 };
 
 }  // namespace kx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace kx {
@@ -16,15 +17,24 @@ EventManager::~EventManager() {
   if (s_Instance == this) s_Instance = nullptr;
 }
 
-EventManager* EventManager::Instance() { return s_Instance; }
+EventManager* EventManager::Instance() {
+  if (!s_Instance)
+    if (Engine* engine = Engine::Current())
+      if (auto* host = engine->FindObjectOfType<EventManagerComponent>(true)) s_Instance = &host->bus;
+  return s_Instance;
+}
 void EventManager::SetInstance(EventManager* bus) { s_Instance = bus; }
 
 void EventManager::Subscribe(Key key, std::type_index type, std::function<void(const GameEvent&)> call,
-                             bool once) {
-  if (delegateLookup.count(key)) return;  // at most once, however often added
+                             std::function<bool()> alive, bool once) {
+  if (auto it = delegateLookup.find(key); it != delegateLookup.end()) {
+    if (Alive(*it->second)) return;  // at most once, however often added
+    Unsubscribe(key);  // a destroyed object's subscription; a new object may sit at its address
+  }
   auto w = std::make_shared<Wrapper>();
   w->key = key;
   w->call = std::move(call);
+  w->alive = std::move(alive);
   w->once = once;
   delegateLookup.emplace(key, w);
   delegates[type].push_back(std::move(w));
@@ -35,7 +45,7 @@ ListenerToken EventManager::SubscribeCallable(std::type_index type, std::functio
   Key key;
   key.type = type;
   key.token = next_token_++;
-  Subscribe(key, type, std::move(call), once);
+  Subscribe(key, type, std::move(call), {}, once);
   return ListenerToken{key.token};
 }
 
@@ -88,6 +98,10 @@ void EventManager::TriggerEvent(const GameEvent& e) {
   const std::vector<WrapperPtr> snapshot = chain->second;
   for (const WrapperPtr& w : snapshot) {
     if (!w->subscribed) continue;
+    if (!Alive(*w)) {  // its object was destroyed, perhaps earlier in this delivery
+      Unsubscribe(w->key);
+      continue;
+    }
     // A once-listener ends before it runs, so a nested trigger of its class cannot reach it.
     if (w->once) Unsubscribe(w->key);
     w->call(e);
@@ -119,6 +133,30 @@ void EventManager::Shutdown() {
   RemoveAll();
   m_eventQueue.clear();
   if (s_Instance == this) s_Instance = nullptr;
+}
+
+void EventManagerComponent::Awake() {
+  if (EventManager::Instance() && EventManager::Instance() != &bus) {
+    Destroy(gameObject());  // the running bus and its subscriptions stay
+    return;
+  }
+  EventManager::SetInstance(&bus);
+  Engine& e = engine();
+  hook_ = e.AddHook(FramePhase::EventBus, [this, &e] {
+    if (destroyed() || gameObject()->destroyed()) return;  // gone; deleted at the end of the frame
+    try {
+      bus.ProcessQueue(e.time().deltaTime);
+    } catch (const std::exception& ex) {
+      // A listener's fault ends that delivery; the rest of the queue waits for the next frame.
+      LogError(std::string("KX: event listener failed: ") + ex.what());
+    }
+  });
+}
+
+void EventManagerComponent::OnDestroy() {
+  if (hook_) engine().RemoveHook(hook_);
+  hook_ = 0;
+  if (EventManager::Instance() == &bus) bus.Shutdown();
 }
 
 }  // namespace kx

@@ -238,3 +238,66 @@ TEST(GameEventsTest, FullNamesAndFields) {
 
 }  // namespace
 }  // namespace kx
+
+#include "engine/core/engine.h"
+
+namespace kx {
+namespace {
+
+class Counter : public Component {
+ public:
+  int wins = 0;
+  void OnWin(const WinGameEvent&) { ++wins; }
+};
+
+TEST(EventManagerEngineTest, AListenerObjectDestroyedEarlierInTheDeliveryIsNotCalled) {
+  Engine engine;
+  EventManager bus;
+  Counter* victim = engine.CreateObject("Victim")->AddComponent<Counter>();
+  int first = 0;
+  bus.AddListener<WinGameEvent>([&](const WinGameEvent&) {
+    ++first;
+    Destroy(victim->gameObject());  // deferred delete, but it reads as gone at once
+  });
+  bus.AddListener(victim, &Counter::OnWin);
+  bus.TriggerEvent(WinGameEvent());
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(victim->wins, 0);
+  EXPECT_FALSE(bus.HasListener(victim, &Counter::OnWin));  // the subscription ended with it
+  engine.RunFrames(1);
+  bus.TriggerEvent(WinGameEvent());
+  EXPECT_EQ(first, 2);
+}
+
+TEST(EventManagerEngineTest, TheComponentDrainsInTheFramePassAndTheFirstCopyWins) {
+  Engine engine;
+  auto* host = engine.CreateObject("EventManager")->AddComponent<EventManagerComponent>();
+  ASSERT_EQ(EventManager::Instance(), &host->bus);
+  GameObject* second = engine.CreateObject("EventManager (copy)");
+  second->AddComponent<EventManagerComponent>();
+  EXPECT_TRUE(second->destroyed());  // a later copy removes itself
+  EXPECT_EQ(EventManager::Instance(), &host->bus);
+
+  int wins = 0;
+  host->bus.AddListener<WinGameEvent>([&](const WinGameEvent&) { ++wins; });
+  host->bus.AddListener<GameOverEvent>([](const GameOverEvent&) { throw std::runtime_error("boom"); });
+  host->bus.QueueEvent(WinGameEvent());
+  host->bus.QueueEvent(GameOverEvent());
+  host->bus.QueueEvent(WinGameEvent());
+  EXPECT_EQ(wins, 0);
+  LogCapture log;
+  engine.RunFrames(1);  // the failing listener is logged; the rest waits for the next frame
+  EXPECT_EQ(wins, 1);
+  EXPECT_TRUE(log.Contains("KX: event listener failed: boom"));
+  engine.RunFrames(1);
+  EXPECT_EQ(wins, 2);
+
+  host->bus.QueueEvent(WinGameEvent());
+  Destroy(host->gameObject());
+  engine.RunFrames(1);
+  EXPECT_EQ(EventManager::Instance(), nullptr);
+  EXPECT_EQ(wins, 2);
+}
+
+}  // namespace
+}  // namespace kx
