@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "apps/kxgame/asset_types.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
 
   kx::EngineConfig config;
   config.fixedFrameTime = window == nullptr;
+  // Headless runs repeat exactly; a person gets different draws every run.
+  if (window) config.seed = std::random_device{}();
   kx::Engine engine(config);
   kx::NullAppServices nullServices;
   kx::DesktopAppServices desktopServices;
