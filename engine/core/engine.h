@@ -186,6 +186,8 @@ class Engine {
   double startReal_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> updateOrder_;  // sorted by (order, serial)
+  std::vector<Component*> frameList_;    // snapshot of updateOrder_ for one phase
+  bool inPhase_ = false;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingDestroyComponents_;
   std::vector<Handle<GameObject>> pendingSync_;

@@ -264,9 +264,11 @@ bool Engine::RemoveHook(HookId id) {
 }
 
 void Engine::RunHooks(FramePhase phase) {
-  std::vector<std::shared_ptr<Hook>> run;
-  for (auto& h : hooks_)
-    if (h->phase == phase) run.push_back(h);
+  // Hooks are sorted by phase: copy only this phase's run (a hook may add or remove hooks).
+  auto first = std::find_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h->phase == phase; });
+  if (first == hooks_.end()) return;
+  auto last = std::find_if(first, hooks_.end(), [&](auto& h) { return h->phase != phase; });
+  std::vector<std::shared_ptr<Hook>> run(first, last);
   for (auto& h : run) {
     if (h->removed) continue;
     try {
@@ -278,6 +280,7 @@ void Engine::RunHooks(FramePhase phase) {
 }
 
 void Engine::RunPendingStarts() {
+  if (std::all_of(updateOrder_.begin(), updateOrder_.end(), [](Component* c) { return c->started_; })) return;
   std::vector<Component*> order = updateOrder_;
   for (Component* c : order)
     if (!c->started_ && c->isActiveAndEnabled()) {
@@ -288,9 +291,19 @@ void Engine::RunPendingStarts() {
 
 template <class Fn>
 void Engine::ForEachActive(Fn&& fn) {
-  std::vector<Component*> order = updateOrder_;
-  for (Component* c : order)
+  // A snapshot: callbacks may add components (they join next frame). Deletion only happens at
+  // the end of the frame, so the pointers stay valid.
+  if (inPhase_) {  // a frame run from inside a callback: keep the outer snapshot intact
+    std::vector<Component*> order = updateOrder_;
+    for (Component* c : order)
+      if (c->started_ && c->isActiveAndEnabled()) fn(c);
+    return;
+  }
+  inPhase_ = true;
+  frameList_.assign(updateOrder_.begin(), updateOrder_.end());
+  for (Component* c : frameList_)
     if (c->started_ && c->isActiveAndEnabled()) fn(c);
+  inPhase_ = false;
 }
 
 void Engine::AdvanceTime() {
