@@ -38,8 +38,9 @@ class PointerTarget : public Component {
 class Selectable : public PointerTarget {
  public:
   bool interactable = true;
-  /// Graphic drawn greyed while not interactable (optional).
+  /// Graphic drawn greyed (colour x disabledTint) while not interactable (optional).
   Handle<Graphic> targetGraphic;
+  Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
   /// Interactable, enabled and active.
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
   bool AcceptsPointer() const override { return IsInteractable(); }

@@ -18,6 +18,7 @@ struct DrawContext {
   float scale = 1;                ///< screen pixels per canvas unit
   std::optional<RectInt> clip;    ///< screen pixels that may be drawn (scroll views)
   const Material* defaultMaterial = nullptr;  ///< for graphics without a material
+  Color dim = Color::White();                 ///< multiplies the colour (greyed controls)
 };
 
 /// Base of everything drawn. The node's RectTransform gives the place.

@@ -12,6 +12,10 @@ RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponen
 
 void Graphic::Draw(DrawContext&) {}
 
+namespace {
+Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
 Quad Graphic::BaseQuad(const DrawContext& ctx) const {
   Quad q;
   if (RectTransform* rt = rectTransform()) {
@@ -23,7 +27,7 @@ Quad Graphic::BaseQuad(const DrawContext& ctx) const {
     q.x1 = b.x * ctx.scale;
     q.y1 = b.y * ctx.scale;
   }
-  q.tint = color;
+  q.tint = Times(color, ctx.dim);
   q.material = material ? material.get() : ctx.defaultMaterial;
   q.clip = ctx.clip;
   return q;
@@ -143,7 +147,7 @@ void Text::Draw(DrawContext& ctx) {
   q.y1 = q.y0 + h;
   kx::Canvas::SetFullTexture(q, *cached_);
   q.texture = cached_.get();
-  q.tint = color;
+  q.tint = Times(color, ctx.dim);
   q.material = material ? material.get() : ctx.defaultMaterial;
   q.clip = ctx.clip;
   ctx.target->Draw(q);

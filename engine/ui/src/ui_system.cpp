@@ -208,8 +208,13 @@ void UiSystem::Draw(kx::Canvas& target) {
       } else {
         ctx.clip.reset();
       }
-      for (Graphic* g : node.GetComponents<Graphic>())
-        if (g->enabled()) g->Draw(ctx);
+      for (Graphic* g : node.GetComponents<Graphic>()) {
+        if (!g->enabled()) continue;
+        ctx.dim = Color::White();
+        for (Selectable* s : node.GetComponents<Selectable>())
+          if (s->targetGraphic.Get() == g && !s->IsInteractable()) ctx.dim = s->disabledTint;
+        g->Draw(ctx);
+      }
     };
     Walk(*canvas->gameObject(), std::nullopt, visit);
   }

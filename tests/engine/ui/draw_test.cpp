@@ -63,6 +63,15 @@ TEST(UiDraw, DrawsAfterTheSpritesOfTheRenderer) {
   panel->color = {0, 1, 0, 1};
   f.driver.Step();
   EXPECT_EQ(renderer.Frame().At(10, 10), (Color32{0, 255, 0, 255}));
+
+  // A control that cannot be used is drawn greyed; its authored colour stays.
+  Button* b = panel->gameObject()->AddComponent<Button>();
+  b->targetGraphic = panel;
+  b->interactable = false;
+  b->disabledTint = {0.5f, 0.5f, 0.5f, 1};
+  f.driver.Step();
+  EXPECT_EQ(renderer.Frame().At(10, 10), (Color32{0, 128, 0, 255}));
+  EXPECT_EQ(f.driver.ReadColor("Canvas/Panel")->g, 1.f);
 }
 
 TEST(UiDraw, TextRasterizerMeasuresAndWraps) {

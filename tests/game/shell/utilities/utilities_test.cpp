@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/build.h"
 #include "engine/ui/controls.h"
+#include "game/shell/animation_randomizer.h"
 #include "game/shell/loading_spinner.h"
 #include "game/shell/rotators.h"
 #include "game/shell/timed_objects.h"
@@ -52,6 +53,33 @@ TEST(RotaterTest, TurnsItsOwnNodeByAnglePerAxisTimesSpeed) {
   r->angle = {0, 0, -36};
   engine.RunFrames(5);  // -36 x 5 x 0.1 s
   EXPECT_NEAR(node->transform().localRotation, -18.f, 1e-3);
+}
+
+TEST(AnimationRandomizerTest, CopiesStartOutOfStep) {
+  AnimatorController controller;
+  controller.parameters = {{"offset", AnimParamKind::Float, 0.f}};
+  Engine engine;
+  std::vector<Animator*> animators;
+  for (int i = 0; i < 20; ++i) {
+    GameObject* o = engine.CreateObject("Crowd" + std::to_string(i));
+    Animator* a = o->AddComponent<Animator>();
+    a->SetController(&controller);
+    o->AddComponent<AnimationRandomizer>();
+    animators.push_back(a);
+  }
+  GameObject* bare = engine.CreateObject("NoAnimator");
+  AnimationRandomizer* lone = bare->AddComponent<AnimationRandomizer>();
+  engine.RunFrame();
+  EXPECT_EQ(lone->animator, nullptr) << "nothing to set, nothing fails";
+  float lo = 2, hi = -1;
+  for (Animator* a : animators) {
+    const float v = a->GetFloat("offset");
+    EXPECT_GE(v, 0.f);
+    EXPECT_LE(v, 1.1f);
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  EXPECT_GT(hi - lo, 0.1f) << "twenty copies do not share one offset";
 }
 
 TEST(TimedObjectsTest, DestroyAfterSecondsCountsFromStart) {
