@@ -7,6 +7,7 @@
 #include <string>
 
 #include "apps/kxgame/asset_types.h"
+#include "apps/kxgame/core_wiring.h"
 #include "apps/kxgame/options.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
@@ -78,7 +79,10 @@ int main(int argc, char** argv) {
     if (kx::AppServices::Current().QuitRequested()) engine.Quit();
   });
 
-  kx::RegisterSceneFlow(engine, db);
+  kx::SceneFlowContent content;
+  kx::AddCoreManagers(content, db);
+  kx::ConnectDisconnectNotice();
+  kx::RegisterSceneFlow(engine, db, content);
   kx::StartSceneFlow(engine);
 
   if (options.frames >= 0) {

@@ -9,12 +9,14 @@
 #include "game/core/content.h"
 #include "game/core/content_names.h"
 #include "game/core/registries.h"
+#include "game/core/ui_announcement.h"
 
 namespace kx {
 
 void RegisterCoreAssetTypes(AssetDatabase& db) {
   RegisterContentTypes(db);
   RegisterRegistryTypes(db);
+  RegisterAnnouncementTypes(db);
 }
 
 namespace {
@@ -71,6 +73,7 @@ class Checker {
     Require<UltimateRewardsDB>(kMonthlyUltimateRewardsName, "monthly-reward table");
     Require<ImageAsset>(kBasePaletteName, "palette");
     Require<TextAsset>(kForbiddenWordsAssetName, "word list");
+    Require<AnnouncementStyle>(kAnnouncementStyleName, "toast style");
     if (auto* leagues = db_.Get<LeagueImageDatabase>(kLeagueImagesName))
       for (const auto& e : EnumEntries<League>())
         if (!leagues->GetLeagueImage(e.value))
