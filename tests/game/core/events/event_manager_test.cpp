@@ -255,9 +255,10 @@ TEST(EventManagerEngineTest, AListenerObjectDestroyedEarlierInTheDeliveryIsNotCa
   EventManager bus;
   Counter* victim = engine.CreateObject("Victim")->AddComponent<Counter>();
   int first = 0;
+  Handle<GameObject> target = victim->gameObject();
   bus.AddListener<WinGameEvent>([&](const WinGameEvent&) {
     ++first;
-    Destroy(victim->gameObject());  // deferred delete, but it reads as gone at once
+    if (GameObject* o = target.Get()) Destroy(o);  // deleted at the end of the frame, gone at once
   });
   bus.AddListener(victim, &Counter::OnWin);
   bus.TriggerEvent(WinGameEvent());
