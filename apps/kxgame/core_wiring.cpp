@@ -2,6 +2,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "game/core/event_manager.h"
+#include "game/core/global_sprites.h"
 #include "game/core/ui_announcement.h"
 #include "game/realtime/realtime_networking.h"
 #include "game/realtime/threading.h"
@@ -25,6 +26,10 @@ class RealtimeDisconnectNotice : public DisconnectNotice {
 
 void AddCoreManagers(SceneFlowContent& content, const AssetDatabase& db) {
   content.persistentManagers.push_back([](Engine&, GameObject& root) { root.AddComponent<EventManagerComponent>(); });
+  content.persistentManagers.push_back([&db](Engine&, GameObject& root) {
+    auto* icons = root.AddComponent<GlobalSprites>();
+    if (const GlobalSpriteSet* set = db.Get<GlobalSpriteSet>(kGlobalSpritesName)) icons->Apply(*set);
+  });
   content.persistentManagers.push_back([&db](Engine& engine, GameObject&) {
     const AnnouncementStyle* style = db.Get<AnnouncementStyle>(kAnnouncementStyleName);
     CreateAnnouncementLayer(engine, style ? *style : AnnouncementStyle());

@@ -7,7 +7,8 @@ namespace kx {
 class AssetDatabase;
 struct SceneFlowContent;
 
-/// Adds the event bus and the toast layer (style "Announcement Style") to `content`.
+/// Adds the event bus, the icon holder ("Global Sprites") and the toast layer (style
+/// "Announcement Style") to `content`.
 void AddCoreManagers(SceneFlowContent& content, const AssetDatabase& db);
 /// Routes the realtime disconnect notice to the toasts (call once, before the scenes start).
 void ConnectDisconnectNotice();

@@ -8,6 +8,7 @@
 #include "game/core/censor.h"
 #include "game/core/content.h"
 #include "game/core/content_names.h"
+#include "game/core/global_sprites.h"
 #include "game/core/registries.h"
 #include "game/core/ui_announcement.h"
 
@@ -17,6 +18,7 @@ void RegisterCoreAssetTypes(AssetDatabase& db) {
   RegisterContentTypes(db);
   RegisterRegistryTypes(db);
   RegisterAnnouncementTypes(db);
+  RegisterGlobalSpritesType(db);
 }
 
 namespace {
@@ -74,6 +76,7 @@ class Checker {
     Require<ImageAsset>(kBasePaletteName, "palette");
     Require<TextAsset>(kForbiddenWordsAssetName, "word list");
     Require<AnnouncementStyle>(kAnnouncementStyleName, "toast style");
+    Require<GlobalSpriteSet>(kGlobalSpritesName, "icon set");
     if (auto* leagues = db_.Get<LeagueImageDatabase>(kLeagueImagesName))
       for (const auto& e : EnumEntries<League>())
         if (!leagues->GetLeagueImage(e.value))

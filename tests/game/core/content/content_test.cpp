@@ -201,3 +201,30 @@ TEST(TableTest, BoundariesOfTheAuthoredTables) {
 
 }  // namespace
 }  // namespace kx
+
+#include "engine/core/engine.h"
+#include "game/core/global_sprites.h"
+
+namespace kx {
+namespace {
+
+TEST(GlobalSpritesTest, TheFirstCopyHoldsTheIconsAndALaterOneRemovesItself) {
+  Engine engine;
+  SpriteAsset heads, diamonds;
+  GlobalSpriteSet set;
+  set.creditSingleHeads = &heads;
+  set.diamonds = &diamonds;
+  auto* first = engine.CreateObject("GlobalSprites")->AddComponent<GlobalSprites>();
+  first->Apply(set);
+  EXPECT_EQ(GlobalSprites::instance(), first);
+  EXPECT_EQ(GlobalSprites::instance()->creditSingleHeads, &heads);
+  EXPECT_EQ(GlobalSprites::instance()->diamonds, &diamonds);
+  EXPECT_EQ(GlobalSprites::instance()->speedJuice, nullptr);
+  GameObject* copy = engine.CreateObject("GlobalSprites (copy)");
+  copy->AddComponent<GlobalSprites>();
+  EXPECT_TRUE(copy->destroyed());
+  EXPECT_EQ(GlobalSprites::instance(), first);
+}
+
+}  // namespace
+}  // namespace kx
