@@ -85,7 +85,9 @@ TEST_F(NetworkSyncTest, ListeningSessionSplitsTheTickingBetweenServerAndOwner) {
     Frame();
     EXPECT_EQ(ticks[&steered], c.steeredTicks);
     EXPECT_EQ(ticks[&cpu], c.cpuTicks);
-    if (c.cpuTicks) EXPECT_FLOAT_EQ(cpu.x_networkMovePosition, 3);
+    if (c.cpuTicks) {
+      EXPECT_FLOAT_EQ(cpu.x_networkMovePosition, 3);
+    }
     if (c.steeredTicks && !c.server) {
       // The owner publishes before ticking, then reports the new position to the server.
       ASSERT_EQ(session.sent.size(), 1u);
