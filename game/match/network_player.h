@@ -1,17 +1,16 @@
 #pragma once
 // Which position the user steers, replicated in networked sessions.
+#include "engine/core/singleton.h"
 #include "game/match/types.h"
 
 namespace kx {
 
-class NetworkPlayer {
+class NetworkPlayer : public Component {
  public:
   /// The last one that woke.
-  static NetworkPlayer* instance;
+  static NetworkPlayer* instance() { return slot_.get(); }
   /// `owner`: this copy owns the network object (always so without a session).
   explicit NetworkPlayer(bool owner = true) : owner_(owner) {}
-  ~NetworkPlayer();
-  void Awake() { instance = this; }
 
   /// The steered player's `Position` as its integer value; -1 until set.
   int currentControlledPlayer = -1;
@@ -19,7 +18,12 @@ class NetworkPlayer {
   void SetCurrentControlledPlayer(Position position);
   bool IsOwner() const { return owner_; }
 
+ protected:
+  bool BeforeAwake() override { return slot_.Claim(this, SingletonPolicy::TakeNewest); }
+  void AfterDestroy() override { slot_.Release(this); }
+
  private:
+  static inline SingletonSlot<NetworkPlayer> slot_;
   bool owner_;
 };
 

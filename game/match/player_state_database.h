@@ -1,13 +1,14 @@
 #pragma once
 // The states code names by role. One per match scene.
+#include "engine/core/singleton.h"
 #include "game/match/state.h"
 
 namespace kx {
 
-class PlayerStateDatabase {
+class PlayerStateDatabase : public Component {
  public:
-  /// The live database; set when one wakes, cleared when it is destroyed.
-  static PlayerStateDatabase* instance;
+  /// The live database: the first copy that woke; a later copy removes its own object.
+  static PlayerStateDatabase* instance() { return slot_.get(); }
 
   const State* catchKickState = nullptr;
   const State* blockState = nullptr;
@@ -18,10 +19,12 @@ class PlayerStateDatabase {
   const State* loseEngagementState = nullptr;
   const State* defaultPresnapState = nullptr;
 
-  /// Wake: becomes `instance`, or returns false when another is live (the caller then
-  /// removes this one's object).
-  bool Awake();
-  ~PlayerStateDatabase();
+ protected:
+  bool BeforeAwake() override { return slot_.Claim(this, SingletonPolicy::KeepFirst); }
+  void AfterDestroy() override { slot_.Release(this); }
+
+ private:
+  static inline SingletonSlot<PlayerStateDatabase> slot_;
 };
 
 }  // namespace kx

@@ -13,24 +13,6 @@ StateManager* Referee::GetPlayerByPosition(Position position) const {
   return nullptr;
 }
 
-PlayerStateDatabase* PlayerStateDatabase::instance = nullptr;
-
-bool PlayerStateDatabase::Awake() {
-  if (instance && instance != this) return false;
-  instance = this;
-  return true;
-}
-
-PlayerStateDatabase::~PlayerStateDatabase() {
-  if (instance == this) instance = nullptr;
-}
-
-NetworkPlayer* NetworkPlayer::instance = nullptr;
-
-NetworkPlayer::~NetworkPlayer() {
-  if (instance == this) instance = nullptr;
-}
-
 void NetworkPlayer::SetCurrentControlledPlayer(Position position) {
   if (!owner_) return;
   currentControlledPlayer = static_cast<int>(position);

@@ -118,7 +118,8 @@ TEST_F(NetworkSyncTest, OnlyTheOwnerMayReportAPosition) {
 }
 
 TEST_F(NetworkSyncTest, EnteringUserControlTellsTheNetworkPlayer) {
-  NetworkPlayer owned(true), foreign(false);
+  NetworkPlayer& owned = *engine.CreateObject("Net A")->AddComponent<NetworkPlayer>(true);
+  NetworkPlayer& foreign = *engine.CreateObject("Net B")->AddComponent<NetworkPlayer>(false);
   EXPECT_EQ(owned.currentControlledPlayer, -1);
   ctx.networkPlayer = &owned;
   StateManager& mlb = AddPlayer(Position::MLB, true, SideOfBall::Defense, {0, 0});
@@ -129,10 +130,7 @@ TEST_F(NetworkSyncTest, EnteringUserControlTellsTheNetworkPlayer) {
   ctx.networkPlayer = &foreign;
   mlb.ChangeState(&user);
   EXPECT_EQ(foreign.currentControlledPlayer, -1);  // not the owner
-  owned.Awake();
-  EXPECT_EQ(NetworkPlayer::instance, &owned);
-  foreign.Awake();
-  EXPECT_EQ(NetworkPlayer::instance, &foreign);  // the last one that woke
+  EXPECT_EQ(NetworkPlayer::instance(), &foreign);  // the last one that woke
 }
 
 }  // namespace

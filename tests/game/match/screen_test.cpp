@@ -99,3 +99,27 @@ TEST(OffScreenMarker, TheSteeredDefenderLeavingTheViewAsksForIt) {
 
 }  // namespace
 }  // namespace kx::test
+
+#include "engine/anim/animator_runtime.h"
+#include "game/match/animator_adapter.h"
+
+namespace kx::test {
+namespace {
+
+TEST(RuntimeAnimatorAdapter, ForwardsParametersAndStates) {
+  AnimatorController controller;
+  controller.parameters = {{"horizontal", AnimParamKind::Float, 0}, {"HasBall", AnimParamKind::Bool, 0}};
+  controller.states = {{"Idle", {}, 1}, {"Dive", {}, 1}};
+  AnimatorRuntime runtime;
+  runtime.SetController(&controller);
+  auto anim = MakeRuntimeAnimator(runtime);
+  anim->SetFloat("horizontal", -1);
+  anim->SetBool("HasBall", true);
+  anim->Play("Dive");
+  EXPECT_EQ(runtime.GetFloat("horizontal"), -1);
+  EXPECT_TRUE(runtime.GetBool("HasBall"));
+  EXPECT_EQ(runtime.CurrentState(), "Dive");
+}
+
+}  // namespace
+}  // namespace kx::test

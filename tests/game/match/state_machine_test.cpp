@@ -326,3 +326,24 @@ TEST_F(CarrierTest, UserStopsSteeringDuringAPlayAndBlocks) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST(PlayerStateDatabaseTest, TheFirstCopyStaysTheInstance) {
+  Engine engine;
+  GameObject* first = engine.CreateObject("Database");
+  auto* db = first->AddComponent<PlayerStateDatabase>();
+  EXPECT_EQ(PlayerStateDatabase::instance(), db);
+  GameObject* second = engine.CreateObject("Database Copy");
+  second->AddComponent<PlayerStateDatabase>();
+  engine.RunFrame();
+  EXPECT_EQ(PlayerStateDatabase::instance(), db);
+  EXPECT_EQ(engine.Find("Database Copy"), nullptr);  // removed its own object
+  Destroy(first);
+  engine.RunFrame();
+  EXPECT_EQ(PlayerStateDatabase::instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace kx::test
