@@ -14,7 +14,8 @@ void RegisterCoreAssetTypes(AssetDatabase& db);
 /// Checks a loaded database: every team has a logo, a jersey set with its palettes, a full
 /// playbook (8 offensive and 8 defensive plays and all six special-teams plays) and a roster of
 /// the 24 positions; every play has a formation and eleven entries of the positions the
-/// formation places; every name a bundle, playbook or save can hold exists in its registry;
+/// formation places, and the formation of an offensive pass play places WR1, WR2, WR3 and TE;
+/// every name a bundle, playbook or save can hold exists in its registry;
 /// the registries, starter bundles, rules, tables and base palette the game loads by name exist.
 /// Each problem names the file and the field.
 std::vector<AssetError> CheckContentRules(const AssetDatabase& db);

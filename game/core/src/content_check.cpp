@@ -126,6 +126,14 @@ class Checker {
     for (Position pos : mine)
       if (!placed.count(pos))
         Error(p, "positions", fmt::format("position {} is not placed by formation '{}'", EnumName(pos), p.formation->name()));
+    // The quarterback of a pass play may throw to any of these (the computer to the three
+    // receivers, the user also to the tight end); a throw to a position not on the field never
+    // happens and would leave him holding the ball.
+    if (p.sideOfBall == SideOfBall::Offense && p.playType == PlayType::Pass)
+      for (Position pos : {Position::WR1, Position::WR2, Position::WR3, Position::TE})
+        if (!placed.count(pos))
+          Error(p, "formation", fmt::format("pass play formation '{}' places no {}, a receiver the quarterback can throw to",
+                                            p.formation->name(), EnumName(pos)));
   }
 
   void CheckPlaySlot(const Playbook& b, const std::string& field, const AssetRef<Play>& play, SideOfBall side) {

@@ -135,5 +135,17 @@ TEST(ContentCheckTest, ABrokenCopyFailsNamingFileAndField) {
   EXPECT_NE(out.find("content check failed"), std::string::npos);
 }
 
+TEST(ContentCheckTest, APassPlayFormationMustPlaceEveryReceiverTheQuarterbackCanTarget) {
+  TempCopy copy;
+  // Shotgun, the formation of pass plays, puts a kicker where WR3 lines up.
+  copy.Edit("core/formations/shotgun.json", [](json& j) {
+    for (json& spot : j["positionsList"])
+      if (spot["position"] == 9) spot["position"] = 22;
+  });
+  std::string out;
+  EXPECT_EQ(Check(copy.root(), out), 1);
+  EXPECT_NE(out.find("pass play formation 'Shotgun' places no WR3"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace kx
