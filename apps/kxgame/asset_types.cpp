@@ -2,6 +2,7 @@
 
 #include "engine/anim/anim_assets.h"
 #include "engine/assets/asset_database.h"
+#include "engine/audio/audio_assets.h"
 #include "game/career/career_assets.h"
 #include "game/core/content_check.h"
 #include "game/core/player_profile.h"
@@ -18,6 +19,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterPlayerStateTypes(db);
   RegisterCareerAssetTypes(db);
   RegisterAnimAssets(db);
+  RegisterAudioAssets(db);
   realtime::RegisterRealtimeAssetTypes(db);
 }
 

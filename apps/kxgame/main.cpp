@@ -10,6 +10,7 @@
 #include "apps/kxgame/core_wiring.h"
 #include "apps/kxgame/options.h"
 #include "engine/assets/asset_database.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     kx::AttachWindow(engine, *window);
     ui.AttachToRenderer(kx::Renderer2D::Of(engine));
   }
+  // Sound goes to the SDL audio device in the window; headless it advances silently.
+  if (window) kx::AudioSystem::Main().OpenDevice();
+  kx::AudioSystem::Main().AttachTo(engine);
   engine.AddHook(kx::FramePhase::EndFrame, [&] {
     if (kx::AppServices::Current().QuitRequested()) engine.Quit();
   });
@@ -99,6 +103,7 @@ int main(int argc, char** argv) {
       lastLoads = loads;
     }
   }
+  kx::AudioSystem::Main().CloseDevice();
   kx::AppServices::SetCurrent(nullptr);
   kx::AssetDatabase::SetCurrent(nullptr);
   std::printf("scene reached: %s\n", engine.scenes().activeSceneName().c_str());

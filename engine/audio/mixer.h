@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace kx {
 
 /// Lowest level a volume reaches: silence. 20 x log10(0) would be minus infinity.
@@ -35,10 +33,6 @@ struct AudioMixerDef {
   };
   std::vector<Group> groups;
   std::vector<Parameter> parameters;
-
-  /// Reads {"groups": [{"name", "parent", "volume"}], "parameters": [{"name", "group"}]}.
-  /// Errors name the field; nothing is returned then.
-  static std::optional<AudioMixerDef> FromJson(const nlohmann::json& j, std::string* error);
 };
 
 class AudioMixer;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace kx {
 
@@ -14,48 +13,6 @@ float LinearToDecibels(float value) {
 float DecibelsToLinear(float db) {
   if (!(db > kMinDecibels)) return 0.f;
   return std::pow(10.f, db / 20.f);
-}
-
-std::optional<AudioMixerDef> AudioMixerDef::FromJson(const nlohmann::json& j, std::string* error) {
-  auto fail = [&](const std::string& why) -> std::optional<AudioMixerDef> {
-    if (error) *error = why;
-    return std::nullopt;
-  };
-  if (!j.is_object()) return fail("mixer: expected an object");
-  for (const auto& [key, value] : j.items()) {
-    if (key != "groups" && key != "parameters") return fail("mixer: unknown field '" + key + "'");
-  }
-  AudioMixerDef def;
-  if (!j.contains("groups") || !j["groups"].is_array()) return fail("mixer.groups: expected an array");
-  for (std::size_t i = 0; i < j["groups"].size(); ++i) {
-    const auto& g = j["groups"][i];
-    const std::string at = "mixer.groups[" + std::to_string(i) + "]";
-    if (!g.is_object()) return fail(at + ": expected an object");
-    Group group;
-    for (const auto& [key, value] : g.items()) {
-      if (key == "name" && value.is_string()) group.name = value.get<std::string>();
-      else if (key == "parent" && value.is_string()) group.parent = value.get<std::string>();
-      else if (key == "volume" && value.is_number()) group.volumeDb = value.get<float>();
-      else return fail(at + "." + key + ": unknown field or wrong type");
-    }
-    def.groups.push_back(std::move(group));
-  }
-  if (j.contains("parameters")) {
-    if (!j["parameters"].is_array()) return fail("mixer.parameters: expected an array");
-    for (std::size_t i = 0; i < j["parameters"].size(); ++i) {
-      const auto& p = j["parameters"][i];
-      const std::string at = "mixer.parameters[" + std::to_string(i) + "]";
-      if (!p.is_object()) return fail(at + ": expected an object");
-      Parameter param;
-      for (const auto& [key, value] : p.items()) {
-        if (key == "name" && value.is_string()) param.name = value.get<std::string>();
-        else if (key == "group" && value.is_string()) param.group = value.get<std::string>();
-        else return fail(at + "." + key + ": unknown field or wrong type");
-      }
-      def.parameters.push_back(std::move(param));
-    }
-  }
-  return def;
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Create(const AudioMixerDef& def, std::string* error) {

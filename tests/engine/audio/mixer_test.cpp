@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 namespace kx {
 namespace {
@@ -90,30 +89,6 @@ TEST(AudioMixerTest, BadDefinitionsAreRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(AudioMixer::Create(c.def, &error)) << c.what;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.what << ": " << error;
-  }
-}
-
-TEST(AudioMixerTest, DefinitionFromJson) {
-  auto j = nlohmann::json::parse(R"({
-    "groups": [{"name": "Master"}, {"name": "SFX", "parent": "Master", "volume": -6}],
-    "parameters": [{"name": "SFXVolume", "group": "SFX"}]})");
-  std::string error;
-  auto def = AudioMixerDef::FromJson(j, &error);
-  ASSERT_TRUE(def) << error;
-  auto mixer = AudioMixer::Create(*def, &error);
-  ASSERT_TRUE(mixer) << error;
-  EXPECT_EQ(mixer->GetFloat("SFXVolume"), -6.f);
-
-  const char* bad[][2] = {
-      {R"({"groups": [{"name": "Master", "colour": 1}]})", "mixer.groups[0].colour"},
-      {R"({"groups": [{"name": 5}]})", "mixer.groups[0].name"},
-      {R"({"groups": [], "extra": 1})", "unknown field 'extra'"},
-      {R"({"parameters": []})", "mixer.groups"},
-      {R"({"groups": [], "parameters": [{"name": "x", "group": []}]})", "mixer.parameters[0].group"},
-  };
-  for (auto& b : bad) {
-    EXPECT_FALSE(AudioMixerDef::FromJson(nlohmann::json::parse(b[0]), &error)) << b[0];
-    EXPECT_NE(error.find(b[1]), std::string::npos) << error;
   }
 }
 
