@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/input/input.h"
 #include "game/match/services.h"
 
 namespace kx {
@@ -27,6 +28,21 @@ class EngineMatchPhysics final : public MatchPhysics {
   Engine* engine_;
   HookId hook_ = 0;
   std::uint64_t steps_ = 0;
+};
+
+/// The engine's virtual controls (keys, pad and on-screen buttons mapped onto "Action",
+/// "PassB", ...) and the in-match display's on-screen stick.
+class EngineMatchInput final : public MatchInput {
+ public:
+  EngineMatchInput(const Input& input, const VirtualJoystick& stick) : input_(&input), stick_(&stick) {}
+  bool VirtualButtonDown(std::string_view name) const override { return input_->GetButtonDown(name); }
+  bool ButtonDown(std::string_view name) const override { return input_->GetButtonDown(name); }
+  float Axis(std::string_view name) const override { return input_->GetAxis(name); }
+  Vec2 Stick() const override { return {stick_->Horizontal(), stick_->Vertical()}; }
+
+ private:
+  const Input* input_;
+  const VirtualJoystick* stick_;
 };
 
 /// Draws from a seeded engine stream (the match takes its own).

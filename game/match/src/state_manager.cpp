@@ -131,8 +131,9 @@ void StateManager::ChangeState(const State* target) {
     if (target->onEnterDelegate) target->onEnterDelegate();
     target->OnEnter(*this);
   }
-  if (target && database() && target == database()->userControlled && context_->networkPlayer)
-    context_->networkPlayer->SetCurrentControlledPlayer(PlayerPosition);
+  NetworkPlayer* net = context_->networkPlayer ? context_->networkPlayer : NetworkPlayer::instance();
+  if (target && database() && target == database()->userControlled && net)
+    net->SetCurrentControlledPlayer(PlayerPosition);
 }
 
 void StateManager::RegisterState(const std::string& id, const State* state) {

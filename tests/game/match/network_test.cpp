@@ -131,6 +131,12 @@ TEST_F(NetworkSyncTest, EnteringUserControlTellsTheNetworkPlayer) {
   mlb.ChangeState(&user);
   EXPECT_EQ(foreign.currentControlledPlayer, -1);  // not the owner
   EXPECT_EQ(NetworkPlayer::instance(), &foreign);  // the last one that woke
+  // Without one wired in the context, the live instance is told.
+  ctx.networkPlayer = nullptr;
+  NetworkPlayer& live = *engine.CreateObject("Net C")->AddComponent<NetworkPlayer>(true);
+  StateManager& rc = AddPlayer(Position::RC, true, SideOfBall::Defense, {0, 2});
+  rc.ChangeState(&user);
+  EXPECT_EQ(live.currentControlledPlayer, 21);
 }
 
 }  // namespace

@@ -252,7 +252,23 @@ TEST_F(ScrimmageTest, BlockersEngageTheirManAndGiveUpWhenTheBallChangesHands) {
   EXPECT_TRUE(lt.shouldAttack);
 }
 
-TEST_F(ScrimmageTest, TheUserSteersBoostsDivesAndRunsOverTacklersFromScriptedInput) {
+/// The user's controls through the engine's input and a scripted feed.
+class UserScrimmageTest : public ScrimmageTest {
+ protected:
+  UserScrimmageTest() : engineInput(keys, stick) {
+    ctx.input = &engineInput;
+    keys.AddSource(&script);
+    engine.AddHook(FramePhase::BeginFrame, [this] { keys.BeginFrame(); });
+  }
+  /// The frame number the input will count for the next engine frame.
+  std::uint64_t Next() const { return keys.Frame() + 1; }
+  Input keys;
+  VirtualJoystick stick;
+  ScriptedInput script;
+  EngineMatchInput engineInput;
+};
+
+TEST_F(UserScrimmageTest, TheUserSteersBoostsAndRunsOverTacklersFromScriptedInput) {
   // A user run: the user's back takes the hand-off and is steered.
   offense.playType = PlayType::Run;
   Order(true, Position::QB, {-1, 0}, "QB Presnap", "QB Handoff");
@@ -262,29 +278,35 @@ TEST_F(ScrimmageTest, TheUserSteersBoostsDivesAndRunsOverTacklersFromScriptedInp
   StateManager& rb = AddPlayer(Position::RB, true, SideOfBall::Offense, {}, 10);
   StateManager& mlb = AddPlayer(Position::MLB, false, SideOfBall::Defense, {}, 10);
   Presnap(qb);
-  input.virtualDown = {"Action"};
+  script.TapButton(Next(), "Action");  // the snap
   Frame();
+  ASSERT_EQ(ref.hikes, 1);
   ASSERT_TRUE(RunUntil([&] { return ref.currentBallCarrier == &rb; }, 2));
   EXPECT_EQ(rb.GetCurrentState(), db.userControlled);
   EXPECT_TRUE(rb.userControlledPlayerIndicator.shown);
   const Vec2 start = rb.WorldPosition();
-  input.stick = {0.3f, -0.3f};
+  stick.SetInput(0.3f, -0.3f);
   Frame();
   EXPECT_NEAR(Distance(rb.WorldPosition(), start), rb.activeSpeed * 0.02f, 1e-4);  // full speed
-  input.virtualDown = {"PassX"};
+  script.TapButton(Next(), "PassX");
   Frame();
   EXPECT_TRUE(rb.speedBoostPowerUpActive);
-  input.virtualDown = {"PassB"};
+  EXPECT_EQ(rb.speedBoostCount, 1);
+  script.TapButton(Next(), "PassB");
   Frame();
   EXPECT_TRUE(rb.plowTruckPowerUpActive);
+  // A carrier pressing "Action" does not dive.
+  script.TapButton(Next(), "Action");
+  Frame();
+  EXPECT_EQ(rb.GetCurrentState(), db.userControlled);
   // Run straight into the linebacker: the plow truck beats him outright.
-  input.stick = {0, -1};
+  stick.SetInput(0, -1);
   ASSERT_TRUE(RunUntil([&] { return mlb.GetCurrentState() == db.loseEngagementState; }, 3));
   EXPECT_EQ(rb.GetCurrentState(), db.userControlled);
   EXPECT_TRUE(ref.tackles.empty());
 }
 
-TEST_F(ScrimmageTest, TheUsersDefenderDivesAtTheCarrier) {
+TEST_F(UserScrimmageTest, TheUsersDefenderDivesAtTheCarrier) {
   offense.playType = PlayType::Run;
   Order(true, Position::QB, {-1, 0}, "QB Presnap", "QB Handoff");
   Order(true, Position::RB, {-5, 0}, nullptr, "RB Handoff Run");
@@ -298,9 +320,10 @@ TEST_F(ScrimmageTest, TheUsersDefenderDivesAtTheCarrier) {
   ASSERT_TRUE(RunUntil([&] { return ref.hikes > 0; }, 3));
   EXPECT_EQ(mlb.GetCurrentState(), db.userControlled);
   ASSERT_TRUE(RunUntil([&] { return ref.currentBallCarrier == &rb; }, 2));
-  input.stick = UnitOrZero(rb.WorldPosition() - mlb.WorldPosition());
+  const Vec2 toward = UnitOrZero(rb.WorldPosition() - mlb.WorldPosition());
+  stick.SetInput(toward.x, toward.y);
   Frames(5);
-  input.virtualDown = {"Action"};
+  script.TapButton(Next(), "Action");
   Frame();
   EXPECT_EQ(mlb.GetCurrentState(), diveStatePtr);
   EXPECT_GT(mlb.diveDir.Length(), 0.99f);
