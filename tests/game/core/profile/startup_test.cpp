@@ -226,8 +226,13 @@ TEST(LoadAndSave, StartUpOrderAndListeners) {
   EXPECT_EQ(w.season.newSeasons, 1);
   EXPECT_EQ(w.realtime.migrationChecks, 1);
   EXPECT_EQ(w.hub->gameConfigToUse, w.hub->quickplayGameConfig);
-  // A second start-up in the same run does not subscribe the daily-win counter twice.
+  // A second start-up in the same run does not subscribe the daily-win counter twice; without
+  // a login screen the main menu is not loaded.
+  SessionLinks::Get().loginScreen = nullptr;
+  LogCapture logs;
   w.hub->OnPlayerAuthenticatedAndFilesDownloaded();
+  EXPECT_TRUE(logs.Contains("Start loading is null..."));
+  EXPECT_EQ(w.login.starts, 1);
   w.current->dailyWins = 0;
   w.bus.TriggerEvent(WinGameEvent());
   EXPECT_EQ(w.current->dailyWins, 1);
