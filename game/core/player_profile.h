@@ -22,6 +22,11 @@ namespace kx {
 
 class AssetDatabase;
 
+/// Asset names of the three authored profiles the session hub holds.
+inline constexpr const char* kCurrentPlayerProfileName = "Current Player Profile";
+inline constexpr const char* kDefaultPlayerProfileName = "Default Player Profile";
+inline constexpr const char* kNetworkPlayerProfileName = "Network Player Profile";
+
 /// A data asset: "current", "default" and "network" profiles are authored under data/.
 class PlayerProfile : public Asset {
  public:
