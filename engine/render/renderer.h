@@ -22,6 +22,8 @@ class Renderer2D {
  public:
   /// The renderer of `engine` (installs its render hook on first use; 1280 x 720).
   static Renderer2D& Of(Engine& engine);
+  /// The renderer of `engine` when it was made, else null.
+  static Renderer2D* Find(Engine& engine);
   explicit Renderer2D(Engine& engine);
 
   /// Frame size in pixels (the game's reference resolution); also the screen size.

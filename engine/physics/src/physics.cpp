@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/core/engine.h"
 
@@ -10,17 +9,6 @@ namespace kx {
 
 namespace {
 std::uint64_t g_next_collider = 0;
-
-std::map<Engine*, std::weak_ptr<Physics2D>>& Worlds() {
-  static std::map<Engine*, std::weak_ptr<Physics2D>> worlds;
-  return worlds;
-}
-
-Physics2D* Existing(Engine& e) {
-  auto it = Worlds().find(&e);
-  if (it == Worlds().end()) return nullptr;
-  return it->second.lock().get();  // the engine's hooks keep it alive
-}
 }  // namespace
 
 Collider2D::Collider2D() : order_(++g_next_collider) {}
@@ -41,7 +29,7 @@ BoxShape Collider2D::WorldBox() const {
 void Collider2D::OnEnable() { Physics2D::Of(engine()).Add(this); }
 
 void Collider2D::OnDisable() {
-  if (Physics2D* p = Existing(engine())) p->Remove(this);
+  if (Physics2D* p = engine().FindService<Physics2D>()) p->Remove(this);
 }
 
 bool CollidersOverlap(const Collider2D& a, const Collider2D& b) {
@@ -52,12 +40,12 @@ bool CollidersOverlap(const Collider2D& a, const Collider2D& b) {
 }
 
 Physics2D& Physics2D::Of(Engine& engine) {
-  if (Physics2D* p = Existing(engine)) return *p;
-  auto world = std::make_shared<Physics2D>();
-  Worlds()[&engine] = world;
-  engine.AddHook(FramePhase::Physics, [world] { world->Step(); });
-  engine.AddHook(FramePhase::Triggers, [world] { world->DispatchTriggers(); });
-  return *world;
+  if (Physics2D* p = engine.FindService<Physics2D>()) return *p;
+  Physics2D& world = engine.Service<Physics2D>();
+  // Hooks go before services when the engine ends, so the world outlives them.
+  engine.AddHook(FramePhase::Physics, [&world] { world.Step(); });
+  engine.AddHook(FramePhase::Triggers, [&world] { world.DispatchTriggers(); });
+  return world;
 }
 
 void Physics2D::Add(Collider2D* c) {

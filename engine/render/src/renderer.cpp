@@ -1,7 +1,6 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
-#include <map>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -11,26 +10,18 @@
 
 namespace kx {
 
-namespace {
-std::map<Engine*, std::weak_ptr<Renderer2D>>& Renderers() {
-  static std::map<Engine*, std::weak_ptr<Renderer2D>> renderers;
-  return renderers;
-}
-}  // namespace
-
 Renderer2D& Renderer2D::Of(Engine& engine) {
-  auto it = Renderers().find(&engine);
-  if (it != Renderers().end())
-    if (auto live = it->second.lock()) return *live;
-  auto r = std::make_shared<Renderer2D>(engine);
-  Renderers()[&engine] = r;
+  if (Renderer2D* r = engine.FindService<Renderer2D>()) return *r;
+  Renderer2D& r = engine.Service<Renderer2D>(engine);
   // Rigs settle after every LateUpdate and before the frame is drawn.
   engine.AddHook(FramePhase::EventBus, [&engine] { VirtualCamera::UpdateRigs(engine); }, -1000);
-  engine.AddHook(FramePhase::Render, [r] {
-    if (r->auto_render_) r->Render();
+  engine.AddHook(FramePhase::Render, [&r] {
+    if (r.auto_render_) r.Render();
   });
-  return *r;
+  return r;
 }
+
+Renderer2D* Renderer2D::Find(Engine& engine) { return engine.FindService<Renderer2D>(); }
 
 Renderer2D::Renderer2D(Engine& engine)
     : engine_(&engine),

@@ -55,7 +55,7 @@ bool SpriteRenderer::WorldRect(float& x0, float& y0, float& x1, float& y1) const
 
 void SpriteRenderer::OnEnable() { Renderer2D::Of(engine()).Add(this); }
 void SpriteRenderer::OnDisable() {
-  Renderer2D::Of(engine()).Remove(this);
+  if (Renderer2D* r = Renderer2D::Find(engine())) r->Remove(this);
   visible_ = false;
 }
 
