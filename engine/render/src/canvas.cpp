@@ -17,12 +17,19 @@ const Material& FallbackMaterial() {
 }
 
 // First pixel whose centre is at or after `edge`.
-int FirstPixel(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
+// Far-away values are clamped first so the conversion to int stays defined.
+float Bounded(float v) { return v != v ? 0.f : std::clamp(v, -1e8f, 1e8f); }
+int FloorInt(float v) { return static_cast<int>(std::floor(Bounded(v))); }
+int CeilInt(float v) { return static_cast<int>(std::ceil(Bounded(v))); }
+// First pixel whose centre is at or after `edge`.
+int FirstPixel(float edge) { return CeilInt(edge - 0.5f); }
 
 // Texel index of pixel centre `c` in a span mapping [d0, d1) onto texels [s0, s1).
 int TexelAt(float c, float d0, float scale, float s0, int lo, int hi) {
-  const int t = static_cast<int>(std::floor(s0 + (c - d0) * scale));
-  return std::clamp(t, lo, hi);
+  const float t = std::floor(s0 + (c - d0) * scale);
+  if (!(t >= static_cast<float>(lo))) return lo;  // also NaN
+  if (t >= static_cast<float>(hi)) return hi;
+  return static_cast<int>(t);
 }
 
 }  // namespace
@@ -108,8 +115,8 @@ void Canvas::Draw(const Quad& quad) {
   bool contiguous = false;
   if (tex) {
     const float u_scale = (q.u1 - q.u0) / (q.x1 - q.x0);
-    const int col_lo = std::max(0, static_cast<int>(std::floor(std::min(q.u0, q.u1))));
-    const int col_hi = std::min(tex->Width(), static_cast<int>(std::ceil(std::max(q.u0, q.u1)))) - 1;
+    const int col_lo = std::max(0, FloorInt(std::min(q.u0, q.u1)));
+    const int col_hi = std::min(tex->Width(), CeilInt(std::max(q.u0, q.u1))) - 1;
     columns_.resize(cols);
     for (int i = 0; i < cols; ++i) {
       columns_[i] = TexelAt(static_cast<float>(px0 + i) + 0.5f, q.x0, u_scale, q.u0, col_lo, col_hi);
@@ -117,8 +124,8 @@ void Canvas::Draw(const Quad& quad) {
     contiguous = true;
     for (int i = 1; i < cols && contiguous; ++i) contiguous = columns_[i] == columns_[i - 1] + 1;
     v_scale = (q.v1 - q.v0) / (q.y1 - q.y0);
-    row_lo = std::max(0, static_cast<int>(std::floor(std::min(q.v0, q.v1))));
-    row_hi = std::min(tex->Height(), static_cast<int>(std::ceil(std::max(q.v0, q.v1)))) - 1;
+    row_lo = std::max(0, FloorInt(std::min(q.v0, q.v1)));
+    row_hi = std::min(tex->Height(), CeilInt(std::max(q.v0, q.v1))) - 1;
     if (col_hi < col_lo || row_hi < row_lo) return;
   }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/render/shader.h"
 
 namespace kx {
@@ -49,6 +51,8 @@ TEST(Canvas, ClipsToTheFrameAndTheClipRect) {
   Canvas c(f);
   // Far outside and huge: nothing breaks.
   c.Draw({.x0 = -1e6f, .y0 = -1e6f, .x1 = -1e5f, .y1 = -1e5f});
+  c.Draw({.x0 = -1e30f, .y0 = 1e30f, .x1 = 1e30f, .y1 = -1e30f, .tint = {1, 1, 1, 0}});
+  c.Draw({.x0 = std::numeric_limits<float>::quiet_NaN(), .y0 = 0, .x1 = 1, .y1 = 1});
   c.Draw({.x0 = -2, .y0 = -2, .x1 = 10, .y1 = 10, .tint = {0, 1, 0, 1}, .clip = RectInt{1, 1, 2, 2}});
   EXPECT_EQ(f.At(0, 0), kBg);
   EXPECT_EQ(f.At(1, 1), (Color32{0, 255, 0, 255}));
