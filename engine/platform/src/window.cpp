@@ -73,6 +73,8 @@ class SdlWindow final : public Window {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Last SDL user gone (audio keeps its own subsystem): release SDL's own globals too.
+    if (SDL_WasInit(0) == 0) SDL_Quit();
   }
 
   bool Open(const WindowDef& def, std::string* error) {

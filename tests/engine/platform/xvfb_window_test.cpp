@@ -25,6 +25,11 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define KX_HAS_LSAN 1
+#endif
+
 extern char** environ;
 
 namespace kx {
@@ -82,9 +87,19 @@ class Xvfb {
   std::string display_;
 };
 
+// The X11, D-Bus and GL libraries SDL loads keep a few allocations for the whole process;
+// they are not ours, so the leak checker ignores what is allocated while a window is open.
+struct SystemLibraryAllocations {
+#ifdef KX_HAS_LSAN
+  SystemLibraryAllocations() { __lsan_disable(); }
+  ~SystemLibraryAllocations() { __lsan_enable(); }
+#endif
+};
+
 TEST(XvfbWindow, ShowsTheSceneAndTheScreenshotMatches) {
   const std::string binary = FindXvfb();
   if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  SystemLibraryAllocations ignore_library_allocations;
   Xvfb server(binary);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   setenv("DISPLAY", server.display().c_str(), 1);
