@@ -99,7 +99,7 @@ struct SystemLibraryAllocations {
 TEST(XvfbWindow, ShowsTheSceneAndTheScreenshotMatches) {
   const std::string binary = FindXvfb();
   if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  SystemLibraryAllocations ignore_library_allocations;
+  [[maybe_unused]] SystemLibraryAllocations ignore_library_allocations;
   Xvfb server(binary);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   setenv("DISPLAY", server.display().c_str(), 1);
