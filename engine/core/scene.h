@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kx {
@@ -71,6 +72,11 @@ class SceneManager {
   /// True when a load is waiting for the end of the frame (or for activation).
   bool loadPending() const { return pending_.has_value() || !async_.empty(); }
 
+  /// Calls `fn(sceneName)` after every scene is built and awake (start-up work that must run
+  /// once the first scene is there, for instance). Returns an id for RemoveLoadedListener.
+  std::uint64_t AddLoadedListener(std::function<void(const std::string&)> fn);
+  bool RemoveLoadedListener(std::uint64_t id);
+
   /// Called by the engine at the end of every frame: applies the pending load.
   void ProcessLoads();
 
@@ -85,6 +91,8 @@ class SceneManager {
   std::vector<std::shared_ptr<SceneLoadOperation>> async_;
   std::string active_;
   std::int64_t loads_ = 0;
+  std::vector<std::pair<std::uint64_t, std::function<void(const std::string&)>>> listeners_;
+  std::uint64_t nextListener_ = 1;
 };
 
 }  // namespace kx

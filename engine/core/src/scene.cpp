@@ -101,6 +101,23 @@ void SceneManager::Activate(const std::string& name) {
     }
   }
   LogInfo("KX: scene loaded: " + name);
+  auto listeners = listeners_;  // a listener may add or remove listeners
+  for (auto& [id, fn] : listeners) {
+    try {
+      fn(name);
+    } catch (const std::exception& e) {
+      LogError("KX: scene-loaded listener failed: " + std::string(e.what()));
+    }
+  }
+}
+
+std::uint64_t SceneManager::AddLoadedListener(std::function<void(const std::string&)> fn) {
+  listeners_.emplace_back(nextListener_, std::move(fn));
+  return nextListener_++;
+}
+
+bool SceneManager::RemoveLoadedListener(std::uint64_t id) {
+  return std::erase_if(listeners_, [&](auto& l) { return l.first == id; }) > 0;
 }
 
 }  // namespace kx

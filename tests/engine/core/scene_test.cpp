@@ -108,6 +108,21 @@ TEST(Scenes, ADirectLoadDropsABackgroundLoadHeldBackByAScreenThatIsGone) {
   EXPECT_EQ(s.e.scenes().activeSceneName(), "second");
 }
 
+TEST(Scenes, LoadedListenersRunAfterTheSceneIsAwake) {
+  Scenes s;
+  Journal seen;
+  std::uint64_t id = s.e.scenes().AddLoadedListener([&](const std::string& name) {
+    seen.push_back(name + " after " + s.j.back());
+  });
+  s.e.scenes().LoadScene("first");
+  s.e.RunFrame();
+  ASSERT_TRUE(s.e.scenes().RemoveLoadedListener(id));
+  s.e.scenes().LoadScene("second");
+  s.e.RunFrame();
+  EXPECT_EQ(seen, (Journal{"first after first.Awake wired=yes"}));
+  EXPECT_FALSE(s.e.scenes().RemoveLoadedListener(id));
+}
+
 TEST(Scenes, AThrowingBuilderIsReportedAndWhatItBuiltStillWakes) {
   Scenes s;
   s.e.scenes().Register("broken", [&](Engine& engine) {
