@@ -200,7 +200,6 @@ class Engine {
   bool quit_ = false;
   std::function<int()> touchSource_;
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
-  Engine* previous_ = nullptr;
 };
 
 }  // namespace kx

@@ -9,7 +9,11 @@
 
 namespace kx {
 namespace {
-Engine* g_current = nullptr;
+// Live engines, oldest first; the current one is the newest.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 
 // A throwing callback is logged and skipped: one faulty component must not stop the frame.
 template <class F>
@@ -36,8 +40,7 @@ Engine::Engine(EngineConfig config)
   if (config_.maxFrameTime < config_.fixedStep) config_.maxFrameTime = config_.fixedStep;
   time_.fixedDeltaTime = static_cast<float>(config_.fixedStep);
   startReal_ = lastReal_ = clock_->RealSeconds();
-  previous_ = g_current;
-  g_current = this;
+  LiveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -46,10 +49,10 @@ Engine::~Engine() {
   objects_.clear();
   hooks_.clear();
   while (!services_.empty()) services_.pop_back();
-  if (g_current == this) g_current = previous_;
+  std::erase(LiveEngines(), this);
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
 // --- objects -----------------------------------------------------------------------------------
 

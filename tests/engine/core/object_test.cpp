@@ -354,6 +354,16 @@ TEST(FrameLoop, ServicesAreOnePerEngineAndOutliveTheObjects) {
   EXPECT_EQ(removed, (std::vector<std::string>{"ball"}));
 }
 
+TEST(FrameLoop, CurrentIsTheNewestLiveEngineWhateverTheOrderTheyGo) {
+  auto a = std::make_unique<Engine>(Headless());
+  auto b = std::make_unique<Engine>(Headless());
+  EXPECT_EQ(Engine::Current(), b.get());
+  a.reset();
+  EXPECT_EQ(Engine::Current(), b.get());
+  b.reset();
+  EXPECT_EQ(Engine::Current(), nullptr);
+}
+
 TEST(Clock, ManualClockMovesRealAndWallTimeAndKeepsTheLocalOffset) {
   ManualClock clock;
   clock.SetLocalOffset(std::chrono::hours(-5));
