@@ -75,6 +75,12 @@ class Checker {
     Require<UltimateRewardsDB>(kMonthlyUltimateRewardsName, "monthly-reward table");
     Require<ImageAsset>(kBasePaletteName, "palette");
     Require<TextAsset>(kForbiddenWordsAssetName, "word list");
+    if (auto* words = db_.Get<TextAsset>(kForbiddenWordsAssetName)) {
+      Censor censor;
+      censor.InitFromText(words->text);
+      // An empty list matches at every word boundary and would refuse every name.
+      if (censor.words.empty()) Error(*words, "file", "the forbidden-word list holds no words");
+    }
     Require<AnnouncementStyle>(kAnnouncementStyleName, "toast style");
     Require<GlobalSpriteSet>(kGlobalSpritesName, "icon set");
     if (auto* leagues = db_.Get<LeagueImageDatabase>(kLeagueImagesName))

@@ -103,6 +103,7 @@ TEST(ContentCheckTest, ABrokenCopyFailsNamingFileAndField) {
   copy.Edit("core/bundles/j1.json", [](json& j) { j["allItems"].push_back("Ghost Jersey"); });
   copy.Edit("core/formations/nickel.json", [](json& j) { j["positionsList"][0]["spot"] = 1; });
   fs::remove(copy.root() / "core/jerseys/midnight.json");
+  copy.Write("core/text/forbidden_words.txt", "\r\n  \r\n");
   copy.Write("core/rules/season_mode.json", "{\"type\": \"GameConfiguration\", \"name\": ");
 
   std::string out;
@@ -123,6 +124,7 @@ TEST(ContentCheckTest, ABrokenCopyFailsNamingFileAndField) {
       {"core/formations/nickel.json: field 'positionsList[0].spot'", "unknown field"},
       {"core/registries/all_jersey_sets.json: field 'allItems[14]'", "unresolved name 'Midnight Jersey'"},
       {"core/rules/season_mode.json", "malformed JSON"},
+      {"core/text/forbidden_words.json: field 'file'", "holds no words"},
       {"(content)", "missing rules 'Season Mode Game Config'"},
   };
   for (const auto& [where, what] : expected) {
