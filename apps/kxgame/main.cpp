@@ -20,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/content_check.h"
+#include "game/realtime/threading.h"
 #include "game/shell/scene_flow.h"
 
 namespace {
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   kx::AddCoreManagers(content, db);
   kx::ConnectDisconnectNotice();
   kx::RegisterSceneFlow(engine, db, content);
+  // The realtime main-thread dispatcher makes its object once the first scene is in.
+  kx::realtime::InstallThreadDispatcherAtStartup(engine);
   kx::StartSceneFlow(engine);
 
   if (options.frames >= 0) {

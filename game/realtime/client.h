@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
 #include "game/realtime/packet.h"
 #include "game/realtime/settings.h"
 
 namespace kx::realtime {
 
-class Client {
+class Client : public Component {
  public:
   /// Size of one socket read and of the socket buffers, bytes.
   static constexpr std::int32_t dataBufferSize = 4096;
@@ -27,20 +29,22 @@ class Client {
   /// Handler of one received frame, given the packet positioned after the type word.
   using PacketHandler = std::function<void(Packet&)>;
 
-  /// A client; the first one alive becomes the recorded instance. `timeout` bounds the
-  /// connect wait (tests shorten it).
+  /// `timeout` bounds the connect wait (tests shorten it).
   explicit Client(std::chrono::milliseconds timeout = std::chrono::milliseconds(connectTimeout));
-  ~Client();
+  ~Client() override;
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
-  /// The recorded instance; when none is alive one is made and kept for the run.
-  /// Initialized before it is returned.
+  /// The recorded instance; when none is recorded, the first `Client` in the current
+  /// engine's objects; when there is none, a new object "Client" with one. Initialized
+  /// before it is returned. A second client is simply not the recorded instance.
   static Client& instance();
   /// The recorded instance or null.
   static Client* current();
 
-  /// Loads the settings asset (first call only). A failure is logged and leaves no settings.
+  /// First call only: loads the settings asset (a failure is logged and leaves no
+  /// settings), keeps the object across scene loads, and replaces every `Threading`
+  /// component with exactly one on this object.
   void Initialize();
   /// Main thread. Does nothing while connected or connecting. Otherwise connects to the
   /// settings' address, waiting at most the connect time-out; a refused, failed or
@@ -103,8 +107,16 @@ class Client {
   /// The local port of the TCP socket of the current connection (0 when none).
   std::uint16_t tcpLocalPort() const { return tcpLocalPort_.load(); }
 
+ protected:
+  void Awake() override { Initialize(); }
+  /// Also the app quitting: the connection is closed and the disconnect raised.
+  void OnDestroy() override { Disconnect(); }
+  void AfterDestroy() override;
+
  private:
+  static inline Handle<Client> instance_;
   struct Impl;
+  void InstallThreading();
   void DispatchFrame(std::uint64_t generation, std::vector<std::uint8_t>& frame);
 
   std::chrono::milliseconds timeout_;
@@ -115,6 +127,7 @@ class Client {
   std::atomic<bool> connecting_{false};
   std::atomic<std::uint16_t> tcpLocalPort_{0};
   bool initialized_ = false;
+  bool threadingInstalled_ = false;
   std::optional<Settings> settings_;
   std::uint64_t handshakenGeneration_ = 0;  // main thread
   std::uint64_t dispatchGeneration_ = 0;    // main thread: connection of the frame being dispatched

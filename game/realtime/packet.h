@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace kx::realtime {
 
 /// Plain three-float vector as it travels on the wire (x, y, z).
@@ -22,6 +24,10 @@ struct Quaternion {
   float x = 0, y = 0, z = 0, w = 1;
   bool operator==(const Quaternion&) const = default;
 };
+
+/// The engine's vector made from the wire form (the engine has no rotation type of three
+/// dimensions, so `Quaternion` serves as both forms).
+inline Vec3 ToEngine(const Vector3& v) { return Vec3(v.x, v.y, v.z); }
 
 /// A read that runs past the bytes left, or a count from the peer that does not fit.
 class PacketError : public std::runtime_error {
@@ -96,6 +102,8 @@ class Packet {
   void Write(const char* text) { Write(std::string_view(text ? text : "")); }
   void Write(const std::string& text) { Write(std::string_view(text)); }
   void Write(const Vector3& value);
+  /// The engine's vector, written as the wire form.
+  void Write(const Vec3& value) { Write(Vector3{value.x, value.y, value.z}); }
   void Write(const Quaternion& value);
 
   // Reads take their value at the read position and advance past it when `move` is set.

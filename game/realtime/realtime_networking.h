@@ -28,7 +28,7 @@ class RealtimeNetworking {
   static inline Event<std::int32_t, float> OnFloatReceived;
   static inline Event<std::int32_t, std::int16_t> OnShortReceived;
   static inline Event<std::int32_t, std::int64_t> OnLongReceived;
-  static inline Event<std::int32_t, const Vector3&> OnVector3Received;
+  static inline Event<std::int32_t, const Vec3&> OnVector3Received;
   static inline Event<std::int32_t, const Quaternion&> OnQuaternionReceived;
   static inline Event<std::int32_t, std::uint8_t> OnByteReceived;
   static inline Event<std::int32_t, const std::vector<std::uint8_t>&> OnByteArrayReceived;

@@ -34,6 +34,7 @@ class Sender {
   static void TCP_Send(std::int32_t packetID, std::int16_t value);
   static void TCP_Send(std::int32_t packetID, std::int64_t value);
   static void TCP_Send(std::int32_t packetID, const Vector3& value);
+  static void TCP_Send(std::int32_t packetID, const Vec3& value);
   static void TCP_Send(std::int32_t packetID, const Quaternion& value);
 
   static void UDP_Send(Packet& packet);
@@ -48,6 +49,7 @@ class Sender {
   static void UDP_Send(std::int32_t packetID, std::int16_t value);
   static void UDP_Send(std::int32_t packetID, std::int64_t value);
   static void UDP_Send(std::int32_t packetID, const Vector3& value);
+  static void UDP_Send(std::int32_t packetID, const Vec3& value);
   static void UDP_Send(std::int32_t packetID, const Quaternion& value);
 };
 

@@ -14,6 +14,7 @@
 #include <asio/post.hpp>
 #include <asio/write.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/realtime/frame_assembler.h"
 #include "game/realtime/realtime_networking.h"
@@ -27,8 +28,6 @@ namespace {
 // How one connect attempt ended; decided once, by whichever of the waiting thread and
 // the connect callback gets there first.
 enum Attempt : int { kPending, kConnected, kFailed, kAbandoned };
-
-std::atomic<Client*> g_current{nullptr};
 
 std::map<std::int32_t, Client::PacketHandler>& Handlers() {
   static std::map<std::int32_t, Client::PacketHandler> handlers;
@@ -270,40 +269,50 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
   std::atomic<std::uint64_t> generation{0};  // of the newest connection
 };
 
-Client::Client(std::chrono::milliseconds timeout) : timeout_(timeout), impl_(std::make_shared<Impl>(*this)) {
-  Client* none = nullptr;
-  g_current.compare_exchange_strong(none, this);
-}
+Client::Client(std::chrono::milliseconds timeout) : timeout_(timeout), impl_(std::make_shared<Impl>(*this)) {}
 
 Client::~Client() {
   Disconnect();
   impl_->Shutdown();
-  Client* self = this;
-  g_current.compare_exchange_strong(self, nullptr);
 }
 
-Client* Client::current() { return g_current.load(); }
+void Client::AfterDestroy() {
+  if (instance_.Refers(this)) instance_.reset();
+}
+
+Client* Client::current() { return instance_.Get(); }
 
 Client& Client::instance() {
-  if (Client* c = g_current.load()) {
-    c->Initialize();
-    return *c;
+  if (!instance_) {
+    Engine* engine = Engine::Current();
+    if (!engine) throw std::logic_error("the realtime client needs a running engine");
+    Client* found = engine->FindObjectOfType<Client>();
+    instance_ = found ? found : engine->CreateObject("Client")->AddComponent<Client>();
   }
-  static std::unique_ptr<Client> owned;
-  owned = std::make_unique<Client>();
-  owned->Initialize();
-  return *owned;
+  instance_->Initialize();
+  return *instance_;
 }
 
 void Client::Initialize() {
   if (initialized_) return;
   initialized_ = true;
   settings_ = FindSettings();
+  InstallThreading();
+}
+
+void Client::InstallThreading() {
+  if (!gameObject() || threadingInstalled_) return;
+  threadingInstalled_ = true;
+  Engine& e = engine();
+  e.DontDestroyOnLoad(gameObject());
+  for (Threading* t : e.FindObjectsOfType<Threading>(true)) kx::Destroy(t);
+  gameObject()->AddComponent<Threading>();
 }
 
 void Client::SetSettings(std::optional<Settings> settings) {
-  initialized_ = true;
   settings_ = std::move(settings);
+  initialized_ = true;
+  InstallThreading();
 }
 
 const std::map<std::int32_t, Client::PacketHandler>& Client::packetHandlers() { return Handlers(); }

@@ -30,7 +30,10 @@ void Receiver::ReceiveBoolean(Packet& p) { Typed<bool, &Packet::ReadBool, RN::On
 void Receiver::ReceiveFloat(Packet& p) { Typed<float, &Packet::ReadFloat, RN::OnFloatReceived>(p); }
 void Receiver::ReceiveShort(Packet& p) { Typed<std::int16_t, &Packet::ReadShort, RN::OnShortReceived>(p); }
 void Receiver::ReceiveLong(Packet& p) { Typed<std::int64_t, &Packet::ReadLong, RN::OnLongReceived>(p); }
-void Receiver::ReceiveVector3(Packet& p) { Typed<Vector3, &Packet::ReadVector3, RN::OnVector3Received>(p); }
+void Receiver::ReceiveVector3(Packet& p) {
+  const std::int32_t id = p.ReadInt();
+  RN::OnVector3Received.Raise(id, ToEngine(p.ReadVector3()));
+}
 void Receiver::ReceiveQuaternion(Packet& p) { Typed<Quaternion, &Packet::ReadQuaternion, RN::OnQuaternionReceived>(p); }
 void Receiver::ReceiveByte(Packet& p) { Typed<std::uint8_t, &Packet::ReadByte, RN::OnByteReceived>(p); }
 

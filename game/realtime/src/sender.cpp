@@ -75,6 +75,9 @@ void Sender::SendUDPData(Packet& packet) {
   void Sender::Name(std::int32_t packetID, const Vector3& value) {                                               \
     SendTyped(Transport, Packet::ID::VECTOR3, packetID, value);                                                  \
   }                                                                                                              \
+  void Sender::Name(std::int32_t packetID, const Vec3& value) {                                                  \
+    SendTyped(Transport, Packet::ID::VECTOR3, packetID, value);                                                  \
+  }                                                                                                              \
   void Sender::Name(std::int32_t packetID, const Quaternion& value) {                                            \
     SendTyped(Transport, Packet::ID::QUATERNION, packetID, value);                                               \
   }

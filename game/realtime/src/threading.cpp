@@ -68,6 +68,12 @@ void Threading::UpdateMain() {
   for (const auto& action : batch) RunLogged(action);
 }
 
+void Threading::OnEnable() {
+  hook_ = engine().AddHook(FramePhase::MainThreadQueues, [] { UpdateMain(); });
+}
+
+void Threading::OnDisable() { engine().RemoveHook(hook_); }
+
 std::size_t Threading::Pending() {
   auto& q = MainQueue();
   std::lock_guard guard(q.lock);
@@ -94,6 +100,13 @@ void ThreadDispatcher::Enqueue(Action action) {
   auto& q = Dispatcher();
   std::lock_guard guard(q.lock);
   q.queued.push_back(std::move(action));
+}
+
+void ThreadDispatcher::EnqueueRoutine(std::function<Routine()> routine) {
+  if (!routine) return;
+  Enqueue([routine = std::move(routine)] {
+    if (ThreadDispatcher* d = instance()) d->routines().Start("ThreadDispatcher", routine);
+  });
 }
 
 std::future<bool> ThreadDispatcher::EnqueueAsync(Action action) {
@@ -138,6 +151,36 @@ void ThreadDispatcher::Clear() {
   auto& q = Dispatcher();
   std::lock_guard guard(q.lock);
   q.queued.clear();
+}
+
+void ThreadDispatcher::Initialize(Engine& engine) {
+  if (instance()) return;
+  engine.CreateObject("ThreadDispatcher")->AddComponent<ThreadDispatcher>();
+}
+
+void ThreadDispatcher::Awake() {
+  if (instance()) return;
+  instance_ = this;
+  engine().DontDestroyOnLoad(gameObject());
+}
+
+void ThreadDispatcher::OnEnable() {
+  hook_ = engine().AddHook(FramePhase::MainThreadQueues, [] { Drain(); });
+}
+
+void ThreadDispatcher::OnDisable() { engine().RemoveHook(hook_); }
+
+void ThreadDispatcher::AfterDestroy() {
+  if (instance_.Refers(this)) instance_.reset();
+}
+
+void InstallThreadDispatcherAtStartup(Engine& engine) {
+  auto hook = std::make_shared<HookId>(0);
+  *hook = engine.AddHook(FramePhase::EndFrame, [&engine, hook] {
+    if (engine.scenes().loadCount() < 1) return;
+    ThreadDispatcher::Initialize(engine);
+    engine.RemoveHook(*hook);
+  });
 }
 
 }  // namespace kx::realtime

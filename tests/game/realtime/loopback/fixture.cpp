@@ -45,7 +45,7 @@ void LoopbackTest::SetUp() {
   RN::OnByteReceived.Subscribe([note](std::int32_t id, std::uint8_t v) {
     note("byte " + std::to_string(id) + " " + std::to_string(v));
   });
-  RN::OnVector3Received.Subscribe([note](std::int32_t id, const Vector3& v) {
+  RN::OnVector3Received.Subscribe([note](std::int32_t id, const Vec3& v) {
     std::ostringstream s;
     s << "vector " << id << ' ' << v.x << ' ' << v.y << ' ' << v.z;
     note(s.str());
@@ -61,15 +61,17 @@ void LoopbackTest::SetUp() {
     note(s);
   });
 
-  client = std::make_unique<Client>(Ms(2000));
-  ASSERT_EQ(Client::current(), client.get());
+  ThreadDispatcher::Initialize(*engine);
+  client = engine->CreateObject("Client")->AddComponent<Client>(Ms(2000));
+  ASSERT_EQ(&Client::instance(), client);
   Settings settings;
   settings.set_port(peer->port());
   client->SetSettings(settings);
 }
 
 void LoopbackTest::TearDown() {
-  client.reset();
+  engine.reset();  // the client's OnDestroy disconnects, as when the app quits
+  client = nullptr;
   RN::ClearAllSubscribers();
   Threading::Clear();
   ThreadDispatcher::Clear();
@@ -78,8 +80,7 @@ void LoopbackTest::TearDown() {
 bool LoopbackTest::Pump(const std::function<bool()>& done, Ms timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    Threading::UpdateMain();
-    ThreadDispatcher::Drain();
+    engine->RunFrame();
     if (done()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(Ms(1));

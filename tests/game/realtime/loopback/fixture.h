@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "game/realtime/client.h"
 #include "peer.h"
 
@@ -21,7 +22,7 @@ class LoopbackTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  /// Runs the two main-thread passes until `done` holds or the wait ends.
+  /// Runs engine frames (and so the two main-thread passes) until `done` holds or the wait ends.
   bool Pump(const std::function<bool()>& done, Ms timeout = Ms(3000));
   /// Runs the passes for `duration` (to see that nothing more arrives).
   void PumpFor(Ms duration);
@@ -31,7 +32,8 @@ class LoopbackTest : public ::testing::Test {
   std::vector<std::string> Events();
 
   std::unique_ptr<Peer> peer = std::make_unique<Peer>();
-  std::unique_ptr<Client> client;
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+  Client* client = nullptr;
   std::vector<bool> results;            // connection results, in order
   std::atomic<int> disconnects{0};      // raised on any thread
   int disconnectsOnMain = 0;            // forwarded through ThreadDispatcher
