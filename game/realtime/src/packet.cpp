@@ -9,7 +9,9 @@ namespace {
 
 template <class U>
 void AppendLittle(std::vector<std::uint8_t>& out, U value) {
-  for (std::size_t i = 0; i < sizeof(U); ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  const std::size_t at = out.size();
+  out.resize(at + sizeof(U));
+  for (std::size_t i = 0; i < sizeof(U); ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 template <class U>
@@ -28,6 +30,7 @@ using Bits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
 // Appends one byte per UTF-16 unit of the UTF-8 `text`: ASCII as is, everything else "?".
 // A malformed UTF-8 byte counts as one unit, as its replacement character would.
 void AppendWireText(std::vector<std::uint8_t>& out, std::string_view text) {
+  out.reserve(out.size() + text.size());
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<std::uint8_t>(text[i]);
