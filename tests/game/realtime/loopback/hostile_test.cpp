@@ -83,6 +83,7 @@ TEST_F(LoopbackTest, HostilePeerIsSurvivedWithOneDisconnect) {
       EXPECT_EQ(results, std::vector<bool>{true});
       client->Disconnect();
       EXPECT_EQ(disconnects, 1);
+      ASSERT_TRUE(Pump([&] { return disconnectsOnMain == 1; }));  // so no notice is left for the next case
     }
     if (c.logged) {
       EXPECT_TRUE(log.Contains(c.logged)) << "expected a report containing: " << c.logged;
