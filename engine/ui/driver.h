@@ -47,6 +47,8 @@ class UiDriver {
   /// The texts of every visible Text at or below the node, in drawing order (toasts under
   /// their parent, rows of a list).
   std::vector<std::string> VisibleTexts(std::string_view path) const;
+  /// Every visible text on every canvas, bottom canvas first (what a player can read now).
+  std::vector<std::string> ScreenTexts() const;
 
   /// The whole interface tree, one node a line (passwords masked), for failure messages.
   std::string Dump() const;

@@ -184,6 +184,14 @@ std::vector<std::string> UiDriver::VisibleTexts(std::string_view path) const {
   return out;
 }
 
+std::vector<std::string> UiDriver::ScreenTexts() const {
+  std::vector<std::string> out;
+  for (Canvas* c : ui_.Canvases())
+    for (Text* t : c->gameObject()->GetComponentsInChildren<Text>())
+      if (t->enabled()) out.push_back(t->DisplayedText());
+  return out;
+}
+
 namespace {
 void DumpNode(const GameObject& node, int depth, std::string& out) {
   out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + node.name();

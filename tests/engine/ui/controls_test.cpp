@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/controls.h"
 #include "engine/ui/layout.h"
 #include "fixture.h"
@@ -95,6 +97,9 @@ TEST(UiDriverScene, ClicksThroughAForm) {
   EXPECT_NE(dump.find("\"********\""), std::string::npos) << dump;
   EXPECT_EQ(dump.find("hunter22"), std::string::npos) << "passwords never show in dumps";
   EXPECT_EQ(s.driver.VisibleTexts("Canvas/Form/Password"), std::vector<std::string>{"********"});
+  const auto onScreen = s.driver.ScreenTexts();
+  EXPECT_EQ(std::count(onScreen.begin(), onScreen.end(), "Confirm"), 1);
+  EXPECT_EQ(std::count(onScreen.begin(), onScreen.end(), "Enter text..."), 0) << "filled fields hide their hints";
 }
 
 TEST(UiDriverScene, RefusesNodesThatCannotBeUsed) {
