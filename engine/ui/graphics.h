@@ -55,7 +55,12 @@ class Image : public Graphic {
   /// Keeps the sprite's aspect inside the rect (centred).
   bool preserveAspect = false;
 
+  /// Drawn turned about its pivot by the rotations of its node and the nodes above it
+  /// (a spinner, a meter's arrow); touches still use the upright rect.
   void Draw(DrawContext& ctx) override;
+
+ private:
+  TexturePtr turned_;  // the turned picture of the last draw
 };
 
 class RawImage : public Graphic {

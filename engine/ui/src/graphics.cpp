@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "engine/ui/text_raster.h"
@@ -32,6 +33,63 @@ Quad Graphic::BaseQuad(const DrawContext& ctx) const {
   q.clip = ctx.clip;
   return q;
 }
+
+namespace {
+
+// Draws `q` turned by `degrees` counter-clockwise about the screen point `pivot`: the quad's
+// picture is resampled (nearest texel, as everything is point-sampled) into `cache`, a
+// texture covering the turned bounds, which is then drawn upright.
+void DrawTurned(DrawContext& ctx, const Quad& q, float degrees, Vec2 pivot, TexturePtr& cache) {
+  const float rad = degrees * 3.14159265358979f / 180.f;
+  const float c = std::cos(rad), s = std::sin(rad);
+  auto turn = [&](float x, float y, float sn) {
+    const float dx = x - pivot.x, dy = y - pivot.y;
+    return Vec2{pivot.x + dx * c - dy * sn, pivot.y + dx * sn + dy * c};
+  };
+  float bx0 = 1e9f, by0 = 1e9f, bx1 = -1e9f, by1 = -1e9f;
+  for (Vec2 p : {turn(q.x0, q.y0, s), turn(q.x1, q.y0, s), turn(q.x0, q.y1, s), turn(q.x1, q.y1, s)}) {
+    bx0 = std::min(bx0, p.x);
+    by0 = std::min(by0, p.y);
+    bx1 = std::max(bx1, p.x);
+    by1 = std::max(by1, p.y);
+  }
+  const int x0 = static_cast<int>(std::floor(bx0)), y0 = static_cast<int>(std::floor(by0));
+  const int w = std::min(4096, static_cast<int>(std::ceil(bx1)) - x0);
+  const int h = std::min(4096, static_cast<int>(std::ceil(by1)) - y0);
+  if (w <= 0 || h <= 0 || q.x1 == q.x0 || q.y1 == q.y0) return;
+  if (!cache || cache->Width() != w || cache->Height() != h) cache = Texture::Create(w, h);
+  auto out = cache->MutablePixels32();
+  const Texture* src = q.texture;
+  const auto texels = src ? src->Uploaded() : std::span<const Color32>{};
+  for (int iy = 0; iy < h; ++iy) {
+    for (int ix = 0; ix < w; ++ix) {
+      // Back from the turned picture into the upright quad.
+      const Vec2 p = turn(static_cast<float>(x0 + ix) + 0.5f, static_cast<float>(y0 + iy) + 0.5f, -s);
+      const float u = (p.x - q.x0) / (q.x1 - q.x0), v = (p.y - q.y0) / (q.y1 - q.y0);
+      Color32 texel{0, 0, 0, 0};
+      if (u >= 0 && u < 1 && v >= 0 && v < 1) {
+        if (!src) {
+          texel = {255, 255, 255, 255};
+        } else {
+          const int tx = std::clamp(static_cast<int>(q.u0 + (q.u1 - q.u0) * u), 0, src->Width() - 1);
+          const int ty = std::clamp(static_cast<int>(q.v0 + (q.v1 - q.v0) * v), 0, src->Height() - 1);
+          texel = texels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(src->Width()) + static_cast<std::size_t>(tx)];
+        }
+      }
+      out[static_cast<std::size_t>(iy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(ix)] = texel;
+    }
+  }
+  cache->Apply();
+  Quad upright = q;
+  upright.x0 = static_cast<float>(x0);
+  upright.y0 = static_cast<float>(y0);
+  upright.x1 = static_cast<float>(x0 + w);
+  upright.y1 = static_cast<float>(y0 + h);
+  kx::Canvas::SetFullTexture(upright, *cache);
+  ctx.target->Draw(upright);
+}
+
+}  // namespace
 
 void Image::Draw(DrawContext& ctx) {
   if (!ctx.target) return;
@@ -72,6 +130,14 @@ void Image::Draw(DrawContext& ctx) {
     };
     if (fillMethod == FillMethod::Horizontal) cut(q.x0, q.x1, q.u0, q.u1);
     else cut(q.y0, q.y1, q.v0, q.v1);
+  }
+  const float turnDegrees = std::fmod(transform().rotation(), 360.f);
+  if (std::abs(turnDegrees) > 0.01f && std::abs(turnDegrees) < 359.99f) {
+    if (RectTransform* rt = rectTransform()) {
+      const Vec2 pivot = rt->toCanvas().Apply({0, 0}) * ctx.scale;
+      DrawTurned(ctx, q, turnDegrees, pivot, turned_);
+      return;
+    }
   }
   ctx.target->Draw(q);
 }

@@ -52,6 +52,29 @@ TEST(UiDraw, ImagesFillsOrderAndTexts) {
   EXPECT_EQ(Px(frame, 205, 155), (Color32{0, 0, 0, 255})) << "around the glyphs stays clear";
 }
 
+TEST(UiDraw, TurnedImagesTurnAboutTheirPivot) {
+  testing::UiFixture f;
+  f.input.SetScreenSize(192, 108);
+  FrameBuffer frame(192, 108);
+  frame.Clear({0, 0, 0, 255});
+  kx::Canvas target(frame);
+  // A meter's arrow: 10 x 2 screen pixels pointing right from its pivot at its left end.
+  Image* arrow = AddNode<Image>(f.root(), "Arrow");
+  arrow->rectTransform()->Place({0, 0}, {500, 500}, {100, 20}, {0, 0.5f});
+  arrow->color = {1, 0, 0, 1};
+  arrow->transform().localRotation = 90;  // now points up
+  f.ui.Draw(target);
+  EXPECT_EQ(frame.At(50, 57), (Color32{255, 0, 0, 255})) << "above the pivot";
+  EXPECT_EQ(frame.At(50, 45), (Color32{0, 0, 0, 255})) << "below the pivot stays clear";
+  EXPECT_EQ(frame.At(57, 50), (Color32{0, 0, 0, 255})) << "where it pointed before";
+
+  frame.Clear({0, 0, 0, 255});
+  arrow->transform().localRotation = 0;
+  f.ui.Draw(target);
+  EXPECT_EQ(frame.At(57, 50), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(frame.At(50, 57), (Color32{0, 0, 0, 255}));
+}
+
 TEST(UiDraw, DrawsAfterTheSpritesOfTheRenderer) {
   testing::UiFixture f;
   Renderer2D& renderer = Renderer2D::Of(f.engine);
