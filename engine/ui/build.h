@@ -37,6 +37,7 @@ GameObject* Instantiate(const Template& tmpl, GameObject* parent);
 /// depth first in child order; "a/b/c" walks down child names from `root`. Null when none.
 GameObject* FindChild(const GameObject* root, std::string_view nameOrPath);
 /// The node reached from `root` by child names "a/b/c" (each a direct child), or null.
+/// "name[i]" picks the i-th (from 0) of several children with that name.
 GameObject* FindByPath(const GameObject* root, std::string_view path);
 /// Component T on the descendant FindChild finds, or null.
 template <class T>

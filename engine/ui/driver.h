@@ -3,7 +3,8 @@
 // go through real touches and keys, one frame at a time. Every action checks first that the
 // node can be used (visible, interactable, not covered) and otherwise fails with a reason
 // and a dump of the tree in error(). Paths are "Root/Child/Grandchild" from a root object's
-// name; a single name finds the first object of that name anywhere.
+// name ("Row[2]" is the third child named Row); a single name finds the first object of that
+// name anywhere.
 #include <optional>
 #include <string>
 #include <string_view>

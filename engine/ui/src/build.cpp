@@ -45,10 +45,28 @@ GameObject* Search(const GameObject& node, std::string_view name) {
   return nullptr;
 }
 
+// "Row" is the first direct child named Row; "Row[2]" the third (rows made from one template
+// share their name).
 GameObject* DirectChild(const GameObject& node, std::string_view name) {
+  std::size_t index = 0;
+  if (!name.empty() && name.back() == ']') {
+    const std::size_t open = name.rfind('[');
+    if (open != std::string_view::npos && open + 2 < name.size()) {
+      std::size_t n = 0;
+      bool digits = true;
+      for (char ch : name.substr(open + 1, name.size() - open - 2)) {
+        digits = digits && ch >= '0' && ch <= '9';
+        n = n * 10 + static_cast<std::size_t>(ch - '0');
+      }
+      if (digits) {
+        index = n;
+        name = name.substr(0, open);
+      }
+    }
+  }
   for (Transform* child : node.transform().children()) {
     GameObject& c = child->gameObject();
-    if (!c.destroyed() && c.name() == name) return &c;
+    if (!c.destroyed() && c.name() == name && index-- == 0) return &c;
   }
   return nullptr;
 }

@@ -100,6 +100,10 @@ TEST(UiLayout, TemplatesAndFindingChildren) {
   EXPECT_EQ(FindChild(a, "Title/Nope"), nullptr);
   EXPECT_EQ(FindByPath(f.root(), "Checkmark"), nullptr) << "paths name direct children";
   EXPECT_EQ(f.driver.Find("Canvas/Row/Icon/Checkmark"), FindChild(a, "Checkmark"));
+  EXPECT_EQ(f.driver.Find("Canvas/Row[1]/Icon/Checkmark"), FindChild(b, "Checkmark")) << "copies by index";
+  EXPECT_EQ(f.driver.Find("Canvas/Row[0]"), a);
+  EXPECT_EQ(f.driver.Find("Canvas/Row[2]"), nullptr);
+  EXPECT_EQ(f.driver.Find("Canvas/Row[x]"), nullptr) << "not an index: a name that does not exist";
 
   LogCapture log;
   EXPECT_EQ(Instantiate(Template{"Empty", {}}, f.root()), nullptr);
