@@ -19,9 +19,11 @@ void SessionManager::Awake() {
     if (!l_rm) l_rm = db->Get<SpriteSetResourceManager>(kLogoRegistryAsset);
     if (!p_rm) p_rm = db->Get<PlayResourceManager>(kPlayRegistryAsset);
   }
-  if (j_srm) j_srm->Init();
-  if (l_rm) l_rm->Init();
-  if (p_rm) p_rm->Init();
+  // A registry already mapped (shared by an earlier hub) is not mapped again: a second pass
+  // would report every entry as a duplicate.
+  if (j_srm && j_srm->itemDict.empty()) j_srm->Init();
+  if (l_rm && l_rm->itemDict.empty()) l_rm->Init();
+  if (p_rm && p_rm->itemDict.empty()) p_rm->Init();
   if (censor) censor->Init();
 }
 

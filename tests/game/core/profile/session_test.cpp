@@ -157,6 +157,15 @@ TEST(SessionHub, WakesOnceLoadsRegistriesAndAppliesVolumes) {
   EXPECT_EQ(SessionManager::instance(), w.hub);
   w.engine->RunFrame();
   EXPECT_EQ(w.audio.loads, 1);
+
+  // A later hub over the same content maps nothing twice.
+  w.engine->Destroy(w.hub->gameObject());
+  w.engine->RunFrame();
+  LogCapture logs;
+  SessionManager* next = w.engine->CreateObject("Managers (3)")->AddComponent<SessionManager>();
+  EXPECT_EQ(SessionManager::instance(), next);
+  EXPECT_EQ(next->j_srm, w.Get<JerseySetResourceManager>("All Jersey Set Resource Manager"));
+  EXPECT_FALSE(logs.Contains("Duplicate item found"));
 }
 
 TEST(NewAccounts, EachStartsFromTheDefaultProfile) {
