@@ -79,6 +79,16 @@ TEST(Launchers, ExhibitionWithoutTeamsRefusesWithALogLine) {
   }
 }
 
+TEST(Launchers, NoOpponentMeansNoMatch) {
+  ProfileWorld w;
+  w.season.opponent = nullptr;
+  LogCapture logs;
+  w.hub->StartSeasonModeGame();
+  EXPECT_TRUE(logs.Contains("No opponent team for a SeasonMode game"));
+  w.engine->RunFrame();
+  EXPECT_EQ(w.engine->scenes().activeSceneName(), "");
+}
+
 TEST(Saving, RefusedBeforeSignIn) {
   ProfileWorld w;
   GameSave::current = std::make_shared<GameSave>();
