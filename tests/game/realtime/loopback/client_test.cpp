@@ -211,6 +211,17 @@ TEST_F(LoopbackTest, DisconnectRacingThePeerCloseHappensOnce) {
   }
 }
 
+TEST_F(LoopbackTest, ConnectFromTheSocketThreadIsRefusedInsteadOfWaitingOnItself) {
+  ConnectAndHandshake();
+  LogCapture log;
+  RealtimeNetworking::OnDisconnectedFromServer.Subscribe([this] { client->ConnectToServer(); });
+  peer->CloseClient();  // noticed on the socket thread, which then asks to connect
+  ASSERT_TRUE(Pump([&] { return disconnectsOnMain == 1; }));
+  EXPECT_TRUE(log.Contains("cannot wait on the socket thread"));
+  EXPECT_FALSE(client->isConnecting());
+  EXPECT_EQ(results, std::vector<bool>{true});
+}
+
 TEST_F(LoopbackTest, MainThreadDisconnectClosesTheStream) {
   ConnectAndHandshake();
   client->Disconnect();
