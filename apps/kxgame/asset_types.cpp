@@ -7,6 +7,7 @@
 #include "game/core/content_check.h"
 #include "game/core/player_profile.h"
 #include "game/match/state_library.h"
+#include "game/palette/palette_swapper.h"
 #include "game/realtime/settings.h"
 #include "game/shell/timeline.h"
 
@@ -17,6 +18,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterCoreAssetTypes(db);  // content model, registries, bundles, tables
   RegisterPlayerProfileType(db);
   RegisterPlayerStateTypes(db);
+  RegisterPaletteTypes(db);  // the swap-shader holder
   RegisterCareerAssetTypes(db);
   RegisterAnimAssets(db);
   RegisterAudioAssets(db);

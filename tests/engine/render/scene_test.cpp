@@ -13,6 +13,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/virtual_camera.h"
+#include "tests/engine/render/golden.h"
 
 namespace kx {
 namespace {
@@ -36,31 +37,8 @@ TexturePtr Figure(Color32 c) {
   return t;
 }
 
-std::string Text(Color32 c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + ")";
-}
-
 void ExpectMatchesGolden(const FrameBuffer& frame, const std::string& name) {
-  const fs::path path = kGoldenDir / (name + ".png");
-  Texture shot(1, 1);
-  ReadScreen(frame, shot);
-  if (const char* update = std::getenv("KX_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    fs::create_directories(kGoldenDir);
-    auto png = EncodeToPNG(shot);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
-  std::string error;
-  TexturePtr golden = LoadImageFile(path, &error);
-  ASSERT_TRUE(golden) << error;
-  ASSERT_EQ(golden->Width(), shot.Width());
-  ASSERT_EQ(golden->Height(), shot.Height());
-  int differing = 0;
-  for (int y = 0; y < shot.Height(); ++y)
-    for (int x = 0; x < shot.Width(); ++x)
-      if (!(golden->GetPixel32(x, y) == shot.GetPixel32(x, y)) && differing++ < 5)
-        ADD_FAILURE() << name << ": pixel (" << x << ", " << y << ") differs: " << Text(shot.GetPixel32(x, y))
-                      << " instead of " << Text(golden->GetPixel32(x, y));
-  EXPECT_EQ(differing, 0) << name;
+  testing::ExpectMatchesGolden(frame, kGoldenDir, name);
 }
 
 class RenderScene : public ::testing::Test {

@@ -1,0 +1,186 @@
+// The look-up texture build, the shader holder and the swap program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "game/palette/palette_swapper.h"
+
+namespace kx {
+namespace {
+
+TexturePtr Palette(std::vector<Color32> cells) {
+  auto t = Texture::Create(static_cast<int>(cells.size()), cells.empty() ? 0 : 1);
+  t->SetPixels32(cells);
+  return t;
+}
+
+int WrittenTexels(const Texture& lut) {
+  int n = 0;
+  for (Color32 c : lut.Uploaded()) n += c == Color32{} ? 0 : 1;
+  return n;
+}
+
+TEST(LookUpTexture, EmptyTextureIsTransparentPointFilteredAndUploaded) {
+  TexturePtr lut = PaletteSwapperMethods::CreateEmptyLUT();
+  EXPECT_EQ(lut->Width(), 256);
+  EXPECT_EQ(lut->Height(), 256);
+  EXPECT_EQ(lut->Filter(), FilterMode::Point);
+  EXPECT_FALSE(lut->Mipmaps());
+  EXPECT_FALSE(lut->Linear());
+  EXPECT_EQ(WrittenTexels(*lut), 0);
+  EXPECT_EQ(lut->UploadCount(), 1u);
+}
+
+TEST(LookUpTexture, BuildWritesTargetCellsAtBaseRedBlue) {
+  struct Case {
+    const char* what;
+    std::vector<Color32> base, target;
+    std::vector<ColorPosition> positions;
+    std::vector<std::pair<std::pair<int, int>, Color32>> texels;  // (x, y) -> colour
+    int written;
+  } cases[] = {
+      {"normal",
+       {{10, 20, 30, 255}, {255, 1, 255, 255}, {0, 5, 0, 255}},
+       {{1, 2, 3, 255}, {4, 5, 6, 128}, {7, 8, 9, 0}},
+       {{10, 20, 30}, {255, 1, 255}, {0, 5, 0}},
+       {{{10, 30}, {1, 2, 3, 255}}, {{255, 255}, {4, 5, 6, 128}}, {{0, 0}, {7, 8, 9, 0}}},
+       3},  // red and blue 0 share texel (0, 0) with a fully transparent source
+      {"colliding red and blue: the later cell wins, both positions kept",
+       {{10, 20, 30, 255}, {10, 99, 30, 255}},
+       {{1, 1, 1, 255}, {2, 2, 2, 255}},
+       {{10, 20, 30}, {10, 99, 30}},
+       {{{10, 30}, {2, 2, 2, 255}}},
+       1},
+      {"empty base", {}, {{1, 1, 1, 255}}, {}, {}, 0},
+      {"extra target cells are ignored",
+       {{50, 0, 60, 255}},
+       {{9, 9, 9, 255}, {200, 200, 200, 255}, {201, 201, 201, 255}},
+       {{50, 0, 60}},
+       {{{50, 60}, {9, 9, 9, 255}}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TexturePtr lut = PaletteSwapperMethods::CreateEmptyLUT();
+    const auto uploads = lut->UploadCount();
+    EXPECT_EQ(PaletteSwapperMethods::ApplyTextureToLUT(*Palette(c.base), *Palette(c.target), *lut), c.positions);
+    EXPECT_EQ(lut->UploadCount(), uploads + 1);  // one upload per build
+    for (const auto& [xy, colour] : c.texels) EXPECT_EQ(lut->Uploaded()[xy.second * 256 + xy.first], colour);
+    EXPECT_EQ(WrittenTexels(*lut), c.written);
+  }
+}
+
+TEST(LookUpTexture, ShortTargetIsReportedAndMissingCellsKeepTheBaseColour) {
+  LogCapture log;
+  TexturePtr lut = PaletteSwapperMethods::CreateEmptyLUT();
+  const auto base = Palette({{10, 0, 10, 255}, {20, 0, 20, 255}, {30, 7, 30, 255}});
+  const auto target = Palette({{1, 2, 3, 255}});
+  target->SetName("Short Palette");
+  EXPECT_EQ(PaletteSwapperMethods::ApplyTextureToLUT(*base, *target, *lut).size(), 3u);
+  EXPECT_TRUE(log.Contains("Short Palette"));
+  EXPECT_EQ(lut->GetPixel32(10, 10), (Color32{1, 2, 3, 255}));
+  EXPECT_EQ(lut->GetPixel32(20, 20), (Color32{20, 0, 20, 255}));
+  EXPECT_EQ(lut->GetPixel32(30, 30), (Color32{30, 7, 30, 255}));
+}
+
+TEST(LookUpTexture, IdentityEntriesWriteEachColourAtItsOwnAddress) {
+  TexturePtr lut = PaletteSwapperMethods::CreateEmptyLUT();
+  const std::vector<Color32> colours{{5, 6, 7, 255}, {5, 9, 7, 100}};
+  EXPECT_EQ(PaletteSwapperMethods::ApplyColorsToLUT(colours, *lut), (std::vector<ColorPosition>{{5, 6, 7}, {5, 9, 7}}));
+  EXPECT_EQ(lut->Uploaded()[7 * 256 + 5], (Color32{5, 9, 7, 100}));
+  EXPECT_EQ(WrittenTexels(*lut), 1);
+}
+
+// The holder asset, read from a folder of test files.
+class ShaderHolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("kx_palette_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    AssetDatabase::SetCurrent(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  LoadReport Load(const std::string& json) {
+    std::ofstream(dir / "holder.json") << json;
+    db = std::make_unique<AssetDatabase>(dir);
+    RegisterPaletteTypes(*db);
+    LoadReport report = db->LoadAll();
+    AssetDatabase::SetCurrent(db.get());
+    return report;
+  }
+  std::filesystem::path dir;
+  std::unique_ptr<AssetDatabase> db;
+};
+
+TEST_F(ShaderHolderTest, TheAuthoredHolderGivesOneProgramPerRendererKind) {
+  AssetDatabase data(KX_DATA_DIR);
+  RegisterPaletteTypes(data);
+  ASSERT_TRUE(data.LoadFiles({"palette/palette_shader_holder.json"}).ok());
+  AssetDatabase::SetCurrent(&data);
+  ASSERT_NE(PaletteSwapperMethods::shaderHolder(), nullptr);
+  EXPECT_EQ(PaletteSwapperMethods::GetShader(SwapMethod::red_blue, false), FindShader(kSwapSpriteShader));
+  EXPECT_EQ(PaletteSwapperMethods::GetShader(SwapMethod::red_blue, true), FindShader(kSwapImageShader));
+  EXPECT_EQ(PaletteSwapperMethods::GetShader(SwapMethod::blue_green, false), nullptr);
+  AssetDatabase::SetCurrent(nullptr);
+  EXPECT_EQ(PaletteSwapperMethods::shaderHolder(), nullptr);  // retried, and missing now
+}
+
+TEST_F(ShaderHolderTest, FirstMatchingEntryWinsAndAnEmptyImageListGivesNone) {
+  ASSERT_TRUE(Load(R"({"type": "PaletteShaderHolder", "name": "PaletteShaderHolder",
+      "spriteRendererShaderHolders": [{"shader": "Sprites/Default", "swapMethod": 2},
+                                      {"shader": "Palette/SwapSprite", "swapMethod": 0},
+                                      {"shader": "Palette/SwapImage", "swapMethod": 0}],
+      "imageShaderHolders": []})").ok());
+  EXPECT_EQ(PaletteSwapperMethods::GetShader(SwapMethod::red_blue, false), FindShader(kSwapSpriteShader));
+  EXPECT_EQ(PaletteSwapperMethods::GetShader(SwapMethod::red_green, false), FindShader(kSpriteDefaultShader));
+  EXPECT_EQ(PaletteSwapperMethods::GetShader(SwapMethod::red_blue, true), nullptr);
+}
+
+TEST_F(ShaderHolderTest, UnknownProgramsAndMethodsAreLoadErrors) {
+  for (const char* entry : {R"({"shader": "No/Such", "swapMethod": 0})", R"({"shader": "Palette/SwapSprite", "swapMethod": 6})"}) {
+    SCOPED_TRACE(entry);
+    const LoadReport report = Load(std::string(R"({"type": "PaletteShaderHolder", "name": "PaletteShaderHolder",
+        "spriteRendererShaderHolders": [)") + entry + R"(], "imageShaderHolders": []})");
+    ASSERT_FALSE(report.ok());
+    EXPECT_NE(report.ToString().find("holder.json"), std::string::npos) << report.ToString();
+    EXPECT_EQ(PaletteSwapperMethods::shaderHolder(), nullptr);
+  }
+}
+
+TEST(SwapProgram, ReadsColumnRedRowBlueKeepsTransparencyAndAppliesColourAndAlpha) {
+  RegisterPaletteShaders();
+  TexturePtr lut = PaletteSwapperMethods::CreateEmptyLUT();
+  lut->SetPixel32(10, 30, {100, 150, 200, 255});
+  lut->SetPixel32(255, 255, {1, 2, 3, 255});
+  lut->SetPixel32(0, 0, {9, 9, 9, 255});  // what a transparent (0, 0, 0, 0) texel addresses
+  lut->Apply();
+  for (std::string_view program : {kSwapSpriteShader, kSwapImageShader}) {
+    SCOPED_TRACE(program);
+    Material m(FindShader(program));
+    m.SetTexture("_SwapTex", lut);
+    ShaderContext ctx{.material = &m};
+    const std::vector<Color32> in{{10, 77, 30, 255}, {255, 0, 255, 255}, {0, 0, 0, 0}, {10, 1, 30, 128}, {1, 1, 1, 255}};
+    std::vector<Color32> out(in.size());
+    FindShader(program)->Function()(ctx, in, out);
+    EXPECT_EQ(out[0], (Color32{100, 150, 200, 255}));
+    EXPECT_EQ(out[1], (Color32{1, 2, 3, 255}));
+    EXPECT_EQ(out[2], (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(out[3], (Color32{100, 150, 200, 128}));  // the source's own alpha is kept
+    EXPECT_EQ(out[4].a, 0);                            // outside the palette: nothing drawn
+    m.SetColor("_Color", {0.5f, 1, 0, 1});
+    m.SetFloat("_Alpha", 0.5f);
+    FindShader(program)->Function()(ctx, in, out);
+    EXPECT_EQ(out[0], (Color32{50, 150, 0, 128}));
+    EXPECT_EQ(out[2], (Color32{0, 0, 0, 0}));
+  }
+}
+
+}  // namespace
+}  // namespace kx
