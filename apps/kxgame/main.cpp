@@ -20,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/content_check.h"
+#include "game/match/headless_match.h"
 #include "game/realtime/threading.h"
 #include "game/shell/scene_flow.h"
 
@@ -54,6 +55,20 @@ int main(int argc, char** argv) {
   kx::LoadReport report = db.LoadAll();
   for (const auto& e : report.errors) kx::LogError("KX: content: " + e.ToString());
   kx::AssetDatabase::SetCurrent(&db);
+
+  if (options.simulate) {
+    if (!options.headless) kx::LogWarning("KX: --simulate always runs headless");
+    int failures = 0;
+    for (int g = 0; g < options.games; ++g) {
+      kx::HeadlessMatchOptions match;
+      match.seed = options.seed + static_cast<std::uint64_t>(g);
+      const kx::MatchResult r = kx::RunHeadlessMatch(db, match);
+      std::printf("match %d (seed %llu)\n%s\n", g + 1, static_cast<unsigned long long>(match.seed), kx::FormatBoxScore(r).c_str());
+      failures += !r.finished;
+    }
+    kx::AssetDatabase::SetCurrent(nullptr);
+    return failures == 0 ? 0 : 1;
+  }
 
   std::unique_ptr<kx::Window> window;
   if (!options.headless && DisplayAvailable()) {

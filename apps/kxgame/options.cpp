@@ -26,6 +26,30 @@ const std::vector<OptionRow>& OptionTable() {
          o.dataDir = v;
          return true;
        }},
+      {"--simulate", nullptr, "with --headless: play whole matches (autopilot against the computer), print each box score",
+       [](Options& o, const std::string&, std::string&) { return o.simulate = true; }},
+      {"--seed", "N", "seed of the first simulated match (default 1)",
+       [](Options& o, const std::string& v, std::string& error) {
+         std::uint64_t n = 0;
+         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+         if (ec != std::errc() || end != v.data() + v.size()) {
+           error = "--seed needs a whole number >= 0, not \"" + v + "\"";
+           return false;
+         }
+         o.seed = n;
+         return true;
+       }},
+      {"--games", "K", "number of matches to simulate (default 1, at most 10000)",
+       [](Options& o, const std::string& v, std::string& error) {
+         int n = 0;
+         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+         if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > 10000) {
+           error = "--games needs a whole number from 1 to 10000, not \"" + v + "\"";
+           return false;
+         }
+         o.games = n;
+         return true;
+       }},
       {"--check-content", nullptr, "load and check every authored asset, report each problem and exit (1 on any)",
        [](Options& o, const std::string&, std::string&) { return o.checkContent = true; }},
   };

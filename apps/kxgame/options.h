@@ -13,6 +13,9 @@ struct Options {
   std::int64_t frames = -1;  ///< frames to run; -1: until the flow ends
   std::string dataDir;       ///< the data folder (default: the source tree's data/)
   bool checkContent = false; ///< load and check every asset, report, exit (0: clean)
+  bool simulate = false;     ///< play whole matches with the autopilot and print box scores
+  std::uint64_t seed = 1;    ///< seed of the first simulated match
+  int games = 1;             ///< matches to simulate (seeds seed, seed + 1, ...)
 };
 
 struct OptionRow {

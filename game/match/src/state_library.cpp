@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "game/match/actions.h"
+#include "game/match/kick_ball.h"
 
 namespace kx {
 
@@ -113,6 +114,7 @@ void RegisterPlayerStateTypes(AssetDatabase& db) {
         }
       });
   PlayerKinds::Register(db);
+  RegisterKickingActionKinds(db);  // the kicker's and returner's kinds live in kick_ball.h
 }
 
 std::vector<std::string> PlayerActionKindNames() { return PlayerKinds::Names(); }

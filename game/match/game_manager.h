@@ -1,0 +1,275 @@
+#pragma once
+// The referee of one match. It alone changes the phase, the down, the line of scrimmage,
+// possession, the clocks, the scores and the match statistics; players, balls and zones
+// report to it through the Referee operations. Its timed routines are started by name on its
+// own scheduler; phase changes stop all of them.
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/core/content.h"
+#include "game/match/field_zones.h"
+#include "game/match/kick_ball.h"
+#include "game/match/match_host.h"
+#include "game/match/match_presentation.h"
+#include "game/match/pass_flight.h"
+#include "game/match/player_state_database.h"
+#include "game/match/referee.h"
+
+namespace kx {
+
+class GameManager : public Component, public Referee {
+ public:
+  /// The single referee; set when it wakes, cleared when it is destroyed.
+  static GameManager* instance;
+
+  GameManager(MatchHost& host, MatchPresentation& presentation, MatchContext& context);
+  ~GameManager() override;
+
+  // ---- scene wiring ----
+  MatchHost* host;
+  MatchPresentation* ui;
+  MatchContext* context;
+  GameObject* lineOfScrimmage = nullptr;
+  GameObject* chains = nullptr;
+  GameObject* kickBall = nullptr;
+  GameObject* passBall = nullptr;
+  GameObject* snapBallObject = nullptr;
+  KickBallHandler* kbHandler = nullptr;
+  PassBallHandler* pbHandler = nullptr;
+  KickPowerBar* kickPowerBar = nullptr;
+  KickDirectionMeter* kickDirectionMeter = nullptr;
+  GameObject *homeTeamOffenseParent = nullptr, *awayTeamDefenseParent = nullptr,
+             *homeTeamDefenseParent = nullptr, *awayTeamOffenseParent = nullptr,
+             *homeTeamKRParent = nullptr, *awayTeamKRParent = nullptr,
+             *homeTeamKickParent = nullptr, *awayTeamKickParent = nullptr;
+  GameStatsContainer* homeStatsContainer = nullptr;
+  GameStatsContainer* awayStatsContainer = nullptr;
+  Endzone *leftEndzone = nullptr, *rightEndzone = nullptr;
+  Uprights *leftUprights = nullptr, *rightUprights = nullptr;
+  const Play* defaultOffensivePlay = nullptr;
+  const Play* defaultDefensivePlay = nullptr;
+  LayerMask playerOnlyMask = LayerMask::Of(8);
+  /// Screen point to world point for tap picking (the main camera); empty: identity.
+  std::function<Vec2(Vec2)> screenToWorld;
+  /// Down-marker image shown (1..4).
+  int downMarkerIndex = 1;
+
+  // ---- state ----
+  Team* localPlayerTeam = nullptr;
+  Team* aiTeam = nullptr;
+  Team* homeTeam = nullptr;
+  Team* awayTeam = nullptr;
+  Team* whoHasPossession = nullptr;
+  const Play* selectedOffensivePlay = nullptr;
+  const Play* selectedDefensivePlay = nullptr;
+  bool homeFacingRight = false;
+  int currentDown = 1;
+  int currentQuarter = 1;
+  int homeScore = 0, awayScore = 0;
+  bool clockShouldRun = true;
+  float gameClockStartTimeInMins = 3;
+  float gameClockTimerInSeconds = 0;
+  std::vector<StateManager*> HOPlayersList, HDPlayersList, AOPlayersList, ADPlayersList,
+      AKRPlayersList, AKickPlayersList, HKRPlayersList, HKickPlayersList;
+  WeatherCondition weatherCondition = WeatherCondition::clearCalm;
+  int actualWindSpeed = 0;
+  int windDirection = 0;
+  int lightWindSpeed = 0, medWindSpeed = 10, heavyWindSpeed = 20;
+  bool quarterEnded = false;
+  bool extraPointTry = false;
+  bool scoringHappened = false;
+  bool turnoverHappened = false;
+  bool penaltyHappened = false;
+  bool isOvertime = false;
+  bool passWasThrownAndCompleted = false;
+  bool isKickoff = false, isPlacekick = false, isFieldGoal = false, isPunt = false;
+  bool kickPowerSet = false;
+  bool canChangeDefensePlayer = false;
+  bool coinFlipChoseHeads = false, coinFlipActualIsHeads = false;
+  Team* getsBallAfterHalf = nullptr;
+  Team* hasPossessionFirstInOT = nullptr;
+  int bonusMultiplier = 0;
+  bool isChampionshipGame = false;
+  int fxPlaying = 999;
+  bool gameOver = false;
+  bool gameEnded = false;
+  /// Longest play so far in game seconds (snap to end), for soak checks.
+  double longestPlaySeconds = 0;
+  double playStartTime = 0;
+  int playsRun = 0;
+  /// Counters of the match's outcomes (box score and soak checks).
+  int kickoffReturns = 0, triesRun = 0, touchdownsScored = 0;
+
+  // ---- Referee ----
+  void HikeBall() override;
+  void SetCurrentBallCarrier(StateManager* player) override;
+  void BallCarrierTackled(StateManager* carrier, StateManager* tackler) override;
+  const Play* GetPlay(SideOfBall side) override;
+  void EndGame() override;
+  void ScoreTouchdown(StateManager* scorer) override;
+  void StopGameClock() override;
+  void KickOutOfBounds(float x) override;
+  void ScoreXP(const Team* team) override;
+  void ScoreFieldGoal(const Team* team) override;
+  void RegisterWithPalette(HomeAway side, StateManager& player) override;
+
+  // ---- set-up and facing ----
+  void SetEnvironmentEffects();
+  void DecideHomeAway();
+  /// False (and the match left) when a team or a group is missing.
+  bool SetUpTeams(Team* home, Team* away);
+  bool AssignTeamToPlayers(Team* team, GameObject* group);
+  void SetFacingDirections();
+  void SetupPossessionPlayerParentGroups();
+  void SetDownMarker();
+  Team* GetHomeTeam() const { return homeTeam; }
+  Team* GetAwayTeam() const { return awayTeam; }
+  float GetCurrentLOS() const { return currentLOS; }
+  bool GetIsKickoff() const { return isKickoff; }
+  Vec2 GetBallKickPosition() const;
+  Team* OtherTeam(const Team* t) const { return t == homeTeam ? awayTeam : homeTeam; }
+  /// The team attacking +x.
+  Team* TeamAttackingRight() const { return homeFacingRight ? homeTeam : awayTeam; }
+  bool AttacksRight(const Team* t) const { return t == TeamAttackingRight(); }
+  GameStatsContainer& Stats(const Team* t) const;
+  void AddScore(const Team* t, int points);
+
+  // ---- flow ----
+  void StartTeamIntro();
+  void StartCoinFlip();
+  void SetCoinFlipResults();
+  void StartGame();
+  void SetupKickoff();
+  void SetKickoffLOS();
+  void PrepareNextPlay();
+  void EndQuarter();
+  void OvertimeSetup();
+  void UpdateQuarterUI();
+  std::string QuarterLabel() const;
+  void ResetGameClock() { gameClockTimerInSeconds = gameClockStartTimeInMins * 60; }
+
+  // ---- play selection ----
+  void SetPlaySelection(const Play* play, bool isDefense);
+  const Play* ChooseRandomPlay(const Team* team, SideOfBall side);
+  void AIPlayCalling();
+  void CallFieldGoal();
+  void CallPunt();
+  void AfterPlaySelectReady();
+  void SetUpPlaceKick(Team* kicking);
+  void SetUpPunt(Team* kicking);
+  void HandlePresnapPlayerSelection();
+  void SetInitialDefenseSelectedPlayer();
+  void ForceSelectedDefensivePlayer(StateManager* player);
+  void ChangeDefensePlayerControlled(int step);
+  /// The user's defending group now (defence, or kick return on kicks).
+  const std::vector<StateManager*>& UserDefenseGroup() const;
+  Position GetPositionToBlockAssignment(Position p, SideOfBall side);
+  Position GetManCoverageAssignment(Position p);
+  Vec2 GetPlayerStartPosition(Position p);
+
+  // ---- downs, line, clocks ----
+  void StartPresnap();
+  void StartPlay();
+  void StopPlay(bool touchdown = false);
+  void ResetPlayerStatesNull();
+  void ResetPlay();
+  void QBSack();
+  void HandleDowns();
+  void CheckForFirstDown();
+  void FirstDownEarned();
+  void MoveChains();
+  void FlipChains();
+  void SetLOS();
+  void MoveLOS(float yards);
+  /// The same, with the team whose carrier was downed (the safety goes to its opponent).
+  void MoveLOS(float yards, const Team* downedTeam);
+  void PossessionChange();
+  void HandleGameClock();
+  void HandlePenalty(float yards, Team* penalised);
+  void HandleTouchback();
+  void PlayWhistle();
+
+  // ---- scoring ----
+  void ScoreSafety(Team* scoring);
+  std::string KickerName() const;
+
+  // ---- passes and kicks ----
+  void SetBallForPass(Vec2 throwPoint, StateManager& thrower);
+  void HandlePassThrown(Vec2 throwPoint);
+  void HandleCompletedPass(StateManager* receiver);
+  void HandleInterception(StateManager* interceptor);
+  void HandleIncompletePass();
+  void HideBall();
+  void SetKickMeterActive(bool on);
+  void SetKickPower();
+  void SetKickDirection();
+  void SendClosestCatchToBall();
+  Vec2 GetKickEndpoint() const;
+  void KickBall();
+  int CalculatePuntYards() const;
+  void KickNotCaught();
+  void KickCaught(StateManager* receiver);
+  /// The kick-return group of the team receiving the current kick.
+  const std::vector<StateManager*>& ReceivingKRGroup() const;
+  const std::vector<StateManager*>& KickingGroup() const;
+
+  // ---- end ----
+  void GameOver();
+  void PlayFinalResultAnimations(Team* winner);
+  void HandleFinalStats();
+  void IncrementBonusMultiplier() { ++bonusMultiplier; }
+
+  /// Starts a routine of this referee by name.
+  template <class F, class... A>
+  void StartRoutine(const char* name, F&& f, A&&... args) {
+    routines().Start(name, std::forward<F>(f), this, std::forward<A>(args)...);
+  }
+  void StopAllRoutines() { routines().StopAll(); }
+  bool IsRunning(const char* name) { return routines().IsRunning(name); }
+
+  // Timed routines (started by their names).
+  Routine HandleTeamIntro();
+  Routine CheckForTouchInput();
+  Routine HandleCoinFlip();
+  Routine StartPlaySelection();
+  Routine RunPlaySelectTimer();
+  Routine HandlePresnapDelay();
+  Routine RunPlayClock();
+  Routine HandlePossessionChange();
+  Routine HandleQBSacked();
+  Routine HandlePenaltyRoutine();
+  Routine HandleScoreTouchdown(Team* team);
+  Routine HandleFGMade();
+  Routine HandleXPNoGood();
+  Routine HandleScoringFinished();
+  Routine HandleSafetyRoutine();
+  Routine HandleFGNoGood();
+  Routine HandleKOOOB();
+  Routine HandleEndQuarter();
+  Routine HandleOvertimeSetup();
+  Routine HandleEmberCupChampionAnimation(Team* winner);
+
+  /// Set-up after every component woke (start of the match); false when it was left.
+  bool StartMatch();
+
+ protected:
+  int ExecutionOrder() const override { return -100; }
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void FillGroup(GameObject* group, std::vector<StateManager*>& list);
+  void Queue(GameEventPtr e) { host->QueueEvent(std::move(e)); }
+  bool LocalHasBall() const { return whoHasPossession == localPlayerTeam; }
+  void ShowGroup(GameObject* g, bool on);
+  void HideAllGroups();
+  RandomSource& Rng() const;
+  bool removed_ = false;
+  bool halfTime_ = false;
+};
+
+}  // namespace kx

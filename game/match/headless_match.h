@@ -1,0 +1,47 @@
+#pragma once
+// Whole matches without a window: the scene, the autopilot for the local team and a frame
+// loop that runs from the team introduction to the box score. Used by `kxgame --simulate`,
+// the soak test and the match benchmark.
+#include <cstdint>
+#include <string>
+
+#include "engine/assets/asset_database.h"
+#include "game/core/content.h"
+
+namespace kx {
+
+struct MatchResult {
+  bool finished = false;       ///< the match reached game over
+  std::string error;           ///< set when the match could not be built
+  std::string homeName, awayName;
+  int homeScore = 0, awayScore = 0;
+  bool localIsHome = false;
+  GameStatsContainer home, away;
+  int quarters = 0;            ///< last quarter played (5 and above: overtime)
+  int plays = 0;
+  double longestPlaySeconds = 0;
+  double gameSeconds = 0;      ///< game time the match lasted
+  std::int64_t frames = 0;
+  /// Outcomes seen over the match.
+  int completions = 0, incompletions = 0, interceptions = 0, punts = 0, kickoffReturns = 0;
+  int tries = 0, fieldGoalAttempts = 0, touchdowns = 0;
+};
+
+struct HeadlessMatchOptions {
+  std::uint64_t seed = 1;
+  /// Rules asset; empty: "Default Game Config".
+  std::string rules;
+  /// Quarter length override in minutes (0: the rules' own).
+  float quarterLength = 0;
+  /// Frames after which a match is abandoned (not finished).
+  std::int64_t maxFrames = 2'000'000;
+};
+
+/// Plays one match with teams drawn from the content by the seed: the local team (Player1,
+/// driven by the autopilot) against a computer team.
+MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions& options);
+
+/// The box score as printed by `kxgame --simulate`.
+std::string FormatBoxScore(const MatchResult& r);
+
+}  // namespace kx

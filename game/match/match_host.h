@@ -1,0 +1,90 @@
+#pragma once
+// What a match needs from the rest of the game: the session's rules, teams and profile, the
+// queue of match events, the season and the backend client. `SessionMatchHost` reads the
+// session hub; tests use a recording host.
+#include <string>
+#include <vector>
+
+#include "game/core/content.h"
+#include "game/core/game_event.h"
+
+namespace kx {
+
+class PlayerProfile;
+
+class MatchHost {
+ public:
+  virtual ~MatchHost() = default;
+  virtual GameConfiguration* Rules() = 0;
+  virtual GameType GetGameType() = 0;
+  /// The local (user's) team; may be empty.
+  virtual Team* PlayerTeam() = 0;
+  /// The opponent; may be empty.
+  virtual Team* OpponentTeam() = 0;
+  /// The current profile; may be empty (then nothing is paid).
+  virtual PlayerProfile* Profile() = 0;
+  virtual void SavePlayerProfile() = 0;
+  /// Appends to the session's queue of match events.
+  virtual void QueueEvent(GameEventPtr e) = 0;
+  virtual void ReturnToMainMenu() = 0;
+  /// The server clock as date-time text.
+  virtual std::string ServerTimeText() = 0;
+  /// Hands the profile's statistics to the backend client (verified accounts upload them).
+  virtual void SetAllStatistics(PlayerProfile& profile) = 0;
+  /// A season game in the week regular-season length + playoff rounds.
+  virtual bool IsChampionshipWeek() = 0;
+  virtual void SeasonAddStats(const GameStatsContainer& stats) = 0;
+  virtual void SeasonModeGameResult(bool won) = 0;
+};
+
+/// The session hub's match inputs; the season and backend operations do nothing until those
+/// subsystems are wired.
+class SessionMatchHost : public MatchHost {
+ public:
+  GameConfiguration* Rules() override;
+  GameType GetGameType() override;
+  Team* PlayerTeam() override;
+  Team* OpponentTeam() override;
+  PlayerProfile* Profile() override;
+  void SavePlayerProfile() override;
+  void QueueEvent(GameEventPtr e) override;
+  void ReturnToMainMenu() override;
+  std::string ServerTimeText() override { return {}; }
+  void SetAllStatistics(PlayerProfile&) override {}
+  bool IsChampionshipWeek() override { return false; }
+  void SeasonAddStats(const GameStatsContainer&) override {}
+  void SeasonModeGameResult(bool) override {}
+};
+
+/// A host for headless matches and tests: fixed teams and rules, events and calls recorded.
+class LocalMatchHost : public MatchHost {
+ public:
+  GameConfiguration* rules = nullptr;
+  GameType gameType = GameType::Exhibition;
+  Team* playerTeam = nullptr;
+  Team* opponentTeam = nullptr;
+  PlayerProfile* profile = nullptr;
+  bool championship = false;
+  std::string serverTime = "1/1/2026 12:00:00 PM";
+  std::vector<GameEventPtr> events;
+  int saves = 0, returns = 0, statisticsUploads = 0, seasonStats = 0;
+  std::vector<bool> seasonResults;
+
+  GameConfiguration* Rules() override { return rules; }
+  GameType GetGameType() override { return gameType; }
+  Team* PlayerTeam() override { return playerTeam; }
+  Team* OpponentTeam() override { return opponentTeam; }
+  PlayerProfile* Profile() override { return profile; }
+  void SavePlayerProfile() override { ++saves; }
+  void QueueEvent(GameEventPtr e) override { events.push_back(std::move(e)); }
+  void ReturnToMainMenu() override { ++returns; }
+  std::string ServerTimeText() override { return serverTime; }
+  void SetAllStatistics(PlayerProfile&) override { ++statisticsUploads; }
+  bool IsChampionshipWeek() override { return championship; }
+  void SeasonAddStats(const GameStatsContainer&) override { ++seasonStats; }
+  void SeasonModeGameResult(bool won) override { seasonResults.push_back(won); }
+  /// Names of the queued events in order.
+  std::vector<std::string> EventNames() const;
+};
+
+}  // namespace kx

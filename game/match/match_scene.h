@@ -1,0 +1,79 @@
+#pragma once
+// The match scene ("Game") built in code: the line marker with the eight player groups and
+// the balls, the chains, the end zones, uprights and sidelines, the kick meters and the
+// referee, wired to the match's services. Content (teams, plays, states, rules) comes from
+// the asset database; nothing here is authored.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "game/match/engine_services.h"
+#include "game/match/game_manager.h"
+
+namespace kx {
+
+/// The match's input read from the engine's virtual controls (buttons, stick, touches).
+class EngineMatchInput final : public MatchInput {
+ public:
+  explicit EngineMatchInput(Input& input) : input_(&input) {}
+  bool VirtualButtonDown(std::string_view name) const override { return input_->GetButtonDown(name); }
+  /// Also "TouchBegan": the first touch began in this frame.
+  bool ButtonDown(std::string_view name) const override;
+  float Axis(std::string_view name) const override;
+  Vec2 Stick() const override { return joystick ? Vec2{joystick->Horizontal(), joystick->Vertical()} : Vec2{}; }
+  const VirtualJoystick* joystick = nullptr;
+
+ private:
+  Input* input_;
+};
+
+/// The match rules a scene refuses to run without; one message per broken rule.
+std::vector<std::string> CheckMatchContent(const AssetDatabase& db);
+
+struct MatchSceneConfig {
+  MatchHost* host = nullptr;
+  MatchPresentation* presentation = nullptr;
+  /// Loaded content: states, the state database, plays and the teams the host names.
+  const AssetDatabase* assets = nullptr;
+  /// Seed of the match's own random stream.
+  std::uint64_t seed = 1;
+  /// The input the match reads; empty: a private one whose frames the scene latches itself.
+  Input* input = nullptr;
+};
+
+class MatchScene {
+ public:
+  /// Builds the scene into `engine` (the referee wakes at once and starts with the next
+  /// frame). Null with `error` set when the content is not usable.
+  static std::unique_ptr<MatchScene> Build(Engine& engine, const MatchSceneConfig& config, std::string* error);
+  ~MatchScene();
+  MatchScene(const MatchScene&) = delete;
+  MatchScene& operator=(const MatchScene&) = delete;
+
+  GameManager* referee = nullptr;
+  Input& input() { return *input_; }
+  Random& random() { return random_; }
+  MatchContext& context() { return context_; }
+
+ private:
+  explicit MatchScene(Engine& engine, std::uint64_t seed);
+  Engine* engine_;
+  Random random_;
+  EngineRandomSource randomSource_;
+  std::unique_ptr<Input> ownInput_;
+  Input* input_ = nullptr;
+  std::unique_ptr<EngineMatchInput> matchInput_;
+  PlayerStateDatabase database_;
+  std::unique_ptr<EngineMatchPhysics> physics_;
+  std::unique_ptr<PassThrower> thrower_;
+  MatchContext context_;
+  HookId inputHook_ = 0;
+  std::vector<std::unique_ptr<GameStatsContainer>> stats_;
+};
+
+}  // namespace kx

@@ -1,0 +1,120 @@
+// Headless whole matches.
+#include "game/match/headless_match.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/match/autopilot.h"
+#include "game/match/match_scene.h"
+
+namespace kx {
+
+MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions& o) {
+  MatchResult result;
+  std::vector<Team*> teams = db.All<Team>();
+  GameConfiguration* rules = db.Get<GameConfiguration>(o.rules.empty() ? "Default Game Config" : o.rules);
+  if (teams.size() < 2 || !rules) {
+    result.error = teams.size() < 2 ? "fewer than two teams in the content" : "no rules asset \"" + o.rules + "\"";
+    return result;
+  }
+  Random pick(o.seed ^ 0x5eedu);
+  const std::size_t a = static_cast<std::size_t>(pick.Int(0, static_cast<int>(teams.size())));
+  std::size_t b = static_cast<std::size_t>(pick.Int(0, static_cast<int>(teams.size()) - 1));
+  if (b >= a) ++b;
+  // Copies: the match writes the teams' direction and statistics.
+  Team local = *teams[a], opponent = *teams[b];
+  local.controller = Controller::Player1;
+  opponent.controller = Controller::AI;
+  GameConfiguration config = *rules;
+  if (o.quarterLength > 0) config.quarterLength = o.quarterLength;
+
+  LocalMatchHost host;
+  host.rules = &config;
+  host.playerTeam = &local;
+  host.opponentTeam = &opponent;
+  MatchPresentation presentation;
+
+  EngineConfig ec;
+  ec.seed = o.seed;
+  Engine engine(ec);
+  MatchSceneConfig sc;
+  sc.host = &host;
+  sc.presentation = &presentation;
+  sc.assets = &db;
+  sc.seed = o.seed;
+  std::string error;
+  auto scene = MatchScene::Build(engine, sc, &error);
+  if (!scene) {
+    result.error = error;
+    return result;
+  }
+  GameManager& ref = *scene->referee;
+  Autopilot pilot(ref, o.seed * 7919u + 1);
+  scene->input().AddSource(&pilot);
+  engine.RunFrame();  // the referee starts; the versus screen would now call the introduction
+  ref.StartTeamIntro();
+  std::int64_t frames = 1;
+  while (!ref.gameOver && !ref.gameEnded && frames < o.maxFrames) {
+    engine.RunFrame();
+    ++frames;
+  }
+  // The box score's button leaves the match.
+  const bool over = ref.gameOver;
+  ref.EndGame();
+  scene->input().RemoveSource(&pilot);
+
+  result.finished = over;
+  result.frames = frames;
+  result.gameSeconds = engine.time().time;
+  result.homeName = ref.homeTeam ? ref.homeTeam->CitySchool : "";
+  result.awayName = ref.awayTeam ? ref.awayTeam->CitySchool : "";
+  result.homeScore = ref.homeScore;
+  result.awayScore = ref.awayScore;
+  result.localIsHome = ref.homeTeam == &local;
+  if (ref.homeStatsContainer) result.home = *ref.homeStatsContainer;
+  if (ref.awayStatsContainer) result.away = *ref.awayStatsContainer;
+  result.quarters = ref.currentQuarter;
+  result.plays = ref.playsRun;
+  result.longestPlaySeconds = ref.longestPlaySeconds;
+  for (const GameStatsContainer* s : {&result.home, &result.away}) {
+    result.completions += s->passesCompleted;
+    result.interceptions += s->interceptions;
+    result.incompletions += s->passAttempts - s->passesCompleted;
+    result.punts += s->punts;
+    result.fieldGoalAttempts += s->fgAttempt;
+  }
+  result.incompletions -= result.interceptions;
+  result.kickoffReturns = ref.kickoffReturns;
+  result.tries = ref.triesRun;
+  result.touchdowns = ref.touchdownsScored;
+  return result;
+}
+
+std::string FormatBoxScore(const MatchResult& r) {
+  if (!r.error.empty()) return "match not played: " + r.error + "\n";
+  std::string out = fmt::format("{:<22}{:>4}\n{:<22}{:>4}\n", r.homeName + " (home)", r.homeScore, r.awayName + " (away)", r.awayScore);
+  out += fmt::format("{}  quarters {}  plays {}  game time {:.0f} s\n", r.finished ? "final" : "unfinished",
+                     r.quarters > 4 ? fmt::format("4+OT{}", r.quarters - 4) : std::to_string(r.quarters), r.plays, r.gameSeconds);
+  out += fmt::format("{:<18}{:>8}{:>8}\n", "", "home", "away");
+  auto row = [&](const char* name, int h, int a) { out += fmt::format("{:<18}{:>8}{:>8}\n", name, h, a); };
+  const GameStatsContainer &h = r.home, &a = r.away;
+  row("first downs", h.firstDowns, a.firstDowns);
+  row("rushing", h.rushingAttempts, a.rushingAttempts);
+  row("rushing yards", h.rushingYards, a.rushingYards);
+  row("passes", h.passAttempts, a.passAttempts);
+  row("completions", h.passesCompleted, a.passesCompleted);
+  row("passing yards", h.passingYards, a.passingYards);
+  row("total yards", h.totalOffensiveYardsGained, a.totalOffensiveYardsGained);
+  row("touchdowns", h.rushingTouchdowns + h.passingTouchdowns, a.rushingTouchdowns + a.passingTouchdowns);
+  row("field goals", h.fgMade, a.fgMade);
+  row("fg attempts", h.fgAttempt, a.fgAttempt);
+  row("tries kicked", h.xpMade, a.xpMade);
+  row("punts", h.punts, a.punts);
+  row("interceptions", h.interceptions, a.interceptions);
+  row("sacks", h.qbSacks, a.qbSacks);
+  row("penalties", h.penalties, a.penalties);
+  return out;
+}
+
+}  // namespace kx

@@ -1,0 +1,32 @@
+#include "game/match/match_host.h"
+
+#include "game/core/session_manager.h"
+
+namespace kx {
+
+namespace {
+SessionManager* Hub() { return SessionManager::instance(); }
+}  // namespace
+
+GameConfiguration* SessionMatchHost::Rules() { return Hub() ? Hub()->gameConfigToUse : nullptr; }
+GameType SessionMatchHost::GetGameType() { return Hub() ? Hub()->gameType : GameType::Exhibition; }
+Team* SessionMatchHost::PlayerTeam() { return Hub() ? Hub()->GetPlayerTeam() : nullptr; }
+Team* SessionMatchHost::OpponentTeam() { return Hub() ? Hub()->AITeam : nullptr; }
+PlayerProfile* SessionMatchHost::Profile() { return Hub() ? Hub()->currentPlayerProfile : nullptr; }
+void SessionMatchHost::SavePlayerProfile() {
+  if (Hub()) Hub()->SavePlayerProfile();
+}
+void SessionMatchHost::QueueEvent(GameEventPtr e) {
+  if (Hub()) Hub()->inGameEventsQueue.push_back(std::move(e));
+}
+void SessionMatchHost::ReturnToMainMenu() {
+  if (Hub()) Hub()->ReturnToMainMenu();
+}
+
+std::vector<std::string> LocalMatchHost::EventNames() const {
+  std::vector<std::string> out;
+  for (const auto& e : events) out.emplace_back(e->FullName());
+  return out;
+}
+
+}  // namespace kx
