@@ -3,6 +3,7 @@
 // loop that runs from the team introduction to the box score. Used by `kxgame --simulate`,
 // the soak test and the match benchmark.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/assets/asset_database.h"
@@ -35,6 +36,8 @@ struct HeadlessMatchOptions {
   float quarterLength = 0;
   /// Frames after which a match is abandoned (not finished).
   std::int64_t maxFrames = 2'000'000;
+  /// Changes to the rules of this match (shorter waits for soak runs); may be empty.
+  std::function<void(GameConfiguration&)> adjustRules;
 };
 
 /// Plays one match with teams drawn from the content by the seed: the local team (Player1,

@@ -17,10 +17,11 @@
 
 namespace kx {
 
-/// The match's input read from the engine's virtual controls (buttons, stick, touches).
-class EngineMatchInput final : public MatchInput {
+/// The match's input from the engine's virtual controls, with the touch and pointer the
+/// referee reads for the coin-toss skip and the defender pick.
+class MatchControls final : public MatchInput {
  public:
-  explicit EngineMatchInput(Input& input) : input_(&input) {}
+  explicit MatchControls(Input& input) : input_(&input) {}
   bool VirtualButtonDown(std::string_view name) const override { return input_->GetButtonDown(name); }
   /// Also "TouchBegan": the first touch began in this frame.
   bool ButtonDown(std::string_view name) const override;
@@ -67,7 +68,7 @@ class MatchScene {
   EngineRandomSource randomSource_;
   std::unique_ptr<Input> ownInput_;
   Input* input_ = nullptr;
-  std::unique_ptr<EngineMatchInput> matchInput_;
+  std::unique_ptr<MatchControls> matchInput_;
   PlayerStateDatabase database_;
   std::unique_ptr<EngineMatchPhysics> physics_;
   std::unique_ptr<PassThrower> thrower_;

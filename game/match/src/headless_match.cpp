@@ -28,6 +28,7 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   opponent.controller = Controller::AI;
   GameConfiguration config = *rules;
   if (o.quarterLength > 0) config.quarterLength = o.quarterLength;
+  if (o.adjustRules) o.adjustRules(config);
 
   LocalMatchHost host;
   host.rules = &config;

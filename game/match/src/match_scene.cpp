@@ -11,12 +11,12 @@
 
 namespace kx {
 
-bool EngineMatchInput::ButtonDown(std::string_view name) const {
+bool MatchControls::ButtonDown(std::string_view name) const {
   if (name == "TouchBegan") return input_->TouchCount() > 0 && input_->GetTouch(0).phase == TouchPhase::Began;
   return input_->GetButtonDown(name);
 }
 
-float EngineMatchInput::Axis(std::string_view name) const {
+float MatchControls::Axis(std::string_view name) const {
   if (name == "PointerX") return input_->PointerX();
   if (name == "PointerY") return input_->PointerY();
   return input_->GetAxis(name);
@@ -120,7 +120,7 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
     Input* in = s->input_;
     s->inputHook_ = engine.AddHook(FramePhase::BeginFrame, [in] { in->BeginFrame(); });
   }
-  s->matchInput_ = std::make_unique<EngineMatchInput>(*s->input_);
+  s->matchInput_ = std::make_unique<MatchControls>(*s->input_);
   s->physics_ = std::make_unique<EngineMatchPhysics>(engine);
   MatchContext& ctx = s->context_;
   ctx.database = &s->database_;

@@ -1,0 +1,185 @@
+// Set-up, coin toss, quarters, overtime and play calling.
+#include "referee_fixture.h"
+
+namespace kx::test {
+namespace {
+
+TEST_F(RefereeTest, CoinTossDecidesTheReceiverTheSecondHalfAndTheFacing) {
+  struct Case {
+    bool called, actual, awayReceives;
+  } cases[] = {{true, true, true}, {false, false, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    ref->coinFlipChoseHeads = c.called;
+    ref->coinFlipActualIsHeads = c.actual;
+    ref->SetCoinFlipResults();
+    Team* receiver = c.awayReceives ? ref->awayTeam : ref->homeTeam;
+    EXPECT_EQ(ref->whoHasPossession, receiver);
+    EXPECT_EQ(ref->getsBallAfterHalf, ref->OtherTeam(receiver));
+    EXPECT_EQ(receiver->direction, FacingDirection::Right);  // the receiver attacks +x first
+    EXPECT_EQ(ref->rightEndzone->teamThatCanScore, receiver);
+  }
+}
+
+TEST_F(RefereeTest, QuarterLabelsCountOvertimePeriods) {
+  const std::pair<int, const char*> cases[] = {{1, "1"}, {4, "4"}, {5, "OT 1"}, {8, "OT 4"}};
+  for (auto [q, label] : cases) {
+    ref->currentQuarter = q;
+    EXPECT_EQ(ref->QuarterLabel(), label);
+  }
+}
+
+TEST_F(RefereeTest, AQuarterBreakMirrorsTheLineAndTheChainsAndKeepsTheDown) {
+  Possess(&local, true, -20);
+  ref->currentDown = 3;
+  ref->currentQuarter = 1;
+  ref->EndQuarter();
+  Seconds(2.1);
+  EXPECT_EQ(ref->currentQuarter, 2);
+  EXPECT_FLOAT_EQ(ref->currentLOS, 20);
+  EXPECT_FLOAT_EQ(ref->chains->transform().localPosition.x, 20);
+  EXPECT_FLOAT_EQ(ref->chains->transform().localScale.x, -1);
+  EXPECT_EQ(local.direction, FacingDirection::Left);
+  Seconds(rules.endOfQuarterDelay);
+  EXPECT_EQ(ref->currentDown, 3);
+  EXPECT_TRUE(ref->IsRunning("StartPlaySelection"));
+  EXPECT_TRUE(ref->clockShouldRun);
+}
+
+TEST_F(RefereeTest, HalfTimeKicksOffToTheOtherTeamAndATieGoesToOvertime) {
+  ref->getsBallAfterHalf = &opponent;
+  Possess(&local, true, 10);
+  ref->currentQuarter = 2;
+  ref->EndQuarter();
+  Seconds(2.1 + rules.endOfQuarterDelay);
+  EXPECT_EQ(ref->currentQuarter, 3);
+  EXPECT_TRUE(ref->isKickoff);
+  EXPECT_EQ(ref->whoHasPossession, &opponent);
+
+  Possess(&local, false, 10);
+  ref->isKickoff = false;
+  ref->currentQuarter = 4;
+  ref->homeScore = ref->awayScore = 7;
+  ref->EndQuarter();
+  Seconds(2.1);
+  EXPECT_TRUE(ref->isOvertime);
+  EXPECT_EQ(ref->currentQuarter, 5);
+  EXPECT_EQ(ref->hasPossessionFirstInOT, &local);
+  EXPECT_EQ(local.direction, FacingDirection::Right);  // overtime possessions attack +x
+  EXPECT_FLOAT_EQ(ref->currentLOS, 25);
+  const float clock = ref->gameClockTimerInSeconds;
+  Seconds(rules.presnapDelay + 0.1);
+  EXPECT_TRUE(ref->IsRunning("StartPlaySelection"));
+  EXPECT_FLOAT_EQ(ref->gameClockTimerInSeconds, clock);  // the clock stays still in overtime
+}
+
+TEST_F(RefereeTest, OvertimeEndsWhenTheSecondPossessionEndsWithTheScoresApart) {
+  ref->isOvertime = true;
+  ref->currentQuarter = 5;
+  ref->hasPossessionFirstInOT = &local;
+  Possess(&local, true, 30);
+  ref->PossessionChange();  // first possession over: the other team from the 25
+  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_FLOAT_EQ(ref->currentLOS, 25);
+  EXPECT_EQ(opponent.direction, FacingDirection::Right);
+  EXPECT_FALSE(ref->gameOver);
+  ref->homeScore = ref->awayScore = 3;
+  ref->PossessionChange();  // level: a new period started by the team that just had the ball
+  EXPECT_EQ(ref->currentQuarter, 6);
+  EXPECT_EQ(ref->hasPossessionFirstInOT, &opponent);
+  ref->whoHasPossession = &local;
+  ref->homeScore = 10;
+  ref->PossessionChange();
+  EXPECT_TRUE(ref->gameOver);
+}
+
+TEST_F(RefereeTest, TheComputerOnFourthDownKicksPuntsOrGoesForIt) {
+  enum Call { Go, FG, Punt };
+  struct Case {
+    float d;
+    int quarter;
+    float clock;
+    Call call;
+  } cases[] = {{-5, 1, 100, Punt}, {0, 1, 100, Go}, {20, 1, 100, FG}, {15, 1, 100, Go},
+               {10, 2, 5, Go},     {-20, 4, 3, Go}, {20, 4, 3, FG}};
+  const Playbook& pb = *opponent.playbook;
+  for (const Case& c : cases) {
+    for (bool right : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.d) + (right ? " right" : " left"));
+      Possess(&opponent, right, right ? c.d : -c.d);
+      ref->currentDown = 4;
+      ref->currentQuarter = c.quarter;
+      ref->gameClockTimerInSeconds = c.clock;
+      const kx::Play* random = pb.offensivePlays[0].get();
+      ref->selectedOffensivePlay = random;
+      ref->AIPlayCalling();
+      const kx::Play* expected = c.call == Go ? random : c.call == FG ? pb.fieldGoal.get() : pb.punt.get();
+      EXPECT_EQ(ref->selectedOffensivePlay, expected);
+    }
+  }
+}
+
+TEST_F(RefereeTest, TheComputerAlwaysKicksTheTryAndDefendsByTheUsersCalls) {
+  Possess(&local, true, 48);
+  ref->extraPointTry = true;
+  ref->AIPlayCalling();
+  EXPECT_EQ(ref->selectedOffensivePlay, local.playbook->fieldGoal.get());
+  ref->extraPointTry = false;
+  // With many runs called the computer's defence is mostly a run defence.
+  ref->Stats(&local).rushingAttempts = 200;
+  int run = 0;
+  for (int i = 0; i < 100; ++i) {
+    ref->selectedDefensivePlay = nullptr;
+    ref->AIPlayCalling();
+    run += ref->selectedDefensivePlay && ref->selectedDefensivePlay->playType == PlayType::Run;
+  }
+  EXPECT_GT(run, 80);
+}
+
+TEST_F(RefereeTest, KickFormationsPlaceTheBallSevenYardsBackAndClampPunts) {
+  Possess(&opponent, true, 20);
+  ref->SetUpPlaceKick(&opponent);
+  EXPECT_TRUE(ref->isPlacekick);
+  EXPECT_TRUE(ref->isFieldGoal);
+  EXPECT_FLOAT_EQ(ref->kickBall->transform().localPosition.x, -7);
+  EXPECT_EQ(ref->selectedDefensivePlay, local.playbook->fieldGoalBlock.get());
+  EXPECT_TRUE(ref->rightUprights->gameObject()->activeSelf());
+  EXPECT_FALSE(ref->rightUprights->isXP);
+  Possess(&opponent, true, -49);
+  ref->SetUpPunt(&opponent);
+  EXPECT_TRUE(ref->isPunt);
+  EXPECT_FLOAT_EQ(ref->kickBall->transform().position().x, -54);
+  EXPECT_EQ(ref->selectedOffensivePlay, opponent.playbook->punt.get());
+  Possess(&opponent, false, 10);
+  ref->SetUpPunt(&opponent);
+  EXPECT_FLOAT_EQ(ref->kickBall->transform().position().x, 17);
+  EXPECT_FLOAT_EQ(ref->kickBall->transform().localScale.x, -1);
+}
+
+TEST_F(RefereeTest, ChoosingTheDefenderCyclesTheGroupAndTapsOnlyPickLocalDefenders) {
+  Possess(&opponent, true, 0);
+  ref->SetInitialDefenseSelectedPlayer();
+  const auto& g = ref->UserDefenseGroup();
+  ASSERT_EQ(ref->currentControlledDefender->PlayerPosition, Position::MLB);
+  ref->ForceSelectedDefensivePlayer(g.back());
+  ref->ChangeDefensePlayerControlled(+1);
+  EXPECT_EQ(ref->currentControlledDefender, g.front());
+  ref->ChangeDefensePlayerControlled(-1);
+  EXPECT_EQ(ref->currentControlledDefender, g.back());
+  ref->currentControlledDefender = nullptr;  // a missing defender is ignored
+  ref->ChangeDefensePlayerControlled(+1);
+  EXPECT_EQ(ref->currentControlledDefender, g[1]);
+}
+
+TEST_F(RefereeTest, ASetUpWithoutAnOpponentLeavesTheMatchOnce) {
+  EXPECT_EQ(host.returns, 0);
+  host.opponentTeam = nullptr;
+  ref->gameEnded = false;
+  ref->DecideHomeAway();
+  EXPECT_TRUE(ref->gameEnded);
+  EXPECT_FALSE(ref->StartMatch());  // nothing after the failure runs
+  ref->EndGame();
+  EXPECT_EQ(host.returns, 1);
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,178 @@
+// Touchdowns, tries, field goals, safeties and every kick outcome.
+#include "referee_fixture.h"
+
+namespace kx::test {
+namespace {
+
+int ScoreOf(GameManager* r, const Team* t) { return t == r->homeTeam ? r->homeScore : r->awayScore; }
+
+TEST_F(RefereeTest, ALocalRushingTouchdownScoresCountsAndQueuesItsEvents) {
+  Possess(&local, true, 20);
+  ref->selectedOffensivePlay = PlayNamed("HB Dive");
+  ref->inPlay = true;
+  ref->ScoreTouchdown(Player(Position::RB));
+  EXPECT_EQ(ScoreOf(ref, &local), 6);
+  const GameStatsContainer& s = ref->Stats(&local);
+  EXPECT_EQ(s.rushingTouchdowns, 1);
+  EXPECT_EQ(s.rushingAttempts, 1);
+  EXPECT_EQ(s.rushingYards, 30);
+  EXPECT_EQ(s.score, 6);
+  EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"KX.TouchdownScoredEvent", "KX.RushingTouchdownEvent"}));
+  EXPECT_EQ(profile.GetTouchdownsScored(), 1);
+  EXPECT_TRUE(ref->IsRunning("HandleScoreTouchdown"));
+  Seconds(4 + rules.presnapDelay + 0.1);
+  EXPECT_TRUE(ref->extraPointTry);
+  EXPECT_TRUE(ref->IsRunning("StartPlaySelection"));
+  EXPECT_FLOAT_EQ(ref->currentLOS, 48);  // the try spot
+  EXPECT_EQ(ref->selectedOffensivePlay, local.playbook->fieldGoal.get());
+}
+
+TEST_F(RefereeTest, AQuarterbackRunningInFromAPassIsARushingTouchdownWithoutItsEvent) {
+  Possess(&local, false, -40);
+  ref->selectedOffensivePlay = PlayNamed("Slants");
+  ref->inPlay = true;
+  ref->ScoreTouchdown(Player(Position::QB));
+  EXPECT_EQ(ref->Stats(&local).rushingTouchdowns, 1);
+  EXPECT_EQ(ref->Stats(&local).rushingYards, 10);
+  EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"KX.TouchdownScoredEvent"}));
+}
+
+TEST_F(RefereeTest, TriesScoreOneKickedOrTwoRunAndAFailedTryKicksOff) {
+  Possess(&opponent, true, 48);
+  ref->extraPointTry = true;
+  ref->ScoreXP(&opponent);
+  EXPECT_EQ(ScoreOf(ref, &opponent), 1);
+  EXPECT_EQ(ref->Stats(&opponent).xpMade, 1);
+  ref->StopAllRoutines();
+  ref->inPlay = true;
+  ref->selectedOffensivePlay = PlayNamed("HB Dive");
+  ref->ScoreTouchdown(Player(Position::RB));
+  EXPECT_EQ(ScoreOf(ref, &opponent), 3);
+  EXPECT_EQ(ui.lastAnnouncement, "2-Point try is good!");
+  EXPECT_TRUE(ref->IsRunning("HandleFGMade"));
+  EXPECT_TRUE(host.events.empty());  // no touchdown events for a try or the computer
+  // A failed try: the team that scored kicks off after the overlay and the pauses.
+  ref->StopAllRoutines();
+  ref->extraPointTry = true;
+  ref->whoHasPossession = &opponent;
+  ref->HandleDowns();
+  EXPECT_TRUE(ref->IsRunning("HandleXPNoGood"));
+  Seconds(3 + rules.presnapDelay + 4 + 0.1);
+  EXPECT_TRUE(ref->isKickoff);
+  EXPECT_EQ(ref->whoHasPossession, &local);
+  EXPECT_FALSE(ref->extraPointTry);
+}
+
+TEST_F(RefereeTest, FieldGoalDistanceIsYardsToTheGoalPlusSeventeen) {
+  const std::pair<bool, float> cases[] = {{true, 30}, {false, -30}};
+  for (auto [right, los] : cases) {
+    ref->Stats(&local).ClearStats();
+    Possess(&local, right, los);
+    ref->isFieldGoal = true;
+    ref->ScoreFieldGoal(&local);
+    EXPECT_EQ(ref->Stats(&local).longFG, 37);
+    EXPECT_EQ(ref->Stats(&local).fgMade, 1);
+    EXPECT_EQ(host.EventNames().back(), "KX.MadeFieldGoalEvent");
+  }
+}
+
+TEST_F(RefereeTest, ASafetyPaysTwoAndTheTackledTeamKicksOff) {
+  Possess(&local, true, -45);
+  ref->selectedOffensivePlay = PlayNamed("HB Dive");
+  StateManager* rb = Player(Position::RB);
+  rb->SetLocalPosition({-8, 0});
+  ref->inPlay = true;
+  ref->BallCarrierTackled(rb, nullptr);
+  EXPECT_EQ(ScoreOf(ref, &opponent), 2);
+  Seconds(2 * rules.presnapDelay + 0.1);
+  EXPECT_TRUE(ref->isKickoff);
+  EXPECT_EQ(ref->whoHasPossession, &opponent);  // it receives the free kick
+}
+
+TEST_F(RefereeTest, KickOutcomes) {
+  // A punt that lands untouched beyond the goal line: touchback at the 20.
+  Possess(&opponent, true, 10);
+  ref->SetUpPunt(&opponent);
+  ref->inPlay = true;
+  ref->kickBall->SetActive(true);
+  ref->kickBall->transform().localPosition = {45, 0, 0};
+  ref->KickNotCaught();
+  EXPECT_EQ(ui.lastAnnouncement, "Touchback!");
+  EXPECT_FLOAT_EQ(ref->currentLOS, 30);
+  EXPECT_EQ(ref->whoHasPossession, &local);
+  // An untouched kickoff gives the receiving team midfield.
+  ref->StopAllRoutines();
+  ref->whoHasPossession = &local;
+  ref->currentLOS = 15;
+  ref->SetupKickoff();
+  ref->inPlay = true;
+  ref->KickNotCaught();
+  EXPECT_FLOAT_EQ(ref->currentLOS, 0);
+  EXPECT_FALSE(ref->isKickoff);
+  EXPECT_EQ(ref->currentDown, 1);
+  // Kickoffs out of bounds: the spot is pulled to +-10 outside midfield's ten yards.
+  for (auto [x, spot] : {std::pair{-32.f, -10.f}, std::pair{3.f, 3.f}, std::pair{40.f, 10.f}}) {
+    ref->StopAllRoutines();
+    ref->SetupKickoff();
+    ref->inPlay = true;
+    ref->kbHandler->kicking = true;
+    ref->KickOutOfBounds(x);
+    EXPECT_FLOAT_EQ(ref->currentLOS, spot);
+    EXPECT_FALSE(ref->kbHandler->kicking);  // the flight is over
+    EXPECT_TRUE(ref->IsRunning("HandleKOOOB"));
+  }
+  // A missed field goal: the other team at the line of the kick.
+  ref->StopAllRoutines();
+  Possess(&local, true, 30);
+  ref->SetUpPlaceKick(&local);
+  ref->inPlay = true;
+  ref->KickNotCaught();
+  EXPECT_EQ(ui.lastAnnouncement.rfind("Kick by ", 0), 0u);
+  Seconds(2.1);
+  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_FLOAT_EQ(ref->currentLOS, 30);
+  // A punt caught beyond the end line is a touchback for the receiving team.
+  ref->StopAllRoutines();
+  Possess(&opponent, false, 0);
+  ref->SetUpPunt(&opponent);
+  ref->inPlay = true;
+  StateManager* kr = nullptr;
+  for (StateManager* p : ref->ReceivingKRGroup())
+    if (p->PlayerPosition == Position::KR) kr = p;
+  ASSERT_TRUE(kr);
+  kr->SetWorldPosition({-62, 0});
+  ref->KickCaught(kr);
+  EXPECT_FLOAT_EQ(ref->currentLOS, -30);
+  EXPECT_EQ(ref->whoHasPossession, &local);
+}
+
+TEST_F(RefereeTest, CompletionsAndInterceptionsCountAndHandTheBallOver) {
+  Possess(&local, true, 0);
+  ref->selectedOffensivePlay = PlayNamed("Slants");
+  ref->inPlay = true;
+  StateManager* wr = Player(Position::WR1);
+  ref->HandleCompletedPass(wr);
+  EXPECT_EQ(ref->currentBallCarrier, wr);
+  EXPECT_EQ(ref->Stats(&local).passesCompleted, 1);
+  wr->SetLocalPosition({12, 0});
+  ref->BallCarrierTackled(wr, nullptr);
+  EXPECT_EQ(ref->Stats(&local).passingYards, 12);
+  EXPECT_FLOAT_EQ(ref->currentLOS, 12);
+  // The computer intercepts: the ball changes hands where the interceptor is downed.
+  ref->StopAllRoutines();
+  ref->inPlay = true;
+  StateManager* lc = Player(Position::LC);
+  ref->HandleInterception(lc);
+  EXPECT_EQ(ui.lastAnnouncement, "Interception!");
+  EXPECT_EQ(profile.GetInterceptionsThrown(), 1);
+  EXPECT_EQ(ref->Stats(&local).turnovers, 1);
+  EXPECT_EQ(ref->Stats(&opponent).interceptions, 1);
+  lc->SetLocalPosition({5, 0});
+  ref->BallCarrierTackled(lc, nullptr);
+  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_FLOAT_EQ(ref->currentLOS, 7);  // 12, then 5 back toward -x
+  EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"KX.PassCompletedEvent", "KX.FirstDownEvent"}));
+}
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,90 @@
+// Whole matches over many seeds with the autopilot: every match ends, no play runs away, the
+// scores agree with the scoring statistics, and every kind of outcome shows up somewhere.
+#include <gtest/gtest.h>
+
+#include "apps/kxgame/asset_types.h"
+#include "game/match/headless_match.h"
+
+namespace kx::test {
+namespace {
+
+class MatchSoak : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    db = new AssetDatabase(KX_DATA_DIR);
+    RegisterGameAssetTypes(*db);
+    report = new LoadReport(db->LoadAll());
+  }
+  static void TearDownTestSuite() {
+    delete report;
+    delete db;
+  }
+  static HeadlessMatchOptions Short(std::uint64_t seed) {
+    HeadlessMatchOptions o;
+    o.seed = seed;
+    // Short quarters and waits keep a match to a few thousand frames.
+    o.adjustRules = [](GameConfiguration& r) {
+      r.quarterLength = 0.75f;
+      r.playSelectTimer = 1;
+      r.presnapDelay = 0.5f;
+      r.endOfQuarterDelay = 1;
+    };
+    o.maxFrames = 200'000;
+    return o;
+  }
+  static AssetDatabase* db;
+  static LoadReport* report;
+};
+AssetDatabase* MatchSoak::db = nullptr;
+LoadReport* MatchSoak::report = nullptr;
+
+/// Score minus tries kicked minus three per field goal leaves touchdowns (6), two-point tries
+/// (2) and safeties (2): even and not negative.
+void ExpectScoreAgrees(int score, const GameStatsContainer& s) {
+  const int rest = score - s.xpMade - 3 * s.fgMade;
+  EXPECT_GE(rest, 0);
+  EXPECT_EQ(rest % 2, 0) << "score " << score;
+}
+
+TEST_F(MatchSoak, FiftySeedsPlayToTheEndWithConsistentScores) {
+  ASSERT_TRUE(report->ok()) << report->ToString();
+  MatchResult total;
+  for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const MatchResult r = RunHeadlessMatch(*db, Short(seed));
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(r.finished);
+    EXPECT_NE(r.homeScore, r.awayScore);
+    EXPECT_GE(r.quarters, 4);
+    EXPECT_LE(r.longestPlaySeconds, 120.0);
+    ExpectScoreAgrees(r.homeScore, r.home);
+    ExpectScoreAgrees(r.awayScore, r.away);
+    total.touchdowns += r.touchdowns;
+    total.tries += r.tries;
+    total.fieldGoalAttempts += r.fieldGoalAttempts;
+    total.punts += r.punts;
+    total.kickoffReturns += r.kickoffReturns;
+    total.completions += r.completions;
+    total.incompletions += r.incompletions;
+    total.interceptions += r.interceptions;
+  }
+  EXPECT_GT(total.touchdowns, 0);
+  EXPECT_GT(total.tries, 0);
+  EXPECT_GT(total.fieldGoalAttempts, 0);
+  EXPECT_GT(total.punts, 0);
+  EXPECT_GT(total.kickoffReturns, 0);
+  EXPECT_GT(total.completions, 0);
+  EXPECT_GT(total.incompletions, 0);
+  EXPECT_GT(total.interceptions, 0);
+}
+
+TEST_F(MatchSoak, TheSameSeedPlaysTheSameMatch) {
+  ASSERT_TRUE(report->ok()) << report->ToString();
+  const MatchResult a = RunHeadlessMatch(*db, Short(7));
+  const MatchResult b = RunHeadlessMatch(*db, Short(7));
+  EXPECT_EQ(FormatBoxScore(a), FormatBoxScore(b));
+  EXPECT_EQ(a.frames, b.frames);
+}
+
+}  // namespace
+}  // namespace kx::test
