@@ -44,6 +44,12 @@ struct HeadlessMatchOptions {
 /// driven by the autopilot) against a computer team.
 MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions& options);
 
+/// The same on a database loaded for this match alone from `dataDir` with the types
+/// `registerTypes` registers. Shared action assets keep working values between matches, so a
+/// fresh load makes each seed's match independent of the matches played before it.
+MatchResult RunHeadlessMatch(const std::string& dataDir, void (*registerTypes)(AssetDatabase&),
+                             const HeadlessMatchOptions& options);
+
 /// The box score as printed by `kxgame --simulate`.
 std::string FormatBoxScore(const MatchResult& r);
 

@@ -92,6 +92,19 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   return result;
 }
 
+MatchResult RunHeadlessMatch(const std::string& dataDir, void (*registerTypes)(AssetDatabase&),
+                             const HeadlessMatchOptions& options) {
+  AssetDatabase db(dataDir);
+  registerTypes(db);
+  const LoadReport report = db.LoadAll();
+  if (!report.ok()) {
+    MatchResult r;
+    r.error = "content: " + report.ToString();
+    return r;
+  }
+  return RunHeadlessMatch(db, options);
+}
+
 std::string FormatBoxScore(const MatchResult& r) {
   if (!r.error.empty()) return "match not played: " + r.error + "\n";
   std::string out = fmt::format("{:<22}{:>4}\n{:<22}{:>4}\n", r.homeName + " (home)", r.homeScore, r.awayName + " (away)", r.awayScore);

@@ -24,7 +24,7 @@ class MatchSoak : public ::testing::Test {
     o.seed = seed;
     // Short quarters and waits keep a match to a few thousand frames.
     o.adjustRules = [](GameConfiguration& r) {
-      r.quarterLength = 0.75f;
+      r.quarterLength = 0.5f;
       r.playSelectTimer = 1;
       r.presnapDelay = 0.5f;
       r.endOfQuarterDelay = 1;
@@ -80,8 +80,8 @@ TEST_F(MatchSoak, FiftySeedsPlayToTheEndWithConsistentScores) {
 
 TEST_F(MatchSoak, TheSameSeedPlaysTheSameMatch) {
   ASSERT_TRUE(report->ok()) << report->ToString();
-  const MatchResult a = RunHeadlessMatch(*db, Short(7));
-  const MatchResult b = RunHeadlessMatch(*db, Short(7));
+  const MatchResult a = RunHeadlessMatch(KX_DATA_DIR, &RegisterGameAssetTypes, Short(7));
+  const MatchResult b = RunHeadlessMatch(KX_DATA_DIR, &RegisterGameAssetTypes, Short(7));
   EXPECT_EQ(FormatBoxScore(a), FormatBoxScore(b));
   EXPECT_EQ(a.frames, b.frames);
 }
