@@ -1,6 +1,8 @@
 // The look-up texture build, the shader holder and the swap program.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -99,7 +101,7 @@ TEST(LookUpTexture, IdentityEntriesWriteEachColourAtItsOwnAddress) {
 class ShaderHolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("kx_palette_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+    dir = std::filesystem::temp_directory_path() / ("kx_palette_" + std::to_string(::getpid()) + "_" +
                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
   }

@@ -1,0 +1,216 @@
+#include "game/present/ui_manager.h"
+
+#include <fmt/format.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/render/texture_cache.h"
+
+namespace kx {
+namespace {
+
+void SetText(const Handle<ui::Text>& t, std::string text) {
+  if (ui::Text* p = t.Get()) p->text = std::move(text);
+}
+void SetText(const Handle<ui::Text>& t, std::string text, const ColorRGBA& c) {
+  if (ui::Text* p = t.Get()) {
+    p->text = std::move(text);
+    p->color = {c[0], c[1], c[2], c[3]};
+  }
+}
+
+ColorRGBA TextColor(const Team& team) { return team.jerseySet ? team.jerseySet->textColor : ColorRGBA{1, 1, 1, 1}; }
+
+// The picture of an image asset as a whole-texture sprite; null when it cannot be read.
+SpritePtr SpriteOf(const ImageAsset* image) {
+  const AssetDatabase* db = AssetDatabase::Current();
+  if (!image || !db) return nullptr;
+  std::string error;
+  TexturePtr t = LoadSharedTexture(db->root() / image->file_path, &error);
+  if (!t) {
+    LogWarning("KX: picture '" + image->name() + "' could not be read: " + error);
+    return nullptr;
+  }
+  return Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = 100.f});
+}
+
+void SetLogo(const Handle<ui::Image>& image, const SpritePtr& sprite) {
+  if (ui::Image* i = image.Get()) i->sprite = sprite;
+}
+
+void FillButtons(const std::vector<Handle<PlaySelectButton>>& buttons, const std::vector<AssetRef<Play>>& plays,
+                 const char* shortMessage) {
+  bool reported = false;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    PlaySelectButton* b = buttons[i].Get();
+    if (!b) continue;
+    if (i < plays.size() && plays[i]) {
+      b->SetUpPlay(*plays[i]);
+    } else if (!reported) {
+      LogWarning(shortMessage);
+      reported = true;
+    }
+  }
+}
+
+}  // namespace
+
+void PlaySelectButton::SetUpPlay(const Play& p) {
+  play = &p;
+  SetText(playName, p.playName);
+  if (ui::Image* image = playImage.Get()) image->sprite = SpriteOf(p.uiImage.get());
+}
+
+void PlaySelectButton::SetPlay() {
+  if (play && onSelect) onSelect(*play, isDefense);
+}
+
+void UI_PlaySelectPanelManager::SetupPlaySelectButtons(const Playbook& playbook) {
+  FillButtons(offensePlaySelectButtons, playbook.offensivePlays, "KX: Not enough offensive plays in playbook");
+  FillButtons(defensePlaySelectButtons, playbook.defensivePlays, "KX: Not enough defensive plays in playbook");
+}
+
+std::string OpponentDisplayName(GameType type, std::string_view networkPlayerDisplayName) {
+  if (type == GameType::FriendlyChallenge || type == GameType::Multiplayer) return std::string(networkPlayerDisplayName);
+  return "AI";
+}
+
+std::vector<std::string> BoxScoreTexts(const GameStatsContainer& s) {
+  auto of = [](int a, int b) { return fmt::format("{} / {}", a, b); };
+  return {std::to_string(s.totalOffensiveYardsGained),
+          of(s.passesCompleted, s.passAttempts),
+          std::to_string(s.passingYards),
+          std::to_string(s.rushingAttempts),
+          std::to_string(s.rushingYards),
+          of(s.xpMade, s.xpAttempt),
+          of(s.fgMade, s.fgAttempt),
+          std::to_string(s.longFG),
+          std::to_string(s.firstDowns),
+          std::to_string(s.punts),
+          std::to_string(s.puntYards),
+          std::to_string(s.turnovers),
+          fmt::format("{}-{}", s.penalties, s.penaltyYards),
+          std::to_string(s.tacklesForLoss),
+          std::to_string(s.interceptions),
+          std::to_string(s.qbSacks)};
+}
+
+void UIManager::Show(const Handle<GameObject>& o, bool on) {
+  if (GameObject* g = o.Get()) g->SetActive(on);
+}
+
+void UIManager::UpdateGameClock(float t) {
+  const int s = t > 0 ? static_cast<int>(t) : 0;
+  const int m = s / 60, r = s % 60;
+  SetText(gameClockText, fmt::format("{}:{:02}", m, r));
+  SetText(timeMinsSB, std::to_string(m));
+  SetText(timeSecsSB, fmt::format("{:02}", r));
+}
+
+void UIManager::UpdatePlayClock(int t) { SetText(playClockText, t >= 10 ? ":" + std::to_string(t) : ":0" + std::to_string(t)); }
+
+void UIManager::UpdatePlaySelectionTimer(int t) { SetText(playSelectionTimerText, "..." + std::to_string(t)); }
+
+void UIManager::UpdateWeather(int windSpeed, int windDirection) {
+  SetText(windSpeedTxt, std::to_string(windSpeed) + " mph");
+  if (GameObject* arrow = windDirectionIndicator.Get()) arrow->transform().localScale.x = windDirection == 1 ? 1.f : -1.f;
+}
+
+void UIManager::UpdateTeams(const Team& home, const Team& away, std::string_view localName, std::string_view otherName) {
+  auto nameOf = [&](const Team& t) { return std::string(t.controller == Controller::Player1 ? localName : otherName); };
+  SetText(homeTeamSchoolCityTxt, home.CitySchool);
+  SetText(homeTeamMascotTxt, home.teamMascot);
+  const SpritePtr homeLogo = SpriteOf(home.teamLogoSprite.get());
+  SetLogo(homeHelmetSprite, homeLogo);
+  SetLogo(homeHelmet, homeLogo);
+  SetText(homeUsernameTxt, nameOf(home));
+  SetText(goTeamTxt, "go \n" + home.teamMascot);
+  SetText(awayTeamSchoolCityTxt, away.CitySchool);
+  SetText(awayTeamMascotTxt, away.teamMascot);
+  const SpritePtr awayLogo = SpriteOf(away.teamLogoSprite.get());
+  SetLogo(awayHelmetSprite, awayLogo);
+  SetLogo(awayHelmet, awayLogo);
+  SetText(awayUsernameTxt, nameOf(away));
+  SetText(homeTeamNameText, home.CitySchool.substr(0, 3), TextColor(home));
+  SetText(awayTeamNameText, away.CitySchool.substr(0, 3), TextColor(away));
+  SetText(homeEZTxt, home.CitySchool, TextColor(home));
+  SetText(awayEZTxt, away.CitySchool, TextColor(away));
+}
+
+void UIManager::UpdateCurrentDown(int n) { SetText(currentDownText, std::to_string(n)); }
+void UIManager::UpdateQuarter(std::string_view text) { SetText(quarterValText, std::string(text)); }
+
+void UIManager::UpdatePosessionIndicator(bool isHome) {
+  Show(homePosI, isHome);
+  Show(awayPosI, !isHome);
+}
+
+void UIManager::UpdateScores(int home, int away) {
+  SetText(homeTeamScoreText, std::to_string(home));
+  SetText(homeScoreSB, std::to_string(home));
+  SetText(awayTeamScoreText, std::to_string(away));
+  SetText(awayScoreSB, std::to_string(away));
+}
+
+void UIManager::SetPlaySelectTimer(bool b) {
+  if (ui::Text* t = playSelectionTimerText.Get()) t->gameObject()->SetActive(b);
+}
+void UIManager::SetCoinTossText(bool b) {
+  if (ui::Text* t = coinTossTxt.Get()) t->gameObject()->SetActive(b);
+}
+void UIManager::SetAnnouncement(std::string_view message) {
+  if (ui::Text* t = announcement.Get()) {
+    t->text = std::string(message);
+    t->gameObject()->SetActive(true);
+  }
+}
+
+void UIManager::SetMobileControls(bool b) {
+  if (joystick) joystick->ResetInput();
+  Show(mobileControls, b);
+}
+
+void UIManager::XFlip(const std::vector<Handle<PlaySelectButton>>& buttons, bool facingLeft, bool defense) {
+  for (const auto& h : buttons)
+    if (PlaySelectButton* b = h.Get())
+      if (ui::Image* image = b->playImage.Get()) image->gameObject()->transform().localScale = {facingLeft ? -1.f : 1.f, 1.f, 1.f};
+  // The images lost their y flip, so the plays must too.
+  if (referee) (defense ? referee->defPlayFlippedY : referee->offPlayFlippedY) = false;
+}
+
+void UIManager::YFlip(const std::vector<Handle<PlaySelectButton>>& buttons, bool defense) {
+  for (const auto& h : buttons) {
+    PlaySelectButton* b = h.Get();
+    ui::Image* image = b ? b->playImage.Get() : nullptr;
+    if (!image) continue;
+    float& y = image->gameObject()->transform().localScale.y;
+    if (referee) (defense ? referee->defPlayFlippedY : referee->offPlayFlippedY) = y == 1.f;
+    y = -y;
+  }
+}
+
+void UIManager::SetupPlaySelectButtons(const Playbook& playbook) {
+  FillButtons(offensePlaySelectButtons, playbook.offensivePlays, "KX: Not enough offensive plays in playbook");
+  FillButtons(defensePlaySelectButtons, playbook.defensivePlays, "KX: Not enough defensive plays in playbook");
+}
+
+void UIManager::SetGameOverScreen(const Team& home, int homeScore, const Team& away, int awayScore) {
+  const Team& winner = homeScore > awayScore ? home : away;
+  SetText(winnerText, winner.CitySchool + " Wins!", TextColor(winner));
+  SetText(homeNameBS, home.CitySchool, TextColor(home));
+  SetLogo(homeLogoBS, SpriteOf(home.teamLogoSprite.get()));
+  SetText(homeScoreBS, std::to_string(homeScore));
+  SetText(awayNameBS, away.CitySchool, TextColor(away));
+  SetLogo(awayLogoBS, SpriteOf(away.teamLogoSprite.get()));
+  SetText(awayScoreBS, std::to_string(awayScore));
+  const Team* teams[2] = {&home, &away};
+  for (int side = 0; side < 2; ++side) {
+    const GameStatsContainer* stats = teams[side]->gameStatsContainer.get();
+    if (!stats) continue;
+    const std::vector<std::string> rows = BoxScoreTexts(*stats);
+    for (std::size_t i = 0; i < rows.size() && i < boxScoreRows[side].size(); ++i) SetText(boxScoreRows[side][i], rows[i]);
+  }
+  Show(gameOverObj, true);
+}
+
+}  // namespace kx
