@@ -14,6 +14,7 @@ namespace kx {
 struct MatchResult {
   bool finished = false;       ///< the match reached game over
   std::string error;           ///< set when the match could not be built
+  std::string stuck;           ///< the referee's state when the match was abandoned
   std::string homeName, awayName;
   int homeScore = 0, awayScore = 0;
   bool localIsHome = false;

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/match/autopilot.h"
 #include "game/match/match_scene.h"
+#include "game/match/state_manager.h"
 
 namespace kx {
 
@@ -59,6 +60,21 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   while (!ref.gameOver && !ref.gameEnded && frames < o.maxFrames) {
     engine.RunFrame();
     ++frames;
+  }
+  if (!ref.gameOver) {
+    StateManager* c = ref.currentBallCarrier;
+    result.stuck = fmt::format(
+        "inPlay {} kickoff {} punt {} placekick {} try {} scoring {} turnover {} down {} los {:.1f} clock {:.1f} "
+        "routines {} carrier {} state {} kicking {} passing {}",
+        ref.inPlay, ref.isKickoff, ref.isPunt, ref.isPlacekick, ref.extraPointTry, ref.scoringHappened, ref.turnoverHappened,
+        ref.currentDown, ref.currentLOS, ref.gameClockTimerInSeconds, ref.routines().Count(),
+        c && c->gameObject() ? c->gameObject()->name() : "none",
+        c && c->GetCurrentState() ? c->GetCurrentState()->name() : "none", ref.kbHandler && ref.kbHandler->kicking,
+        ref.pbHandler && ref.pbHandler->passing);
+    for (StateManager* p : ref.allPlayersList)
+      if (p->ActiveInHierarchy())
+        result.stuck += fmt::format("\n  {} {} t {:.1f}", p->gameObject()->name(),
+                                    p->GetCurrentState() ? p->GetCurrentState()->name() : "none", p->timeInState);
   }
   // The box score's button leaves the match.
   const bool over = ref.gameOver;

@@ -147,8 +147,13 @@ void KickBallHandler::Complete() {
     if (!r) {
       referee->KickNotCaught();
     } else if (r->isOutOfBounds || std::fabs(r->WorldPosition().y) > 8.f) {
-      // A catcher standing out of bounds does not catch: the kick left the field there.
-      referee->KickOutOfBounds(r->WorldPosition().x);
+      // A catcher standing out of bounds does not catch. A place kick that lands there is
+      // simply no good (the referee ignores place kicks leaving the field while they fly,
+      // and this flight is over); other kicks left the field at his x.
+      if (referee->isPlacekick)
+        referee->KickNotCaught();
+      else
+        referee->KickOutOfBounds(r->WorldPosition().x);
     } else {
       if (PlayerStateDatabase* db = r->database()) r->ChangeState(db->giveControl);
       referee->SetCurrentBallCarrier(r);

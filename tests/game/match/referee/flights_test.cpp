@@ -79,23 +79,37 @@ TEST_F(RefereeTest, AKickArrivingOnALongFrameStillCompletes) {
   EXPECT_EQ(ref->whoHasPossession, &local);
 }
 
-TEST_F(RefereeTest, APlaceKickWhoseNearestCatcherIsOutOfBoundsIsNotCaught) {
-  Possess(&opponent, true, 0);
-  ref->SetUpPunt(&opponent);
-  ref->inPlay = true;
-  StateManager* kr = ref->ReceivingKRGroup().front();
-  KickBallHandler& kb = *ref->kbHandler;
-  ref->kickBall->SetActive(true);
-  ref->kickBall->transform().localPosition = {20, 8.5f, 0};
-  kr->SetWorldPosition({20, 9});
-  kr->isOutOfBounds = true;
-  Frames(1);  // physics sees the returner at his new spot
-  kb.startPos = {20, 8.5f};
-  kb.endPoint = {20, 8.5f};
-  kb.kicking = true;
-  kb.Step(0.02f);
-  EXPECT_NE(ref->currentBallCarrier, kr);
-  EXPECT_FLOAT_EQ(ref->currentLOS, 20);  // out of bounds at the returner's x
+TEST_F(RefereeTest, ACatcherOutOfBoundsDoesNotCatchAndThePlayIsSettled) {
+  for (bool placeKick : {true, false}) {
+    SCOPED_TRACE(placeKick ? "field goal" : "punt");
+    ref->StopAllRoutines();
+    Possess(&opponent, true, 0);
+    if (placeKick) {
+      ref->isFieldGoal = true;
+      ref->SetUpPlaceKick(&opponent);
+    } else {
+      ref->SetUpPunt(&opponent);
+    }
+    ref->inPlay = true;
+    StateManager* kr = ref->ReceivingKRGroup().front();
+    KickBallHandler& kb = *ref->kbHandler;
+    ref->kickBall->SetActive(true);
+    ref->kickBall->transform().localPosition = {20, 8.5f, 0};
+    kr->SetWorldPosition({20, 9});
+    kr->isOutOfBounds = true;
+    Frames(1);  // physics sees the returner at his new spot
+    kb.startPos = {20, 8.5f};
+    kb.endPoint = {20, 8.5f};
+    kb.kicking = true;
+    kb.Step(0.02f);
+    EXPECT_NE(ref->currentBallCarrier, kr);
+    EXPECT_FALSE(ref->inPlay);  // never left waiting for an outcome
+    if (placeKick) {
+      EXPECT_TRUE(ref->IsRunning("HandleFGNoGood"));
+    } else {
+      EXPECT_FLOAT_EQ(ref->currentLOS, 20);  // out of bounds at the returner's x
+    }
+  }
 }
 
 TEST_F(RefereeTest, ThrowPointsAreCutToTheThrowersRange) {

@@ -53,7 +53,7 @@ TEST_F(MatchSoak, FiftySeedsPlayToTheEndWithConsistentScores) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const MatchResult r = RunHeadlessMatch(*db, Short(seed));
     ASSERT_TRUE(r.error.empty()) << r.error;
-    EXPECT_TRUE(r.finished);
+    EXPECT_TRUE(r.finished) << r.stuck;
     EXPECT_NE(r.homeScore, r.awayScore);
     EXPECT_GE(r.quarters, 4);
     EXPECT_LE(r.longestPlaySeconds, 120.0);
