@@ -176,3 +176,25 @@ TEST_F(RefereeTest, CompletionsAndInterceptionsCountAndHandTheBallOver) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST_F(RefereeTest, AfterAnOvertimeScoreTheChainsGoToTheNewSeriesSpot) {
+  ref->isOvertime = true;
+  ref->currentQuarter = 5;
+  ref->hasPossessionFirstInOT = &local;
+  Possess(&local, true, 25);
+  ref->chains->transform().localPosition.x = 40;  // where the scoring series had moved them
+  ref->isFieldGoal = true;
+  ref->ScoreFieldGoal(&local);
+  Seconds(2 + rules.presnapDelay + 0.1);
+  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_FLOAT_EQ(ref->currentLOS, 25);
+  EXPECT_FLOAT_EQ(ref->chains->transform().localPosition.x, 25);
+  EXPECT_FLOAT_EQ(ref->chains->transform().localScale.x, 1);
+  EXPECT_FALSE(ref->gameOver);
+}
+
+}  // namespace
+}  // namespace kx::test
