@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -66,39 +67,9 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
-void BM_CopyFrame(benchmark::State& state) {
-  std::vector<kx::Color32> a(static_cast<std::size_t>(kWidth) * kHeight, kx::Color32{1, 2, 3, 255}), b(a.size());
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size() * sizeof(kx::Color32));
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-}
+void BM_CopyFrame(benchmark::State& state) { kx::bench::CopyFrame(state, kWidth, kHeight); }
 BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto render = reporter.seconds.find("BM_RenderFrame"), copy = reporter.seconds.find("BM_CopyFrame");
-  if (render != reporter.seconds.end() && copy != reporter.seconds.end() && copy->second > 0) {
-    const double ratio = render->second / copy->second;
-    std::printf("frame / copy = %.2f (goal <= 4.00): %s\n", ratio, ratio <= 4.0 ? "met" : "NOT met");
-  }
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kx::bench::RunWithRatio(argc, argv, "BM_RenderFrame", "BM_CopyFrame", "frame / copy", 4.0); }

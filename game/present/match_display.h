@@ -1,0 +1,55 @@
+#pragma once
+// The referee's presentation calls, carried out by the match's display, cameras, audio and
+// effects. Every target may be missing (headless parts of a test); a call then does nothing.
+#include <string>
+#include <string_view>
+
+#include "game/match/match_presentation.h"
+#include "game/present/audio_manager.h"
+#include "game/present/camera_manager.h"
+#include "game/present/ui_manager.h"
+
+namespace kx {
+
+/// The whole seconds a clock text such as ":05", ":012" or "...7" shows; -1 when none.
+int ClockTextSeconds(std::string_view text);
+
+class LiveMatchPresentation : public MatchPresentation {
+ public:
+  UIManager* display = nullptr;
+  CameraManager* cameras = nullptr;
+  AudioManager* audio = nullptr;
+  FXManager* effects = nullptr;
+  /// Finds the ball camera's targets by object name ("LineOfScrimmage", "PassBall", a player).
+  std::function<GameObject*(std::string_view)> findTarget;
+
+  void SetAnnouncement(const std::string& text) override;
+  void SetCoinTossText(const std::string& text, bool show) override;
+  void SetScoreboardPanel(bool on) override;
+  void UpdateScores(int home, int away) override;
+  void UpdateQuarter(const std::string& label) override;
+  void UpdateGameClock(float seconds) override;
+  /// Re-formatted from the seconds the text holds, so 10 s and more show two digits.
+  void UpdatePlayClock(const std::string& text) override;
+  void UpdateCurrentDown(int down) override;
+  void UpdatePlaySelectionTimer(const std::string& text) override;
+  void SetPlaySelectTimer(bool on) override;
+  void SetOffensePlaySelectPanel(bool on) override;
+  void SetDefensePlaySelectPanel(bool on) override;
+  void UpdatePosessionIndicator(bool homeHasBall) override;
+  void SetKickPowerBar(bool on) override;
+  void SetKickDirectionMeter(bool on) override;
+  void SetMobileControls(bool on) override;
+  void SetVSScreenPanel(bool on) override;
+  void UpdateWeather(int windSpeed, int windDirection) override;
+  void X_FlipOffensePlaySelectImages(bool flip) override;
+  void X_FlipDefensePlaySelectImages(bool flip) override;
+  void ShowAnimCam(bool on) override;
+  void SetKickCam() override;
+  void SetBallCam(std::string_view target) override;
+  void PlayClip(std::string_view clip) override;
+  bool StartWeatherEffect(int index) override;
+  void StopWeatherEffect(int index) override;
+};
+
+}  // namespace kx

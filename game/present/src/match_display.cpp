@@ -1,0 +1,108 @@
+#include "game/present/match_display.h"
+
+#include <cctype>
+
+namespace kx {
+
+int ClockTextSeconds(std::string_view text) {
+  int value = -1;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) continue;
+    value = (value < 0 ? 0 : value * 10) + (c - '0');
+    if (value > 100000) return value;  // no clock runs that long; stop before overflow
+  }
+  return value;
+}
+
+void LiveMatchPresentation::SetAnnouncement(const std::string& text) {
+  if (display) display->SetAnnouncement(text);
+}
+void LiveMatchPresentation::SetCoinTossText(const std::string& text, bool show) {
+  if (!display) return;
+  if (ui::Text* t = display->coinTossTxt.Get()) t->text = text;
+  display->SetCoinTossText(show);
+}
+void LiveMatchPresentation::SetScoreboardPanel(bool on) {
+  if (display) display->SetScoreboardPanel(on);
+}
+void LiveMatchPresentation::UpdateScores(int home, int away) {
+  if (display) display->UpdateScores(home, away);
+}
+void LiveMatchPresentation::UpdateQuarter(const std::string& label) {
+  if (display) display->UpdateQuarter(label);
+}
+void LiveMatchPresentation::UpdateGameClock(float seconds) {
+  if (display) display->UpdateGameClock(seconds);
+}
+void LiveMatchPresentation::UpdatePlayClock(const std::string& text) {
+  if (display) display->UpdatePlayClock(std::max(0, ClockTextSeconds(text)));
+}
+void LiveMatchPresentation::UpdateCurrentDown(int down) {
+  if (display) display->UpdateCurrentDown(down);
+}
+void LiveMatchPresentation::UpdatePlaySelectionTimer(const std::string& text) {
+  if (display) display->UpdatePlaySelectionTimer(std::max(0, ClockTextSeconds(text)));
+}
+void LiveMatchPresentation::SetPlaySelectTimer(bool on) {
+  if (display) display->SetPlaySelectTimer(on);
+}
+void LiveMatchPresentation::SetOffensePlaySelectPanel(bool on) {
+  if (display) display->SetOffensePlaySelectPanel(on);
+}
+void LiveMatchPresentation::SetDefensePlaySelectPanel(bool on) {
+  if (display) display->SetDefensePlaySelectPanel(on);
+}
+void LiveMatchPresentation::UpdatePosessionIndicator(bool homeHasBall) {
+  if (display) display->UpdatePosessionIndicator(homeHasBall);
+}
+void LiveMatchPresentation::SetKickPowerBar(bool on) {
+  if (display) display->SetKickPowerBar(on);
+}
+void LiveMatchPresentation::SetKickDirectionMeter(bool on) {
+  if (display) display->SetKickDirectionMeter(on);
+}
+void LiveMatchPresentation::SetMobileControls(bool on) {
+  if (display) display->SetMobileControls(on);
+}
+void LiveMatchPresentation::SetVSScreenPanel(bool on) {
+  if (display) display->SetVSScreenPanel(on);
+}
+void LiveMatchPresentation::UpdateWeather(int windSpeed, int windDirection) {
+  if (display) display->UpdateWeather(windSpeed, windDirection);
+}
+void LiveMatchPresentation::X_FlipOffensePlaySelectImages(bool flip) {
+  if (display) display->X_FlipOffensePlaySelectImages(flip);
+}
+void LiveMatchPresentation::X_FlipDefensePlaySelectImages(bool flip) {
+  if (display) display->X_FlipDefensePlaySelectImages(flip);
+}
+void LiveMatchPresentation::ShowAnimCam(bool on) {
+  MatchPresentation::ShowAnimCam(on);
+  if (cameras) cameras->ShowAnimCam(on);
+}
+void LiveMatchPresentation::SetKickCam() {
+  if (cameras) cameras->SetKickCam();
+}
+void LiveMatchPresentation::SetBallCam(std::string_view target) {
+  if (cameras && findTarget)
+    if (GameObject* o = findTarget(target)) cameras->SetBallCam(o);
+}
+void LiveMatchPresentation::PlayClip(std::string_view clip) {
+  if (!audio) return;
+  const std::pair<std::string_view, AudioClipPtr*> clips[] = {
+      {"whistleClip", &audio->whistleClip}, {"hutClip", &audio->hutClip},           {"hikeClip", &audio->hikeClip},
+      {"touchdownClip", &audio->touchdownClip}, {"interceptionClip", &audio->interceptionClip},
+      {"passClip", &audio->passClip},       {"catchClip", &audio->catchClip},       {"kickBallClip", &audio->kickBallClip},
+      {"diveClip", &audio->diveClip}};
+  for (const auto& [name, c] : clips)
+    if (name == clip) audio->PlayOnce(*c);
+}
+bool LiveMatchPresentation::StartWeatherEffect(int index) {
+  if (!effects) return false;
+  return effects->StartWeatherEffect(index);
+}
+void LiveMatchPresentation::StopWeatherEffect(int index) {
+  if (effects) effects->StopWeatherEffect(index);
+}
+
+}  // namespace kx
