@@ -183,3 +183,47 @@ TEST_F(RefereeTest, ASetUpWithoutAnOpponentLeavesTheMatchOnce) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST_F(RefereeTest, TappingPicksOnlyTheLocalTeamsDefenders) {
+  Possess(&opponent, true, 0);
+  ref->canChangeDefensePlayer = true;
+  ref->SetInitialDefenseSelectedPlayer();
+  StateManager* mlb = ref->currentControlledDefender;
+  ASSERT_TRUE(mlb);
+  StateManager* lc = nullptr;
+  for (StateManager* p : ref->UserDefenseGroup())
+    if (p->PlayerPosition == Position::LC) lc = p;
+  ASSERT_TRUE(lc);
+  Player(Position::QB)->SetWorldPosition({-6, 3});  // away from the others, who stand on the line
+  lc->SetWorldPosition({6, -5});
+  Frames(1);  // the physics sees them there
+  auto tap = [&](StateManager* p) {
+    const Vec2 w = p->WorldPosition();
+    scene->input().SetPointerPosition(w.x, w.y);
+    scene->input().SetPointerButton(true);
+    Frames(1);
+    scene->input().SetPointerButton(false);
+    Frames(1);
+  };
+  tap(Player(Position::QB));  // the opponent's quarterback
+  EXPECT_EQ(ref->currentControlledDefender, mlb);
+  tap(lc);
+  EXPECT_EQ(ref->currentControlledDefender, lc);
+  // The local team kicks off: the opponent's returners are defenders on the field too.
+  ref->whoHasPossession = &opponent;
+  ref->currentLOS = rules.kickoffLOS;
+  ref->SetupKickoff();
+  ASSERT_TRUE(ref->canChangeDefensePlayer);
+  StateManager* before = ref->currentControlledDefender;
+  StateManager* returner = ref->ReceivingKRGroup().front();
+  returner->SetWorldPosition({-30, 6});
+  Frames(1);
+  tap(returner);
+  EXPECT_EQ(ref->currentControlledDefender, before);
+}
+
+}  // namespace
+}  // namespace kx::test
