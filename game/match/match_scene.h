@@ -77,4 +77,10 @@ class MatchScene {
   std::vector<std::unique_ptr<GameStatsContainer>> stats_;
 };
 
+/// The "Game" scene for the running game: the session's rules, teams and profile, the given
+/// presentation (empty: one that shows nothing) and the main input. The scene's services live
+/// on a "Game" object and go with the scene. False (logged) when the content is not usable.
+bool BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
+                            std::unique_ptr<MatchPresentation> presentation = nullptr);
+
 }  // namespace kx

@@ -243,4 +243,34 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
   return s;
 }
 
+namespace {
+/// Keeps a session match's services alive as long as the scene's "Game" object.
+class MatchSceneOwner : public Component {
+ public:
+  SessionMatchHost host;
+  std::unique_ptr<MatchPresentation> presentation;
+  std::unique_ptr<MatchScene> scene;
+};
+}  // namespace
+
+bool BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
+                            std::unique_ptr<MatchPresentation> presentation) {
+  GameObject* root = engine.CreateObject("Game");
+  auto* owner = root->AddComponent<MatchSceneOwner>();
+  owner->presentation = presentation ? std::move(presentation) : std::make_unique<MatchPresentation>();
+  MatchSceneConfig c;
+  c.host = &owner->host;
+  c.presentation = owner->presentation.get();
+  c.assets = &assets;
+  c.seed = engine.random().Int(1, 1 << 30);
+  c.input = &input;
+  std::string error;
+  owner->scene = MatchScene::Build(engine, c, &error);
+  if (!owner->scene) {
+    LogError("KX: the match cannot start: " + error);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace kx

@@ -227,3 +227,24 @@ TEST_F(RefereeTest, TappingPicksOnlyTheLocalTeamsDefenders) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST(SessionMatchScene, BuildsFromTheContentAndGoesWithItsObject) {
+  AssetDatabase db(KX_DATA_DIR);
+  RegisterGameAssetTypes(db);
+  ASSERT_TRUE(db.LoadAll().ok());
+  Engine engine;
+  Input input;
+  ASSERT_TRUE(BuildSessionMatchScene(engine, db, input));
+  ASSERT_NE(GameManager::instance, nullptr);
+  engine.RunFrame();  // no session: the referee logs and leaves instead of crashing
+  engine.Destroy(engine.Find("Game"));
+  engine.Destroy(engine.Find("GameManager"));
+  engine.RunFrame();
+  EXPECT_EQ(GameManager::instance, nullptr);
+}
+
+}  // namespace
+}  // namespace kx::test
