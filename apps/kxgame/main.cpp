@@ -9,6 +9,7 @@
 #include "apps/kxgame/asset_types.h"
 #include "apps/kxgame/core_wiring.h"
 #include "apps/kxgame/options.h"
+#include "apps/kxgame/quick_play.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -75,6 +76,11 @@ int main(int argc, char** argv) {
     kx::WindowDef def;
     window = kx::CreateSdlWindow(def, &error);
     if (!window) kx::LogWarning("KX: no window (" + error + "); running headless");
+  }
+  if (options.quickPlay) {
+    const int rc = kx::RunQuickPlay(db, window.get(), options.seed, options.frames, std::cout);
+    kx::AssetDatabase::SetCurrent(nullptr);
+    return rc;
   }
 
   kx::EngineConfig config;

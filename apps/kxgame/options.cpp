@@ -50,6 +50,8 @@ const std::vector<OptionRow>& OptionTable() {
          o.games = n;
          return true;
        }},
+      {"--quick-play", nullptr, "play a match against a computer team in the window (headless: one autopilot match, box score printed)",
+       [](Options& o, const std::string&, std::string&) { return o.quickPlay = true; }},
       {"--check-content", nullptr, "load and check every authored asset, report each problem and exit (1 on any)",
        [](Options& o, const std::string&, std::string&) { return o.checkContent = true; }},
   };

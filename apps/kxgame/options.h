@@ -16,6 +16,7 @@ struct Options {
   bool simulate = false;     ///< play whole matches with the autopilot and print box scores
   std::uint64_t seed = 1;    ///< seed of the first simulated match
   int games = 1;             ///< matches to simulate (seeds seed, seed + 1, ...)
+  bool quickPlay = false;    ///< a match against a computer team (window, or headless autopilot)
 };
 
 struct OptionRow {

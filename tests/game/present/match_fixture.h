@@ -1,0 +1,123 @@
+#pragma once
+// A quick-play match with its view, for the tests that look at a drawn match: the content,
+// two teams, the scene, the view and an autopilot for the local team.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/frame.h"
+#include "game/core/content_check.h"
+#include "game/match/autopilot.h"
+#include "game/match/match_host.h"
+#include "game/match/match_scene.h"
+#include "game/match/state_library.h"
+#include "game/match/state_manager.h"
+#include "game/palette/palette_swapper.h"
+#include "game/present/match_view.h"
+
+namespace kx::testing {
+
+// Jersey cell of the base palette (the primary colour).
+inline constexpr int kJerseyCell = 4;
+
+struct DrawnMatch {
+  AssetDatabase db{KX_DATA_DIR};
+  Team local, opponent;
+  GameConfiguration config;
+  LocalMatchHost host;
+  LiveMatchPresentation display;
+  Engine engine;
+  std::unique_ptr<MatchScene> scene;
+  std::unique_ptr<MatchView> view;
+  std::unique_ptr<Autopilot> pilot;
+
+  /// Builds everything; false (with a failure) when the content or the art is not usable.
+  bool Build() {
+    RegisterCoreAssetTypes(db);
+    RegisterPlayerStateTypes(db);
+    RegisterPaletteTypes(db);
+    db.LoadAll();  // other modules' files are reported; what the match needs is checked below
+    AssetDatabase::SetCurrent(&db);
+    std::vector<Team*> teams = db.All<Team>();
+    GameConfiguration* rules = db.Get<GameConfiguration>("Default Game Config");
+    if (teams.size() < 2 || !rules) {
+      ADD_FAILURE() << "content without two teams or the default rules";
+      return false;
+    }
+    local = *teams[0];
+    opponent = *teams[1];
+    local.controller = Controller::Player1;
+    opponent.controller = Controller::AI;
+    config = *rules;
+    host.rules = &config;
+    host.playerTeam = &local;
+    host.opponentTeam = &opponent;
+    MatchSceneConfig sc;
+    sc.host = &host;
+    sc.presentation = &display;
+    sc.assets = &db;
+    std::string error;
+    scene = MatchScene::Build(engine, sc, &error);
+    if (scene) view = MatchView::Build(engine, *scene, db, display, &error);
+    if (!view) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    pilot = std::make_unique<Autopilot>(*scene->referee, 11);
+    scene->input().AddSource(pilot.get());
+    engine.RunFrame();
+    scene->referee->StartTeamIntro();
+    view->BindTeams();
+    return true;
+  }
+  ~DrawnMatch() {
+    if (pilot) scene->input().RemoveSource(pilot.get());
+    AssetDatabase::SetCurrent(nullptr);
+  }
+
+  /// Runs (without drawing) until all 22 players stand on the field, then lets the camera
+  /// settle; the players on the field.
+  std::vector<StateManager*> RunToTheField() {
+    Renderer2D::Of(engine).SetAutoRender(false);
+    std::vector<StateManager*> onField;
+    for (int i = 0; i < 3000 && onField.size() < 22; ++i) {
+      engine.RunFrame();
+      onField = engine.FindObjectsOfType<StateManager>();
+    }
+    for (int i = 0; i < 100; ++i) engine.RunFrame();
+    Renderer2D::Of(engine).SetAutoRender(true);
+    return onField;
+  }
+
+  /// Looks (within `tolerance` per channel) for each player's jersey colour around his chest in `at(x, y)` (pixels, origin
+  /// bottom-left); counts per side (0 home, 1 away) of players on screen and of matches.
+  template <class PixelAt>
+  void CountJerseys(const std::vector<StateManager*>& players, PixelAt at, int checked[2], int matched[2], int tolerance = 0) const {
+    const Camera* camera = engine.FindObjectOfType<Camera>();
+    for (StateManager* p : players) {
+      const bool home = p->homeAway == HomeAway::Home;
+      const PaletteManager* m = home ? view->homePalette : view->awayPalette;
+      const Color32 jersey = m->targetPalette->Pixels32()[kJerseyCell];
+      const Vec3 feet = p->transform().position();
+      const Vec3 s = camera->WorldToScreenPoint({feet.x + 0.1f, feet.y + 10.f / 16.f, 0});
+      const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+      if (x < 6 || y < 6 || x >= kMatchWidth - 6 || y >= kMatchHeight - 6) continue;
+      ++checked[home ? 0 : 1];
+      // Someone may stand in front; look in a small box around the spot.
+      bool found = false;
+      for (int dy = -6; dy <= 6 && !found; ++dy)
+        for (int dx = -6; dx <= 6 && !found; ++dx) {
+          const Color32 c = at(x + dx, y + dy);
+          found = std::abs(c.r - jersey.r) <= tolerance && std::abs(c.g - jersey.g) <= tolerance && std::abs(c.b - jersey.b) <= tolerance;
+        }
+      matched[home ? 0 : 1] += found ? 1 : 0;
+    }
+  }
+};
+
+}  // namespace kx::testing

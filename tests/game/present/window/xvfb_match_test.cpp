@@ -1,0 +1,80 @@
+// A running match in a real SDL window on a private Xvfb display: what the window shows has
+// both teams' jersey colours at the players' positions, the scoreboard ribbon and the
+// play-select panel the referee opened. Skipped only when Xvfb is missing.
+#include <gtest/gtest.h>
+
+#include "engine/platform/app_loop.h"
+#include "engine/render/camera.h"
+#include "engine/platform/window.h"
+#include "tests/engine/platform/xvfb.h"
+#include "tests/game/present/match_fixture.h"
+
+namespace kx {
+namespace {
+
+// Libraries SDL loads keep allocations for the whole process (see the platform window test).
+bool g_opened_real_window = false;
+
+TEST(XvfbMatch, TheWindowShowsBothTeamsTheScoreboardAndThePlaySelectPanel) {
+  const std::string binary = testing::FindXvfb();
+  if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  g_opened_real_window = true;
+  testing::Xvfb server(binary, "1920x1080x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", server.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string error;
+  auto window = CreateSdlWindow({.title = "kx match", .width = kMatchWidth, .height = kMatchHeight, .frameWidth = kMatchWidth,
+                                 .frameHeight = kMatchHeight},
+                                &error);
+  ASSERT_TRUE(window) << error;
+
+  testing::DrawnMatch m;
+  ASSERT_TRUE(m.Build());
+  AttachWindow(m.engine, *window);
+  const std::vector<StateManager*> onField = m.RunToTheField();
+  ASSERT_EQ(onField.size(), 22u);
+  // Run on until the referee asks for a play (the panel of the local side opens).
+  UIManager& ui = *m.view->ui;
+  auto panelOpen = [&] {
+    return ui.offensePlaySelectOverlay->activeInHierarchy() || ui.defensePlaySelectOverlay->activeInHierarchy();
+  };
+  Renderer2D::Of(m.engine).SetAutoRender(false);
+  for (int i = 0; i < 20000 && !panelOpen(); ++i) m.engine.RunFrame();
+  ASSERT_TRUE(panelOpen()) << "no play selection";
+  Renderer2D::Of(m.engine).SetAutoRender(true);
+  // Players behind the open panel (low on the screen) or the ribbon are not looked for.
+  std::vector<StateManager*> players;
+  const Camera* camera = m.engine.FindObjectOfType<Camera>();
+  for (StateManager* p : m.engine.FindObjectsOfType<StateManager>()) {
+    const float y = camera->WorldToScreenPoint(p->transform().position()).y;
+    if (y > 400 && y < 960) players.push_back(p);
+  }
+  window->RequestReadBack();
+  m.engine.RunFrame();
+  Texture shown(1, 1);
+  ASSERT_TRUE(window->ReadBack(shown));
+  ASSERT_EQ(shown.Width(), kMatchWidth);
+
+  int checked[2] = {0, 0}, matched[2] = {0, 0};
+  m.CountJerseys(players, [&](int x, int y) { return shown.GetPixel32(x, y); }, checked, matched, 2);
+  for (int side = 0; side < 2; ++side) {
+    ASSERT_GT(checked[side], 2) << "side " << side;
+    EXPECT_GE(matched[side] * 10, checked[side] * 7) << "side " << side << ": " << matched[side] << " of " << checked[side];
+  }
+  // The ribbon (dark, at the top centre) and the open panel (dark, low centre) are on screen,
+  // where the field would be green.
+  auto dark = [&](int x, int y) {
+    const Color32 c = shown.GetPixel32(x, y);
+    return c.g < 40 && c.r < 40;
+  };
+  EXPECT_TRUE(dark(kMatchWidth / 2 - 590, kMatchHeight - 30)) << "scoreboard ribbon";
+  EXPECT_TRUE(dark(kMatchWidth / 2 - 840, kMatchHeight / 2 - 300)) << "play-select panel";
+  EXPECT_EQ(ui.homeTeamScoreText->text, std::to_string(m.scene->referee->homeScore));
+}
+
+}  // namespace
+}  // namespace kx
+
+// Consulted by the leak checker at exit when the program is built with it.
+extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }
