@@ -22,7 +22,8 @@ class Autopilot final : public InputSource {
   std::string pressed_;
   /// Frames to wait before the next snap or throw.
   int snapWait_ = -1, throwWait_ = -1;
-  const void* lastState_ = nullptr;
+  /// The play selection the local pick was made for (one pick per selection).
+  bool picked_ = false;
 };
 
 }  // namespace kx

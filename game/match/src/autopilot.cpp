@@ -1,6 +1,8 @@
 // The autopilot: the local team's presses and stick, decided from what a person sees.
 #include "game/match/autopilot.h"
 
+#include <cstddef>
+
 #include <cmath>
 #include <limits>
 
@@ -40,6 +42,24 @@ void Autopilot::Feed(Input& input, std::uint64_t frame) {
     }
     return;
   }
+
+  // Play selection: one pick from the local playbook, as a play-select button makes it.
+  if (ref.IsRunning("StartPlaySelection")) {
+    if (!picked_ && local->playbook) {
+      picked_ = true;
+      const Playbook& pb = *local->playbook;
+      const bool offense = ref.whoHasPossession == local;
+      const auto& list = offense ? pb.offensivePlays : pb.defensivePlays;
+      // Tries are kicked nine times in ten; the rest go for two.
+      if (offense && ref.extraPointTry && random_.Int(0, 10) > 0) {
+        ref.SetPlaySelection(pb.fieldGoal.get(), false);
+      } else if (!list.empty()) {
+        ref.SetPlaySelection(list[static_cast<std::size_t>(random_.Int(0, static_cast<int>(list.size())))].get(), !offense);
+      }
+    }
+    return;
+  }
+  picked_ = false;
 
   StateManager* carrier = ref.currentBallCarrier;
   // The snap of a scrimmage down.
