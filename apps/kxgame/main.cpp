@@ -20,7 +20,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
-#include "game/core/content_check.h"
+#include "apps/kxgame/content_rules.h"
 #include "game/match/headless_match.h"
 #include "game/realtime/threading.h"
 #include "game/shell/scene_flow.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
   kx::AssetDatabase db(options.dataDir.empty() ? std::string(KX_DATA_DIR) : options.dataDir);
   kx::RegisterGameAssetTypes(db);
-  if (options.checkContent) return kx::RunContentCheck(db, std::cout);
+  if (options.checkContent) return kx::RunGameContentCheck(db, std::cout);
   kx::LoadReport report = db.LoadAll();
   for (const auto& e : report.errors) kx::LogError("KX: content: " + e.ToString());
   kx::AssetDatabase::SetCurrent(&db);

@@ -1,6 +1,7 @@
 #pragma once
 // The content check: loads every asset and verifies the rules the game relies on. Used by a
 // test and by `kxgame --check-content`.
+#include <functional>
 #include <iosfwd>
 #include <vector>
 
@@ -20,8 +21,12 @@ void RegisterCoreAssetTypes(AssetDatabase& db);
 /// Each problem names the file and the field.
 std::vector<AssetError> CheckContentRules(const AssetDatabase& db);
 
-/// Loads every asset of `db` (types registered by the caller), checks the rules and writes
-/// one line per problem to `out`. Returns 0 when the content is clean, 1 otherwise.
-int RunContentCheck(AssetDatabase& db, std::ostream& out);
+/// A further rule of a module above this one (the match's rules for special-teams plays).
+using ContentRule = std::function<std::vector<AssetError>(const AssetDatabase&)>;
+
+/// Loads every asset of `db` (types registered by the caller), checks the rules (these and
+/// `moreRules`) and writes one line per problem to `out`. Returns 0 when the content is clean,
+/// 1 otherwise.
+int RunContentCheck(AssetDatabase& db, std::ostream& out, const std::vector<ContentRule>& moreRules = {});
 
 }  // namespace kx

@@ -235,10 +235,12 @@ class Checker {
 
 std::vector<AssetError> CheckContentRules(const AssetDatabase& db) { return Checker(db).Run(); }
 
-int RunContentCheck(AssetDatabase& db, std::ostream& out) {
+int RunContentCheck(AssetDatabase& db, std::ostream& out, const std::vector<ContentRule>& moreRules) {
   LoadReport report = db.LoadAll();
   std::vector<AssetError> errors = report.errors;
   for (AssetError& e : CheckContentRules(db)) errors.push_back(std::move(e));
+  for (const ContentRule& rule : moreRules)
+    for (AssetError& e : rule(db)) errors.push_back(std::move(e));
   for (const AssetError& e : errors) out << "content error: " << e.ToString() << "\n";
   if (errors.empty()) {
     out << "content check passed: " << report.loaded << " assets\n";

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/kxgame/asset_types.h"
+#include "apps/kxgame/content_rules.h"
 #include "game/core/content.h"
 #include "game/core/content_names.h"
 #include "game/core/registries.h"
@@ -23,7 +24,7 @@ int Check(const fs::path& root, std::string& out) {
   AssetDatabase db(root);
   RegisterGameAssetTypes(db);
   std::ostringstream s;
-  int rc = RunContentCheck(db, s);
+  int rc = RunGameContentCheck(db, s);
   out = s.str();
   return rc;
 }
@@ -147,6 +148,19 @@ TEST(ContentCheckTest, APassPlayFormationMustPlaceEveryReceiverTheQuarterbackCan
   std::string out;
   EXPECT_EQ(Check(copy.root(), out), 1);
   EXPECT_NE(out.find("pass play formation 'Shotgun' places no WR3"), std::string::npos) << out;
+}
+
+TEST(ContentCheckTest, SpecialTeamsBreakingTheRefereesRulesFail) {
+  TempCopy copy;
+  copy.Edit("core/plays/special/kick_return.json", [](json& j) {
+    for (json& d : j["positions"])
+      if (d["position"] == static_cast<int>(Position::MLB)) d["position"] = static_cast<int>(Position::QB);
+  });
+  copy.Edit("core/plays/special/kickoff.json", [](json& j) { j["positions"][0]["playerToBlock"] = static_cast<int>(Position::WR1); });
+  std::string out;
+  EXPECT_EQ(Check(copy.root(), out), 1);
+  EXPECT_NE(out.find("needs an MLB"), std::string::npos) << out;
+  EXPECT_NE(out.find("names no opponent"), std::string::npos) << out;
 }
 
 }  // namespace
