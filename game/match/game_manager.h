@@ -130,6 +130,9 @@ class GameManager : public Component, public Referee {
   bool GetIsKickoff() const { return isKickoff; }
   Vec2 GetBallKickPosition() const;
   Team* OtherTeam(const Team* t) const { return t == homeTeam ? awayTeam : homeTeam; }
+  /// The overlay palette `t` wears: its jersey set's big home palette as the home team, else
+  /// its big away palette; null without a set.
+  const PaletteTexture* BigPalette(const Team* t) const;
   /// The team attacking +x.
   Team* TeamAttackingRight() const { return homeFacingRight ? homeTeam : awayTeam; }
   bool AttacksRight(const Team* t) const { return t == TeamAttackingRight(); }
@@ -144,6 +147,8 @@ class GameManager : public Component, public Referee {
   void SetupKickoff();
   void SetKickoffLOS();
   void PrepareNextPlay();
+  /// The kickoff overlay for the coming kickoff (`whoHasPossession` receives).
+  void PlayKickoffOverlay();
   void EndQuarter();
   void OvertimeSetup();
   void UpdateQuarterUI();

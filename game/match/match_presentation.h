@@ -7,11 +7,24 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/content.h"
 #include "game/core/enums.h"
 
 namespace kx {
 
-class Team;
+/// One overlay call with its arguments, as the recording stand-in keeps it. `scene` is the
+/// recorded name ("TeamIntro", "Weather", "CoinFlip", "Heads", "Tails", "Kickoff",
+/// "Touchdown", "QBSack", "FGGood", "FGNoGood", "Safety", "Penalty", "EmberCupChampion").
+struct OverlayCall {
+  std::string scene;
+  const Team* home = nullptr;  ///< team introduction and coin toss
+  const Team* away = nullptr;
+  const PaletteTexture* first = nullptr;  ///< the palette of the scene's first figures
+  const PaletteTexture* second = nullptr;
+  FacingDirection direction = FacingDirection::Right;  ///< kickoff: the receiving team's
+  WeatherCondition condition = WeatherCondition::clearCalm;
+  bool heads = false;
+};
 
 class MatchPresentation {
  public:
@@ -44,8 +57,46 @@ class MatchPresentation {
   }
 
   // ---- overlays ----
-  virtual void PlayOverlay(std::string_view anim) { Note("Overlay", std::string(anim)); }
+  // Each shows one scene until CleanupActiveAnim. Palettes are the teams' big jersey
+  // palettes; the first goes to the scene's first (home) figures, the second to the others.
+  /// Team introduction: the home team in its big home palette, the away team in its big away one.
+  virtual void PlayTeamIntro(const Team* home, const Team* away) { Overlay({.scene = "TeamIntro", .home = home, .away = away}); }
+  /// The weather report of `condition`.
+  virtual void PlayWeatherAnim(WeatherCondition condition) { Overlay({.scene = "Weather", .condition = condition}); }
+  /// The coin toss, in the same palettes as the introduction.
+  virtual void PlayCoinFlipSequence(const Team* home, const Team* away) { Overlay({.scene = "CoinFlip", .home = home, .away = away}); }
+  /// The coin's face: heads when `heads`, else tails.
+  virtual void ShowHeadsOrTails(bool heads) { Overlay({.scene = heads ? "Heads" : "Tails", .heads = heads}); }
+  /// The kickoff: mirrored so the kick travels away from the receiving team's attacking direction.
+  virtual void PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking, const PaletteTexture* returning) {
+    Overlay({.scene = "Kickoff", .first = kicking, .second = returning, .direction = directionReceiverIsFacing});
+  }
+  /// A touchdown: the scoring team's palette first.
+  virtual void PlayTouchdownSequence(const PaletteTexture* whoScored, const PaletteTexture* didntScore) {
+    Overlay({.scene = "Touchdown", .first = whoScored, .second = didntScore});
+  }
+  /// A sack: the defence's palette first.
+  virtual void PlayQBSackAnimation(const PaletteTexture* defensePalette, const PaletteTexture* offensePalette) {
+    Overlay({.scene = "QBSack", .first = defensePalette, .second = offensePalette});
+  }
+  virtual void PlayFGGoodAnimation() { Overlay({.scene = "FGGood"}); }
+  /// A missed field goal or a failed try.
+  virtual void PlayFGNoGoodAnimation() { Overlay({.scene = "FGNoGood"}); }
+  virtual void PlaySafetyAnimation() { Overlay({.scene = "Safety"}); }
+  /// A penalty or a kickoff out of bounds.
+  virtual void PlayPenaltyAnimation() { Overlay({.scene = "Penalty"}); }
+  /// The championship celebration: the winner's palette first; hides the scoreboard graphic.
+  virtual void PlayEmberCupChampionAnimation(const PaletteTexture* winner, const PaletteTexture* loser) {
+    Overlay({.scene = "EmberCupChampion", .first = winner, .second = loser});
+  }
+  /// Hides every scene shown since the last clean-up and shows the ribbon again.
   virtual void CleanupActiveAnim() { Note("CleanupActiveAnim", ""); }
+  /// The skin tone of an overlay palette manager's figures (`chosenSkinColor`): `Home` is the
+  /// manager of the first figures, `Away` the other.
+  virtual void SetOverlaySkinColor(HomeAway manager, SkinColor skin) {
+    Note("SetOverlaySkinColor", std::string(manager == HomeAway::Home ? "home " : "away ") +
+                                    (skin == SkinColor::Light ? "Light" : skin == SkinColor::Dark ? "Dark" : "Random"));
+  }
 
   // ---- cameras ----
   virtual void ShowAnimCam(bool on) { inAnimation = on; Note("ShowAnimCam", On(on)); }
@@ -65,6 +116,8 @@ class MatchPresentation {
 
  protected:
   virtual void Note(std::string_view op, std::string args) { (void)op; (void)args; }
+  /// Every overlay operation of the base lands here: noted as "Overlay(<scene>)".
+  virtual void Overlay(const OverlayCall& call) { Note("Overlay", call.scene); }
   static std::string On(bool v) { return v ? "on" : "off"; }
 };
 
@@ -80,8 +133,20 @@ class RecordingPresentation : public MatchPresentation {
   }
   bool Has(std::string_view call) const { return Count(call) > 0; }
   std::string lastAnnouncement;
+  /// Every overlay call with its arguments, in order.
+  std::vector<OverlayCall> overlays;
+  /// The last overlay call of `scene`; null when none.
+  const OverlayCall* LastOverlay(std::string_view scene) const {
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+      if (it->scene == scene) return &*it;
+    return nullptr;
+  }
 
  protected:
+  void Overlay(const OverlayCall& call) override {
+    overlays.push_back(call);
+    MatchPresentation::Overlay(call);
+  }
   void Note(std::string_view op, std::string args) override {
     if (op == "SetAnnouncement") lastAnnouncement = args;
     calls.push_back(args.empty() ? std::string(op) : std::string(op) + "(" + args + ")");

@@ -7,6 +7,7 @@
 #include "game/match/match_presentation.h"
 #include "game/present/audio_manager.h"
 #include "game/present/camera_manager.h"
+#include "game/present/overlay_animation_handler.h"
 #include "game/present/ui_manager.h"
 
 namespace kx {
@@ -20,6 +21,8 @@ class LiveMatchPresentation : public MatchPresentation {
   CameraManager* cameras = nullptr;
   AudioManager* audio = nullptr;
   FXManager* effects = nullptr;
+  /// The cut-scene overlays (src/overlay_presentation.cpp forwards to it).
+  OverlayAnimationHandler* overlays = nullptr;
   /// Finds the ball camera's targets by object name ("LineOfScrimmage", "PassBall", a player).
   std::function<GameObject*(std::string_view)> findTarget;
 
@@ -50,6 +53,22 @@ class LiveMatchPresentation : public MatchPresentation {
   void PlayClip(std::string_view clip) override;
   bool StartWeatherEffect(int index) override;
   void StopWeatherEffect(int index) override;
+
+  // ---- overlays ----
+  void PlayTeamIntro(const Team* home, const Team* away) override;
+  void PlayWeatherAnim(WeatherCondition condition) override;
+  void PlayCoinFlipSequence(const Team* home, const Team* away) override;
+  void ShowHeadsOrTails(bool heads) override;
+  void PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking, const PaletteTexture* returning) override;
+  void PlayTouchdownSequence(const PaletteTexture* whoScored, const PaletteTexture* didntScore) override;
+  void PlayQBSackAnimation(const PaletteTexture* defensePalette, const PaletteTexture* offensePalette) override;
+  void PlayFGGoodAnimation() override;
+  void PlayFGNoGoodAnimation() override;
+  void PlaySafetyAnimation() override;
+  void PlayPenaltyAnimation() override;
+  void PlayEmberCupChampionAnimation(const PaletteTexture* winner, const PaletteTexture* loser) override;
+  void CleanupActiveAnim() override;
+  void SetOverlaySkinColor(HomeAway manager, SkinColor skin) override;
 };
 
 }  // namespace kx

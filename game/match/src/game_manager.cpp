@@ -71,6 +71,7 @@ bool GameManager::StartMatch() {
   if (homeStatsContainer) homeStatsContainer->ClearStats();
   if (awayStatsContainer) awayStatsContainer->ClearStats();
   ui->PlayMusic("preGameMusic");
+  ui->SetOverlaySkinColor(HomeAway::Home, SkinColor::Random);
   SetEnvironmentEffects();
   DecideHomeAway();
   if (gameEnded) return false;
@@ -146,6 +147,12 @@ bool GameManager::AssignTeamToPlayers(Team* team, GameObject* group) {
 
 void GameManager::RegisterWithPalette(HomeAway, StateManager&) {}
 
+const PaletteTexture* GameManager::BigPalette(const Team* t) const {
+  const JerseySet* set = t ? t->jerseySet.get() : nullptr;
+  if (!set) return nullptr;
+  return (t == homeTeam ? set->bigHomePalette : set->bigAwayPalette).get();
+}
+
 GameStatsContainer& GameManager::Stats(const Team* t) const {
   static GameStatsContainer scratch;
   GameStatsContainer* s = t == homeTeam ? homeStatsContainer : awayStatsContainer;
@@ -219,13 +226,13 @@ void GameManager::StartTeamIntro() { StartRoutine("HandleTeamIntro", &GameManage
 Routine GameManager::HandleTeamIntro() {
   co_await WaitSeconds(1);
   ui->ShowAnimCam(true);
-  ui->PlayOverlay("Weather");
+  ui->PlayWeatherAnim(weatherCondition);
   ui->SetVSScreenPanel(false);
   co_await WaitSeconds(1);
   StartRoutine("CheckForTouchInput", &GameManager::CheckForTouchInput);
   co_await WaitSeconds(4);
   ui->CleanupActiveAnim();
-  ui->PlayOverlay("TeamIntro");
+  ui->PlayTeamIntro(homeTeam, awayTeam);
   co_await WaitSeconds(6);
   StartCoinFlip();
 }
@@ -252,10 +259,10 @@ Routine GameManager::HandleCoinFlip() {
   coinFlipChoseHeads = a == 0;
   std::string text = (awayTeam ? awayTeam->CitySchool : "") + " selected \"" + (a == 0 ? "heads" : "tails") + "\".";
   ui->SetCoinTossText(text, true);
-  ui->PlayOverlay("CoinFlip");
+  ui->PlayCoinFlipSequence(homeTeam, awayTeam);
   co_await WaitSeconds(7);
   SetCoinFlipResults();
-  ui->PlayOverlay(coinFlipActualIsHeads ? "Heads" : "Tails");
+  ui->ShowHeadsOrTails(coinFlipActualIsHeads);
   co_await WaitSeconds(3);
   ui->SetCoinTossText("", false);
   ui->CleanupActiveAnim();
@@ -267,7 +274,7 @@ Routine GameManager::HandleCoinFlip() {
   } else if (profile && gameType == GameType::Exhibition) {
     profile->IncrementLocalGamesPlayed();
   }
-  ui->PlayOverlay("Kickoff");
+  PlayKickoffOverlay();
   co_await WaitSeconds(4);
   ui->CleanupActiveAnim();
   ui->ShowAnimCam(false);
@@ -283,6 +290,12 @@ void GameManager::SetCoinFlipResults() {
   homeFacingRight = receiving == homeTeam;
   ui->SetCoinTossText("\n" + (receiving ? receiving->CitySchool : "") + " will receive the kick!", true);
   SetFacingDirections();
+}
+
+void GameManager::PlayKickoffOverlay() {
+  const Team* receiving = whoHasPossession;
+  const Team* kicking = OtherTeam(receiving);
+  ui->PlayKickoffAnimation(receiving ? receiving->direction : FacingDirection::Right, BigPalette(kicking), BigPalette(receiving));
 }
 
 void GameManager::StartGame() {

@@ -207,7 +207,7 @@ void GameManager::KickNotCaught() {
 }
 
 Routine GameManager::HandleFGNoGood() {
-  ui->PlayOverlay("FGNoGood");
+  ui->PlayFGNoGoodAnimation();
   ui->ShowAnimCam(true);
   co_await WaitSeconds(2);
   ui->CleanupActiveAnim();
@@ -277,7 +277,7 @@ void GameManager::KickOutOfBounds(float x) {
 }
 
 Routine GameManager::HandleKOOOB() {
-  ui->PlayOverlay("Penalty");
+  ui->PlayPenaltyAnimation();
   ui->ShowAnimCam(true);
   co_await WaitSeconds(2.5);
   ui->ShowAnimCam(false);

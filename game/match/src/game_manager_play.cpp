@@ -184,7 +184,11 @@ void GameManager::BallCarrierTackled(StateManager* c, StateManager* tackler) {
     }
     if (counted) cs.totalOffensiveYardsGained += gi;
     sack = c->PlayerPosition == Position::QB && g < 0;
-    (void)tackler;
+    if (sack) {
+      // The sack overlay shows the tackler first (defence) and the quarterback second.
+      ui->SetOverlaySkinColor(HomeAway::Away, c->playerData.c);
+      if (tackler) ui->SetOverlaySkinColor(HomeAway::Home, tackler->playerData.c);
+    }
   }
   // World yards: the group frame's x, turned by the group's mirroring.
   const float worldYards = faceLeft ? -g : g;
@@ -204,7 +208,7 @@ void GameManager::QBSack() {
 }
 
 Routine GameManager::HandleQBSacked() {
-  ui->PlayOverlay("QBSack");
+  ui->PlayQBSackAnimation(BigPalette(OtherTeam(whoHasPossession)), BigPalette(whoHasPossession));
   ui->ShowAnimCam(true);
   co_await WaitSeconds(3);
   ui->ShowAnimCam(false);
@@ -365,7 +369,7 @@ void GameManager::HandlePenalty(float yards, Team* t) {
 }
 
 Routine GameManager::HandlePenaltyRoutine() {
-  ui->PlayOverlay("Penalty");
+  ui->PlayPenaltyAnimation();
   ui->ShowAnimCam(true);
   co_await WaitSeconds(2.5);
   ui->ShowAnimCam(false);
@@ -441,15 +445,16 @@ void GameManager::ScoreTouchdown(StateManager* p) {
     }
   }
   turnoverHappened = false;
+  ui->SetOverlaySkinColor(HomeAway::Home, p->playerData.c);  // the scorer leads the overlay
   if (extraPointTry)
     StartRoutine("HandleFGMade", &GameManager::HandleFGMade);
   else
     StartRoutine("HandleScoreTouchdown", &GameManager::HandleScoreTouchdown, t);
 }
 
-Routine GameManager::HandleScoreTouchdown(Team*) {
+Routine GameManager::HandleScoreTouchdown(Team* t) {
   extraPointTry = true;
-  ui->PlayOverlay("Touchdown");
+  ui->PlayTouchdownSequence(BigPalette(t), BigPalette(OtherTeam(t)));
   ui->ShowAnimCam(true);
   co_await WaitSeconds(4);
   ui->ShowAnimCam(false);
@@ -495,7 +500,7 @@ void GameManager::ScoreFieldGoal(const Team* t) {
 }
 
 Routine GameManager::HandleFGMade() {
-  ui->PlayOverlay("FGGood");
+  ui->PlayFGGoodAnimation();
   ui->ShowAnimCam(true);
   co_await WaitSeconds(2);
   ui->CleanupActiveAnim();
@@ -504,7 +509,7 @@ Routine GameManager::HandleFGMade() {
 }
 
 Routine GameManager::HandleXPNoGood() {
-  ui->PlayOverlay("FGNoGood");
+  ui->PlayFGNoGoodAnimation();
   ui->ShowAnimCam(true);
   co_await WaitSeconds(3);
   ui->CleanupActiveAnim();
@@ -531,7 +536,7 @@ Routine GameManager::HandleScoringFinished() {
     co_return;
   }
   whoHasPossession = OtherTeam(whoHasPossession);
-  ui->PlayOverlay("Kickoff");
+  PlayKickoffOverlay();
   ui->ShowAnimCam(true);
   currentLOS = gameConfig ? gameConfig->kickoffLOS : 15;
   ui->SetScoreboardPanel(false);
@@ -566,7 +571,7 @@ void GameManager::ScoreSafety(Team* s) {
 Routine GameManager::HandleSafetyRoutine() {
   ui->ShowAnimCam(false);
   ui->CleanupActiveAnim();
-  ui->PlayOverlay("Safety");
+  ui->PlaySafetyAnimation();
   ui->ShowAnimCam(true);
   co_await WaitSeconds(gameConfig ? gameConfig->presnapDelay : 1.5);
   ui->ShowAnimCam(false);
@@ -606,9 +611,9 @@ void GameManager::PlayFinalResultAnimations(Team* w) {
     if (p->ActiveInHierarchy() && p->team == w) p->PlayAnimation(Rng().Int(0, 2) == 0 ? "VictoryA" : "VictoryB");
 }
 
-Routine GameManager::HandleEmberCupChampionAnimation(Team*) {
+Routine GameManager::HandleEmberCupChampionAnimation(Team* w) {
   ui->SetScoreboardPanel(false);
-  ui->PlayOverlay("EmberCupChampion");
+  ui->PlayEmberCupChampionAnimation(BigPalette(w), BigPalette(OtherTeam(w)));
   ui->ShowAnimCam(true);
   co_await WaitSeconds(10);
   ui->CleanupActiveAnim();
