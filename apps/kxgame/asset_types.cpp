@@ -8,6 +8,7 @@
 #include "game/core/player_profile.h"
 #include "game/match/state_library.h"
 #include "game/palette/palette_swapper.h"
+#include "game/present/audio_manager.h"
 #include "game/realtime/settings.h"
 #include "game/shell/timeline.h"
 
@@ -22,6 +23,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterCareerAssetTypes(db);
   RegisterAnimAssets(db);
   RegisterAudioAssets(db);
+  RegisterAudioManagerAssets(db);  // the audio manager's clips
   realtime::RegisterRealtimeAssetTypes(db);
 }
 

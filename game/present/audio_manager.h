@@ -1,18 +1,25 @@
 #pragma once
 // AudioManager and FXManager: one of each for the whole run, used by the match and the menus.
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/assets/asset.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_assets.h"
 #include "engine/audio/clip.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/handle.h"
 #include "engine/core/singleton.h"
 #include "engine/storage/preferences.h"
 #include "game/core/session_links.h"
+#include "game/match/services.h"
 
 namespace kx {
+
+class AssetDatabase;
 
 /// Preference keys (and mixer parameters) of the three volumes; values are linear 0..1.
 inline constexpr std::string_view kMasterVolumeKey = "MasterVolume";
@@ -24,7 +31,27 @@ inline constexpr float kSilentDb = -80.f;
 /// 20 x log10(value) dB; values of 0 or below (or not finite) give kSilentDb.
 float VolumeToDb(float value);
 
-class AudioManager : public Singleton<AudioManager, SingletonPolicy::KeepFirst>, public AudioLink {
+/// Asset names the running game builds its audio manager from.
+inline constexpr const char* kMainMixerAsset = "Main Mixer";
+inline constexpr const char* kAudioManagerClipsAsset = "Audio Manager Clips";
+
+/// The audio manager's clips as authored data (type "AudioManagerClips"): every clip field of
+/// AudioManager names an "AudioClip" asset, and both clip lists name at least one.
+///
+///   {"type": "AudioManagerClips", "name": "Audio Manager Clips",
+///    "whistleClip": "Whistle", ..., "engageClips": ["Engage 1", "Engage 2"]}
+class AudioManagerClips : public Asset {
+ public:
+  /// (field name, clip) for every single-clip field, in AudioManager's field order.
+  std::vector<std::pair<std::string, AssetRef<AudioClipAsset>>> clips;
+  std::vector<AssetRef<AudioClipAsset>> thrownPlayerClips;
+  std::vector<AssetRef<AudioClipAsset>> engageClips;
+};
+
+/// Registers "AudioManagerClips" (and the engine's "AudioMixer"/"AudioClip"), once.
+void RegisterAudioManagerAssets(AssetDatabase& db);
+
+class AudioManager : public Singleton<AudioManager, SingletonPolicy::KeepFirst>, public AudioLink, public MatchAudio {
  public:
   std::shared_ptr<AudioMixer> audioMixer;  ///< parameters as above, group "SFX" for players
   Preferences* preferences = nullptr;      ///< where the stored volumes are read; not owned
@@ -39,6 +66,13 @@ class AudioManager : public Singleton<AudioManager, SingletonPolicy::KeepFirst>,
   std::vector<AudioClipPtr> thrownPlayerClips;
   std::vector<AudioClipPtr> engageClips;
 
+  /// Names of the single-clip fields above, in order ("clickClip" ... "trainClip").
+  static const std::vector<std::string_view>& ClipFieldNames();
+  /// The single-clip field called `name`; null for a name that is none of them.
+  AudioClipPtr* ClipField(std::string_view name);
+  /// Takes every clip of `clips` (fields it leaves empty keep their clip).
+  void ApplyClips(const AudioManagerClips& clips);
+
   /// Sets the three mixer parameters from the stored volumes (default 1 = 0 dB each).
   void LoadVolumeSettingsControls() override;
   void PlayPassClip() { PlayOnce(passClip); }
@@ -50,12 +84,48 @@ class AudioManager : public Singleton<AudioManager, SingletonPolicy::KeepFirst>,
   AudioClipPtr GetThrownClip() { return Pick(thrownPlayerClips); }
   /// Plays `clip` once on the generic source (nothing without a source or clip).
   void PlayOnce(const AudioClipPtr& clip);
+  /// Plays the clip field `field` (a music field such as "preGameMusic") on `source` from its
+  /// start, looping. A name that is no clip field, or a field without a clip, is logged and
+  /// stops `source` (no music rather than the previous phase's).
+  bool PlayMusic(AudioSource& source, std::string_view field);
+  /// A clip of the manager by its clip name (a field's or a list's); null when none.
+  AudioClipPtr FindClip(std::string_view clipName) const;
+  /// The first mixer group whose name contains `part` (e.g. "SFX"); empty without a mixer.
+  AudioMixerGroup Group(std::string_view part) const;
+
+  // The players' clips (by clip name) and their own sources, routed to "SFX".
+  const std::vector<std::string>& EngageClips() const override { return engageNames_; }
+  const std::vector<std::string>& ThrownPlayerClips() const override { return thrownNames_; }
+  std::string DiveClip() const override { return diveClip ? diveClip->name : std::string(); }
+  std::string SpeedBoostClip() const override { return speedboostClip ? speedboostClip->name : std::string(); }
+  std::string TrainClip() const override { return trainClip ? trainClip->name : std::string(); }
+  PlayerAudio* CreateSource(StateManager& player) override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 
  private:
   AudioClipPtr Pick(const std::vector<AudioClipPtr>& clips);
+  std::vector<std::string> engageNames_, thrownNames_;
 };
 
-class FXManager : public Singleton<FXManager, SingletonPolicy::KeepFirst>, public EffectsLink {
+/// A player's own audio source: plays the audio manager's clips by clip name.
+class PlayerAudioSource : public AudioSource, public PlayerAudio {
+ public:
+  using AudioSource::PlayOneShot;
+  /// Plays the named clip once; nothing when the audio manager holds no such clip.
+  void PlayOneShot(std::string_view clip) override;
+};
+
+/// Builds the audio manager on `object`: the mixer "Main Mixer", the clips "Audio Manager
+/// Clips", a generic source routed to "SFX" and a music source routed to "Music" (children),
+/// then applies the stored volumes from `preferences` (none: 0 dB). Null, with `error`, when
+/// an asset is missing. When a manager already runs, nothing is built and it is returned.
+AudioManager* BuildAudioManager(GameObject& object, const AssetDatabase& db, Preferences* preferences,
+                                std::string* error = nullptr);
+
+class FXManager : public Singleton<FXManager, SingletonPolicy::KeepFirst>, public EffectsLink, public MatchEffects {
  public:
   std::vector<Handle<GameObject>> gameEffects;  ///< weather effects, started by index
   Handle<GameObject> expRewardFX, creditRewardFX, daimondRewardFX, snowRewardFX, RecJuiceRewardFX;
@@ -65,6 +135,15 @@ class FXManager : public Singleton<FXManager, SingletonPolicy::KeepFirst>, publi
   bool StartWeatherEffect(int index);
   void StopWeatherEffect(int index);
   void PlayDiamondRewardEffect() override;
+  /// Replays a reward effect (restarted when it still shows); nothing for an empty one.
+  void PlayRewardEffect(const Handle<GameObject>& effect);
+  /// Copies of the power-up effects as children of the player.
+  void SpawnSpeedBoost(StateManager& player) override;
+  void SpawnPlowTruck(StateManager& player) override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace kx

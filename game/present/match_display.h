@@ -12,6 +12,8 @@
 
 namespace kx {
 
+class MatchScene;
+
 /// The whole seconds a clock text such as ":05", ":012" or "...7" shows; -1 when none.
 int ClockTextSeconds(std::string_view text);
 
@@ -23,6 +25,12 @@ class LiveMatchPresentation : public MatchPresentation {
   FXManager* effects = nullptr;
   /// The cut-scene overlays (src/overlay_presentation.cpp forwards to it).
   OverlayAnimationHandler* overlays = nullptr;
+  /// The referee's own audio source, where the match music plays (routed to "Music").
+  Handle<AudioSource> musicSource;
+  /// Points the presentation at the audio and effects managers (either may be null), gives
+  /// the referee's object its own music source and hands the players the audio manager's
+  /// clips and sources and the effects manager's power-up effects. Call before the first frame.
+  void ConnectAudio(MatchScene& scene, AudioManager* audioManager, FXManager* effectsManager);
   /// Finds the ball camera's targets by object name ("LineOfScrimmage", "PassBall", a player).
   std::function<GameObject*(std::string_view)> findTarget;
 
@@ -50,6 +58,10 @@ class LiveMatchPresentation : public MatchPresentation {
   void ShowAnimCam(bool on) override;
   void SetKickCam() override;
   void SetBallCam(std::string_view target) override;
+  /// The audio manager's clip field `clip` ("preGameMusic", ...) on the music source, looping.
+  void PlayMusic(std::string_view clip) override;
+  void StopMusic() override;
+  /// The audio manager's clip field `clip` ("whistleClip", ...) once on the generic source.
   void PlayClip(std::string_view clip) override;
   bool StartWeatherEffect(int index) override;
   void StopWeatherEffect(int index) override;
@@ -69,6 +81,9 @@ class LiveMatchPresentation : public MatchPresentation {
   void PlayEmberCupChampionAnimation(const PaletteTexture* winner, const PaletteTexture* loser) override;
   void CleanupActiveAnim() override;
   void SetOverlaySkinColor(HomeAway manager, SkinColor skin) override;
+
+ private:
+  AudioSource* MusicSource() const;
 };
 
 }  // namespace kx

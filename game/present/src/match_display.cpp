@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "engine/core/log.h"
+#include "game/match/match_scene.h"
+
 namespace kx {
 
 int ClockTextSeconds(std::string_view text) {
@@ -87,15 +90,34 @@ void LiveMatchPresentation::SetBallCam(std::string_view target) {
   if (cameras && findTarget)
     if (GameObject* o = findTarget(target)) cameras->SetBallCam(o);
 }
+void LiveMatchPresentation::ConnectAudio(MatchScene& scene, AudioManager* audioManager, FXManager* effectsManager) {
+  audio = audioManager;
+  effects = effectsManager;
+  scene.context().audio = audioManager;
+  scene.context().effects = effectsManager;
+  if (!audioManager || !scene.referee) return;
+  GameObject* referee = scene.referee->gameObject();
+  AudioSource* source = referee->GetComponent<AudioSource>();
+  if (!source) source = referee->AddComponent<AudioSource>();
+  source->output = audioManager->Group("Music");
+  musicSource = source;
+}
+AudioSource* LiveMatchPresentation::MusicSource() const {
+  if (AudioSource* source = musicSource.Get()) return source;
+  return audio ? audio->gameMusicAudioSource.Get() : nullptr;  // no referee source wired
+}
+void LiveMatchPresentation::PlayMusic(std::string_view clip) {
+  if (AudioSource* source = MusicSource(); source && audio) audio->PlayMusic(*source, clip);
+}
+void LiveMatchPresentation::StopMusic() {
+  if (AudioSource* source = MusicSource()) source->Stop();
+}
 void LiveMatchPresentation::PlayClip(std::string_view clip) {
   if (!audio) return;
-  const std::pair<std::string_view, AudioClipPtr*> clips[] = {
-      {"whistleClip", &audio->whistleClip}, {"hutClip", &audio->hutClip},           {"hikeClip", &audio->hikeClip},
-      {"touchdownClip", &audio->touchdownClip}, {"interceptionClip", &audio->interceptionClip},
-      {"passClip", &audio->passClip},       {"catchClip", &audio->catchClip},       {"kickBallClip", &audio->kickBallClip},
-      {"diveClip", &audio->diveClip}};
-  for (const auto& [name, c] : clips)
-    if (name == clip) audio->PlayOnce(*c);
+  if (AudioClipPtr* c = audio->ClipField(clip))
+    audio->PlayOnce(*c);
+  else
+    LogWarning("KX: no clip field \"" + std::string(clip) + "\"");
 }
 bool LiveMatchPresentation::StartWeatherEffect(int index) {
   if (!effects) return false;

@@ -97,8 +97,7 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
 
   display.display = ui;
   display.cameras = view->cameras;
-  display.audio = AudioManager::instance();
-  display.effects = FXManager::instance();
+  display.ConnectAudio(scene, AudioManager::instance(), FXManager::instance());
   display.findTarget = [&engine](std::string_view name) {
     return engine.Find(name == "LineOfScrimmage" ? std::string_view("Line Of Scrimmage") : name == "PassBall" ? std::string_view("Pass Ball") : name);
   };
