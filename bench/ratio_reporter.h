@@ -1,6 +1,7 @@
 #pragma once
-// A console reporter that keeps each benchmark's time per iteration, so a program can print
-// its measurement as a ratio to the baseline measured in the same run.
+// A console reporter that keeps each benchmark's time per iteration (the least over its
+// repetitions: other work on the machine only ever adds time), so a program can print its
+// measurement as a ratio to the baseline measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,8 +18,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
+        const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+        auto [it, added] = seconds.emplace(r.run_name.function_name, t);
+        if (!added && t < it->second) it->second = t;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   /// Prints "<label> = ratio (goal <= goal): met / NOT met" when both were measured.
@@ -48,6 +52,22 @@ inline int RunWithRatio(int argc, char** argv, const std::string& measured, cons
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio(measured, baseline, label, goal);
+  benchmark::Shutdown();
+  return 0;
+}
+
+struct RatioGoal {
+  std::string measured;
+  const char* label;
+  double goal;
+};
+
+/// As RunWithRatio, for several measurements against one baseline.
+inline int RunWithRatios(int argc, char** argv, const std::string& baseline, const std::vector<RatioGoal>& goals) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const RatioGoal& g : goals) reporter.PrintRatio(g.measured, baseline, g.label, g.goal);
   benchmark::Shutdown();
   return 0;
 }

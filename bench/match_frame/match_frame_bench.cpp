@@ -1,101 +1,119 @@
-// Cost of one 1920x1080 match frame (the field, 22 players recoloured by two palette managers,
-// the scoreboard ribbon) next to a plain copy of the same frame. Goal: at most 4 times the copy.
+// Cost of one 1920x1080 match frame as the game draws it, next to a plain copy of the same
+// frame. The match is built the way the game builds it (MatchScene + MatchView from the
+// authored content), played headless until all 22 players stand on the field and the
+// play-select panel is up, then the frame is drawn over and over: the field, 22 players
+// recoloured by the two palette managers, the ribbon, the play-select panel and texts.
+// Goal: at most 4 times the copy.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
-#include "engine/render/camera.h"
-#include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/ui/build.h"
-#include "engine/ui/graphics.h"
-#include "engine/ui/ui_system.h"
-#include "game/palette/palette_manager.h"
+#include "game/core/content_check.h"
+#include "game/match/match_host.h"
+#include "game/match/match_scene.h"
+#include "game/match/state_library.h"
+#include "game/match/state_manager.h"
+#include "game/palette/palette_swapper.h"
+#include "game/present/match_view.h"
+#include "game/present/ui_manager.h"
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080;
-
-kx::TexturePtr Load(const char* relative) {
-  kx::TexturePtr t = kx::LoadImageFile(std::string(KX_DATA_DIR) + "/" + relative);
-  if (!t) t = kx::Texture::Create(16, 16);  // keeps the bench running without the data
-  return t;
-}
-
 struct MatchFrame {
-  kx::AssetDatabase data{KX_DATA_DIR};
+  kx::AssetDatabase db{KX_DATA_DIR};
+  kx::Team local, opponent;
+  kx::GameConfiguration config;
+  kx::LocalMatchHost host;
+  kx::LiveMatchPresentation display;
   kx::Engine engine;
+  std::unique_ptr<kx::MatchScene> scene;
+  std::unique_ptr<kx::MatchView> view;
   kx::Renderer2D* renderer = nullptr;
+  std::string what;  // what the measured frame shows
 
-  MatchFrame() {
-    kx::RegisterPaletteTypes(data);
-    data.LoadFiles({"palette/palette_shader_holder.json"});
-    kx::AssetDatabase::SetCurrent(&data);
+  explicit MatchFrame(bool playSelect) {
+    kx::RegisterCoreAssetTypes(db);
+    kx::RegisterPlayerStateTypes(db);
+    kx::RegisterPaletteTypes(db);
+    db.LoadAll();
+    kx::AssetDatabase::SetCurrent(&db);
+    std::vector<kx::Team*> teams = db.All<kx::Team>();
+    kx::GameConfiguration* rules = db.Get<kx::GameConfiguration>("Default Game Config");
+    if (teams.size() < 2 || !rules) throw std::runtime_error("content without two teams or the default rules");
+    local = *teams[0];
+    opponent = *teams[1];
+    local.controller = kx::Controller::Player1;
+    opponent.controller = kx::Controller::AI;
+    config = *rules;
+    host.rules = &config;
+    host.playerTeam = &local;
+    host.opponentTeam = &opponent;
+    kx::MatchSceneConfig sc;
+    sc.host = &host;
+    sc.presentation = &display;
+    sc.assets = &db;
+    std::string error;
+    scene = kx::MatchScene::Build(engine, sc, &error);
+    if (scene) view = kx::MatchView::Build(engine, *scene, db, display, &error);
+    if (!view) throw std::runtime_error(error);
     renderer = &kx::Renderer2D::Of(engine);
-    renderer->SetResolution(kWidth, kHeight);
-    auto* cam = engine.CreateObject("Main Camera")->AddComponent<kx::Camera>();
-    cam->orthographicSize = kHeight / (2.f * 24.f);  // 24 px per yard: 80 yards across
-    auto* field = engine.CreateObject("Field")->AddComponent<kx::SpriteRenderer>();
-    field->sprite = kx::Sprite::Create({.texture = Load("match/field.png"), .rect = {0, 0, 480, 212}, .pixelsPerUnit = 4.f});
-    field->sortingOrder = -1000;
-    const kx::TexturePtr sheet = Load("match/player_sheet.png");
-    const kx::TexturePtr base = Load("core/palettes/base_palette.png");
-    const char* palettes[2] = {"core/jerseys/capital_city/home_palette.png", "core/jerseys/harbor_point/away_palette.png"};
-    for (int side = 0; side < 2; ++side) {
-      auto* manager = engine.CreateObject(side == 0 ? "Home Palette" : "Away Palette")->AddComponent<kx::PaletteManager>();
-      manager->basePalette = base;
-      manager->targetPalette = Load(palettes[side]);
-      for (int i = 0; i < 11; ++i) {
-        kx::GameObject* o = engine.CreateObject("player");
-        o->transform().localPosition = {(side == 0 ? -3.f : 3.f) - (i % 2) * 2.f * (side == 0 ? 1.f : -1.f), -15.f + i * 3.f, 0};
-        auto* r = o->AddComponent<kx::SpriteRenderer>();
-        r->sprite = kx::Sprite::Create({.texture = sheet, .rect = {16 * (i % 8), 0, 16, 24}, .pivotY = 0.f, .pixelsPerUnit = 8.f});
-        r->flipX = side == 1;
-        r->sortingOrder = static_cast<int>(-o->transform().localPosition.y * 10.f);
-        manager->spriteRenders.push_back(r);
-      }
-      manager->ReloadPalettes();
+    engine.RunFrame();
+    scene->referee->StartTeamIntro();
+    view->BindTeams();
+    // Nobody presses anything: the match waits in the first play selection with the panel up.
+    renderer->SetAutoRender(false);
+    // Without `playSelect`, the selection times out and the frame is taken 2 s into the play.
+    bool panel = false, seenPanel = false;
+    for (int i = 0; i < 6000; ++i) {
+      engine.RunFrame();
+      const std::size_t onField = engine.FindObjectsOfType<kx::StateManager>().size();
+      kx::GameObject* o = view->ui->offensePlaySelectOverlay.Get();
+      kx::GameObject* d = view->ui->defensePlaySelectOverlay.Get();
+      panel = (o && o->activeInHierarchy()) || (d && d->activeInHierarchy());
+      seenPanel = seenPanel || (panel && onField >= 22);
+      if (seenPanel && panel == playSelect) break;
     }
-    kx::ui::Canvas* canvas = kx::ui::CreateCanvas(engine, "Match UI");
-    auto* ribbon = kx::ui::AddNode<kx::ui::Image>(canvas->gameObject(), "ribbon");
-    ribbon->color = {0.05f, 0.05f, 0.1f, 0.85f};
-    ribbon->rectTransform()->anchorMin = {0.5f, 1.f};
-    ribbon->rectTransform()->anchorMax = {0.5f, 1.f};
-    ribbon->rectTransform()->sizeDelta = {1100, 90};
-    ribbon->rectTransform()->anchoredPosition = {0, -60};
-    const char* texts[] = {"CAP", "14", "HAR", "7", "2:05", ":25", "Q2", "3rd"};
-    float x = -500;
-    for (const char* t : texts) {
-      auto* text = kx::ui::AddNode<kx::ui::Text>(ribbon->gameObject(), t);
-      text->text = t;
-      text->fontSize = 40;
-      text->rectTransform()->sizeDelta = {120, 60};
-      text->rectTransform()->anchoredPosition = {x, 0};
-      x += 135;
-    }
-    engine.RunFrame();  // wakes everything and draws once (text rasters cached)
+    for (int i = 0; i < (playSelect ? 30 : 100); ++i) engine.RunFrame();  // camera settles, players move
+    kx::GameObject* o = view->ui->offensePlaySelectOverlay.Get();
+    kx::GameObject* d = view->ui->defensePlaySelectOverlay.Get();
+    panel = (o && o->activeInHierarchy()) || (d && d->activeInHierarchy());
+    renderer->SetAutoRender(true);
+    renderer->Render();
+    what = std::to_string(engine.FindObjectsOfType<kx::StateManager>().size()) + " players, " +
+           std::to_string(renderer->LastDrawn().size()) + " sprites, play-select panel " + (panel ? "up" : "down");
   }
   ~MatchFrame() { kx::AssetDatabase::SetCurrent(nullptr); }
 };
 
-void BM_MatchFrame(benchmark::State& state) {
-  MatchFrame frame;
+void Measure(benchmark::State& state, bool playSelect) {
+  MatchFrame frame(playSelect);
+  state.SetLabel(frame.what);
   for (auto _ : state) {
     frame.renderer->Render();
     benchmark::DoNotOptimize(frame.renderer->Frame().Pixels().data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond);
 
-void BM_CopyFrame(benchmark::State& state) { kx::bench::CopyFrame(state, kWidth, kHeight); }
-BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
+void BM_MatchFrame(benchmark::State& state) { Measure(state, true); }
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_MatchFrameInPlay(benchmark::State& state) { Measure(state, false); }
+BENCHMARK(BM_MatchFrameInPlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_CopyFrame(benchmark::State& state) { kx::bench::CopyFrame(state, kx::kMatchWidth, kx::kMatchHeight); }
+BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
-int main(int argc, char** argv) { return kx::bench::RunWithRatio(argc, argv, "BM_MatchFrame", "BM_CopyFrame", "match frame / copy", 4.0); }
+int main(int argc, char** argv) {
+  return kx::bench::RunWithRatios(argc, argv, "BM_CopyFrame",
+                                  {{"BM_MatchFrame", "match frame (play select) / copy", 4.0},
+                                   {"BM_MatchFrameInPlay", "match frame (in play) / copy", 4.0}});
+}

@@ -26,7 +26,11 @@ struct Quad {
 class Canvas {
  public:
   explicit Canvas(FrameBuffer& frame) : frame_(&frame) {}
-  FrameBuffer& Frame() { return *frame_; }
+  /// The frame (a pending clear is done first, so the pixels read as drawn).
+  FrameBuffer& Frame() {
+    FinishClear();
+    return *frame_;
+  }
   int Width() const { return frame_->Width(); }
   int Height() const { return frame_->Height(); }
 
@@ -38,15 +42,39 @@ class Canvas {
   /// Material used when a quad names none (shared, default sprite program).
   void SetDefaultMaterial(const Material* m) { default_material_ = m; }
 
+  /// Clears the frame to `c`, done together with the next draw: rows that draw covers edge to
+  /// edge with opaque texels are written once instead of cleared and then drawn over.
+  void BeginClear(Color32 c);
+  /// Does a pending clear now (a frame with nothing drawn, or before reading the pixels).
+  void FinishClear();
+
+  /// Off: every quad takes the general path (band of texels, program, blend, clear first);
+  /// the result is the same, which the tests check. On by default.
+  void SetFastPaths(bool on) { fast_ = on; }
+
  private:
+  struct Setup;
+  bool Prepare(const Quad& quad, Setup& s);
+  void GatherRow(const Setup& s, int ty, Color32* dst) const;
+  void DrawGeneral(const Setup& s);
+  void DrawFast(const Setup& s);
+  void WriteRow(int y, const Color32* texels, int kind, const Setup& s, bool clearing);
+
   FrameBuffer* frame_;
   const Material* default_material_ = nullptr;
+  bool fast_ = true;
+  bool clear_pending_ = false;
+  Color32 clear_{};
   std::vector<int> columns_;
+  std::vector<int> rows_;
   std::vector<Color32> in_;
   std::vector<Color32> out_;
 };
 
 /// Blends `src` (straight alpha) over `dst`, pixel for pixel.
 void BlendSpan(const Color32* src, Color32* dst, int count);
+/// Blends one colour (straight alpha) over `count` pixels of `dst`; the same as BlendSpan of
+/// a span of that colour.
+void BlendColorSpan(Color32 c, Color32* dst, int count);
 
 }  // namespace kx

@@ -49,6 +49,9 @@ class Renderer2D {
   /// The material interface images without one use (default interface program).
   const MaterialPtr& DefaultUiMaterial() const { return default_ui_; }
 
+  /// Off: the canvas draws every quad through its general path (tests compare the two).
+  void SetFastPaths(bool on) { canvas_.SetFastPaths(on); }
+
   /// Sprites drawn in the last frame, in draw order.
   const std::vector<SpriteRenderer*>& LastDrawn() const { return drawn_; }
 
@@ -66,6 +69,7 @@ class Renderer2D {
 
   Engine* engine_;
   FrameBuffer frame_;
+  Canvas canvas_{frame_};  // kept, so its scratch buffers are not made again every frame
   bool auto_render_ = true;
   std::uint64_t frames_ = 0;
   std::vector<Handle<SpriteRenderer>> renderers_;

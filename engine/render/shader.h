@@ -3,7 +3,10 @@
 //
 // The renderer point-samples a draw's main texture into a band of source texels, then calls
 // the program once per band to turn them into output colours (straight alpha), then blends
-// the output into the frame. A program reads its named properties once per call.
+// the output into the frame. A program reads its named properties once per call and maps
+// each texel on its own: out[i] depends only on in[i] and the context, never on i or the
+// band's size (the renderer runs a program once for rows that repeat, or for one texel of a
+// plain colour rect).
 #include <functional>
 #include <span>
 #include <string>

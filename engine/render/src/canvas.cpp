@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/render/shader.h"
+#include "engine/render/src/default_program.h"
+#include "engine/render/src/pixel_ops.h"
 
 namespace kx {
 namespace {
@@ -62,6 +64,7 @@ void BlendSpan(const Color32* src, Color32* dst, int count) {
     if (all == 255) {
       std::memcpy(dst + i, src + i, kGroup * sizeof(Color32));
     } else if (any != 0) {
+      if (detail::BlendTexels(src + i, dst + i, kGroup) == kGroup) continue;
       for (int k = i; k < i + kGroup; ++k) {
         if (src[k].a == 255) dst[k] = src[k];
         else if (src[k].a != 0) BlendPixel(src[k], dst[k]);
@@ -74,6 +77,15 @@ void BlendSpan(const Color32* src, Color32* dst, int count) {
   }
 }
 
+void BlendColorSpan(Color32 c, Color32* dst, int count) {
+  if (c.a == 255) {
+    std::fill_n(dst, count, c);
+    return;
+  }
+  if (c.a == 0 || count <= 0) return;
+  for (int i = static_cast<int>(detail::BlendColorTexels(c, dst, static_cast<std::size_t>(count))); i < count; ++i) BlendPixel(c, dst[i]);
+}
+
 void Canvas::SetFullTexture(Quad& q, const Texture& t) {
   q.texture = &t;
   q.u0 = 0;
@@ -82,8 +94,35 @@ void Canvas::SetFullTexture(Quad& q, const Texture& t) {
   q.v1 = static_cast<float>(t.Height());
 }
 
-void Canvas::Draw(const Quad& quad) {
-  Quad q = quad;
+// What one draw needs, worked out once.
+struct Canvas::Setup {
+  Quad q;
+  int px0 = 0, px1 = 0, py0 = 0, py1 = 0, cols = 0;
+  ShaderContext ctx;
+  ShaderFunction program = nullptr;
+  const Texture* tex = nullptr;
+  float v_scale = 0.f;
+  int row_lo = 0, row_hi = 0;
+  bool contiguous = false;
+
+  // Texel row of screen row y.
+  int RowAt(int y) const { return TexelAt(static_cast<float>(y) + 0.5f, q.y0, v_scale, q.v0, row_lo, row_hi); }
+};
+
+void Canvas::BeginClear(Color32 c) {
+  clear_ = c;
+  clear_pending_ = true;
+}
+
+void Canvas::FinishClear() {
+  if (!clear_pending_) return;
+  clear_pending_ = false;
+  frame_->Clear(clear_);
+}
+
+bool Canvas::Prepare(const Quad& quad, Setup& s) {
+  Quad& q = s.q;
+  q = quad;
   if (q.x1 < q.x0) {
     std::swap(q.x0, q.x1);
     std::swap(q.u0, q.u1);
@@ -92,69 +131,163 @@ void Canvas::Draw(const Quad& quad) {
     std::swap(q.y0, q.y1);
     std::swap(q.v0, q.v1);
   }
-  if (!(q.x1 > q.x0) || !(q.y1 > q.y0)) return;
+  if (!(q.x1 > q.x0) || !(q.y1 > q.y0)) return false;
   const Texture* tex = q.texture;
-  if (tex && (tex->Width() == 0 || tex->Height() == 0 || q.u0 == q.u1 || q.v0 == q.v1)) return;
+  if (tex && (tex->Width() == 0 || tex->Height() == 0 || q.u0 == q.u1 || q.v0 == q.v1)) return false;
 
   RectInt area = frame_->Bounds();
   if (q.clip) area = area.Intersect(*q.clip);
-  const int px0 = std::max(FirstPixel(q.x0), area.x);
-  const int px1 = std::min(FirstPixel(q.x1), area.x + area.width);
-  const int py0 = std::max(FirstPixel(q.y0), area.y);
-  const int py1 = std::min(FirstPixel(q.y1), area.y + area.height);
-  if (px1 <= px0 || py1 <= py0) return;
-  const int cols = px1 - px0;
+  s.px0 = std::max(FirstPixel(q.x0), area.x);
+  s.px1 = std::min(FirstPixel(q.x1), area.x + area.width);
+  s.py0 = std::max(FirstPixel(q.y0), area.y);
+  s.py1 = std::min(FirstPixel(q.y1), area.y + area.height);
+  if (s.px1 <= s.px0 || s.py1 <= s.py0) return false;
+  s.cols = s.px1 - s.px0;
 
   const Material& material = q.material ? *q.material : default_material_ ? *default_material_ : FallbackMaterial();
-  const ShaderContext ctx{&material, q.tint, tex};
-  const ShaderFunction program = material.GetShader().Function();
+  s.ctx = ShaderContext{&material, q.tint, tex};
+  s.program = material.GetShader().Function();
+  s.tex = tex;
 
   // Texel columns and rows are fixed per draw; inside a row only an index table is read.
-  int row_lo = 0, row_hi = 0;
-  float v_scale = 0.f;
-  bool contiguous = false;
   if (tex) {
     const float u_scale = (q.u1 - q.u0) / (q.x1 - q.x0);
     const int col_lo = std::max(0, FloorInt(std::min(q.u0, q.u1)));
     const int col_hi = std::min(tex->Width(), CeilInt(std::max(q.u0, q.u1))) - 1;
-    columns_.resize(cols);
-    for (int i = 0; i < cols; ++i) {
-      columns_[i] = TexelAt(static_cast<float>(px0 + i) + 0.5f, q.x0, u_scale, q.u0, col_lo, col_hi);
+    columns_.resize(static_cast<std::size_t>(s.cols));
+    for (int i = 0; i < s.cols; ++i) {
+      columns_[i] = TexelAt(static_cast<float>(s.px0 + i) + 0.5f, q.x0, u_scale, q.u0, col_lo, col_hi);
     }
-    contiguous = true;
-    for (int i = 1; i < cols && contiguous; ++i) contiguous = columns_[i] == columns_[i - 1] + 1;
-    v_scale = (q.v1 - q.v0) / (q.y1 - q.y0);
-    row_lo = std::max(0, FloorInt(std::min(q.v0, q.v1)));
-    row_hi = std::min(tex->Height(), CeilInt(std::max(q.v0, q.v1))) - 1;
-    if (col_hi < col_lo || row_hi < row_lo) return;
+    s.contiguous = true;
+    for (int i = 1; i < s.cols && s.contiguous; ++i) s.contiguous = columns_[i] == columns_[i - 1] + 1;
+    s.v_scale = (q.v1 - q.v0) / (q.y1 - q.y0);
+    s.row_lo = std::max(0, FloorInt(std::min(q.v0, q.v1)));
+    s.row_hi = std::min(tex->Height(), CeilInt(std::max(q.v0, q.v1))) - 1;
+    if (col_hi < col_lo || s.row_hi < s.row_lo) return false;
   }
+  return true;
+}
 
-  const int band_rows = std::max(1, kBandTexels / cols);
-  const Color32* texels = tex ? tex->Uploaded().data() : nullptr;
-  const int tex_w = tex ? tex->Width() : 0;
-  for (int y = py0; y < py1; y += band_rows) {
-    const int rows = std::min(band_rows, py1 - y);
+void Canvas::Draw(const Quad& quad) {
+  Setup s;
+  const bool drawn = Prepare(quad, s);
+  if (!fast_ || !drawn) {
+    FinishClear();
+    if (drawn) DrawGeneral(s);
+    return;
+  }
+  DrawFast(s);
+}
+
+// The texels of texel row `ty` that the draw's columns show, in screen order.
+void Canvas::GatherRow(const Setup& s, int ty, Color32* dst) const {
+  const Color32* src = s.tex->Uploaded().data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(s.tex->Width());
+  if (s.contiguous) {
+    std::memcpy(dst, src + columns_[0], static_cast<std::size_t>(s.cols) * sizeof(Color32));
+  } else {
+    for (int i = 0; i < s.cols; ++i) dst[i] = src[columns_[i]];
+  }
+}
+
+void Canvas::DrawGeneral(const Setup& s) {
+  const int band_rows = std::max(1, kBandTexels / s.cols);
+  const int cols = s.cols;
+  for (int y = s.py0; y < s.py1; y += band_rows) {
+    const int rows = std::min(band_rows, s.py1 - y);
     const std::size_t n = static_cast<std::size_t>(rows) * cols;
     in_.resize(n);
     out_.resize(n);
-    if (tex) {
+    if (s.tex) {
       for (int r = 0; r < rows; ++r) {
-        const int ty = TexelAt(static_cast<float>(y + r) + 0.5f, q.y0, v_scale, q.v0, row_lo, row_hi);
-        const Color32* src = texels + static_cast<std::size_t>(ty) * tex_w;
-        Color32* dst = in_.data() + static_cast<std::size_t>(r) * cols;
-        if (contiguous) {
-          std::memcpy(dst, src + columns_[0], static_cast<std::size_t>(cols) * sizeof(Color32));
-        } else {
-          for (int i = 0; i < cols; ++i) dst[i] = src[columns_[i]];
-        }
+        GatherRow(s, s.RowAt(y + r), in_.data() + static_cast<std::size_t>(r) * cols);
       }
     } else {
       std::fill(in_.begin(), in_.end(), Color32{255, 255, 255, 255});
     }
-    program(ctx, in_, out_);
+    s.program(s.ctx, in_, out_);
     for (int r = 0; r < rows; ++r) {
-      BlendSpan(out_.data() + static_cast<std::size_t>(r) * cols, frame_->Row(y + r) + px0, cols);
+      BlendSpan(out_.data() + static_cast<std::size_t>(r) * cols, frame_->Row(y + r) + s.px0, cols);
     }
+  }
+}
+
+namespace {
+
+enum RowKind { kMixed, kOpaque, kClear, kOneColor };
+
+RowKind Classify(const Color32* texels, int n) {
+  unsigned all = 255, any = 0;
+  for (int i = 0; i < n; ++i) {
+    all &= texels[i].a;
+    any |= texels[i].a;
+  }
+  return all == 255 ? kOpaque : any == 0 ? kClear : kMixed;
+}
+
+}  // namespace
+
+// Blends one finished row of program output into screen row y. While `clearing`, the row is
+// cleared first unless the output covers it edge to edge with opaque texels.
+void Canvas::WriteRow(int y, const Color32* texels, int kind, const Setup& s, bool clearing) {
+  Color32* row = frame_->Row(y);
+  if (clearing && !(kind == kOpaque && s.px0 == 0 && s.px1 == frame_->Width())) std::fill_n(row, frame_->Width(), clear_);
+  Color32* dst = row + s.px0;
+  if (kind == kOpaque) std::memcpy(dst, texels, static_cast<std::size_t>(s.cols) * sizeof(Color32));
+  else if (kind == kMixed) BlendSpan(texels, dst, s.cols);
+  else if (kind == kOneColor) BlendColorSpan(texels[0], dst, s.cols);
+}
+
+// As DrawGeneral, with the work that cannot change the result left out. Programs map each
+// texel on its own, so screen rows that sample the same texel row (a magnified picture) share
+// one run of the program, and a plain colour rect runs it for one texel. A row of output that
+// is all opaque is copied and one that is all clear is skipped (blending gives the same bytes).
+// The built-in program with a white tint copies, so it is not run at all.
+void Canvas::DrawFast(const Setup& s) {
+  const bool clearing = clear_pending_;
+  clear_pending_ = false;
+  const int cols = s.cols;
+  if (!s.tex) {
+    const Color32 white{255, 255, 255, 255};
+    Color32 c;
+    s.program(s.ctx, std::span<const Color32>(&white, 1), std::span<Color32>(&c, 1));
+    const RowKind kind = c.a == 255 ? kOpaque : c.a == 0 ? kClear : kOneColor;
+    out_.assign(static_cast<std::size_t>(cols), c);
+    for (int y = s.py0; y < s.py1; ++y) WriteRow(y, out_.data(), kind, s, clearing);
+  } else {
+    const bool copies = s.program == &detail::DefaultProgram && ToColor32(detail::DefaultProgramTint(s.ctx)) == Color32{255, 255, 255, 255};
+    const int n_rows = s.py1 - s.py0;
+    rows_.resize(static_cast<std::size_t>(n_rows));
+    for (int r = 0; r < n_rows; ++r) rows_[r] = s.RowAt(s.py0 + r);
+    // Runs of equal texel rows, gathered a band at a time.
+    const int band_runs = std::max(1, kBandTexels / cols);
+    for (int r = 0; r < n_rows;) {
+      int runs = 0;
+      for (int k = r; k < n_rows && runs < band_runs; ++runs)
+        while (++k < n_rows && rows_[k] == rows_[k - 1]) {
+        }
+      const std::size_t n = static_cast<std::size_t>(runs) * cols;
+      in_.resize(n);
+      out_.resize(n);
+      Color32* gathered = copies ? out_.data() : in_.data();
+      int k = r;
+      for (int run = 0; run < runs; ++run) {
+        GatherRow(s, rows_[k], gathered + static_cast<std::size_t>(run) * cols);
+        while (++k < n_rows && rows_[k] == rows_[k - 1]) {
+        }
+      }
+      if (!copies) s.program(s.ctx, in_, out_);
+      for (int run = 0; run < runs; ++run) {
+        const Color32* line = out_.data() + static_cast<std::size_t>(run) * cols;
+        const RowKind kind = Classify(line, cols);
+        const int ty = rows_[r];
+        for (; r < n_rows && rows_[r] == ty; ++r) WriteRow(s.py0 + r, line, kind, s, clearing);
+      }
+    }
+  }
+  if (clearing) {
+    // Rows the draw did not reach.
+    for (int y = 0; y < s.py0; ++y) std::fill_n(frame_->Row(y), frame_->Width(), clear_);
+    for (int y = s.py1; y < frame_->Height(); ++y) std::fill_n(frame_->Row(y), frame_->Width(), clear_);
   }
 }
 

@@ -98,13 +98,14 @@ void Renderer2D::DrawSprites(Canvas& canvas, const Camera* camera) {
 void Renderer2D::Render() {
   SetScreenSize(frame_.Width(), frame_.Height());
   const Camera* camera = Camera::Main(*engine_);
-  frame_.Clear(camera ? ToColor32(camera->backgroundColor) : Color32{0, 0, 0, 255});
-  Canvas canvas(frame_);
+  Canvas& canvas = canvas_;
+  canvas.BeginClear(camera ? ToColor32(camera->backgroundColor) : Color32{0, 0, 0, 255});
   canvas.SetDefaultMaterial(default_sprite_.get());
   DrawSprites(canvas, camera);
   canvas.SetDefaultMaterial(default_ui_.get());
   const auto passes = passes_;  // a pass may add or remove passes
   for (const auto& p : passes) p.fn(canvas);
+  canvas.FinishClear();
   ++frames_;
 
   // Visibility after the frame; listeners may change renderers, so walk a copy.

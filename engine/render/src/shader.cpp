@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "engine/render/material.h"
+#include "engine/render/src/default_program.h"
+#include "engine/render/src/pixel_ops.h"
 
 namespace kx {
 
@@ -26,7 +28,8 @@ void TintSpan(std::span<const Color32> in, std::span<Color32> out, Color tint) {
     std::copy_n(in.begin(), n, out.begin());
     return;
   }
-  for (std::size_t i = 0; i < n; ++i) {
+  const std::size_t done = detail::TintTexels(in.data(), out.data(), n, t);
+  for (std::size_t i = done; i < n; ++i) {
     const Color32 s = in[i];
     out[i] = {MulByte(s.r, t.r), MulByte(s.g, t.g), MulByte(s.b, t.b), MulByte(s.a, t.a)};
   }
@@ -36,9 +39,16 @@ namespace {
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void DefaultProgram(const ShaderContext& ctx, std::span<const Color32> in, std::span<Color32> out) {
-  TintSpan(in, out, Mul(ctx.vertexColor, ctx.GetColor("_Color")));
+}  // namespace
+
+Color detail::DefaultProgramTint(const ShaderContext& ctx) { return Mul(ctx.vertexColor, ctx.GetColor("_Color")); }
+
+void detail::DefaultProgram(const ShaderContext& ctx, std::span<const Color32> in, std::span<Color32> out) {
+  TintSpan(in, out, DefaultProgramTint(ctx));
 }
+
+namespace {
+using detail::DefaultProgram;
 
 struct Registry {
   std::deque<std::unique_ptr<Shader>> shaders;
