@@ -51,6 +51,8 @@ class LiveMatchPresentation : public MatchPresentation {
   void SetKickPowerBar(bool on) override;
   void SetKickDirectionMeter(bool on) override;
   void SetMobileControls(bool on) override;
+  /// The referee names no player: the marker hides.
+  void SetOSI(bool on) override;
   void SetVSScreenPanel(bool on) override;
   void UpdateWeather(int windSpeed, int windDirection) override;
   void X_FlipOffensePlaySelectImages(bool flip) override;

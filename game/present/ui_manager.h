@@ -12,6 +12,8 @@
 #include "engine/ui/graphics.h"
 #include "game/core/content.h"
 #include "game/match/referee.h"
+#include "game/match/services.h"
+#include "game/present/display_parts.h"
 
 namespace kx {
 
@@ -42,8 +44,15 @@ class UI_PlaySelectPanelManager : public Component {
 
 /// "AI", or in friend challenges and online games the opponent's display name.
 std::string OpponentDisplayName(GameType type, std::string_view networkPlayerDisplayName);
+class AssetDatabase;
+class MatchHost;
+/// The local player's display name: the match host's profile, else the session hub's current
+/// profile, else the authored "Current Player Profile" in `db`; "Player" without any.
+std::string LocalDisplayName(MatchHost* host, const AssetDatabase* db);
+/// The backend client's downloaded opponent or friend name; empty without a backend.
+std::string NetworkPlayerDisplayName();
 
-class UIManager : public Singleton<UIManager, SingletonPolicy::KeepFirst> {
+class UIManager : public Singleton<UIManager, SingletonPolicy::KeepFirst>, public MatchDisplay {
  public:
   Handle<GameObject> offensePlaySelectOverlay, defensePlaySelectOverlay;
   Handle<GameObject> vsScreenOverlay, scoreboardOverlay, ribbonGO;
@@ -60,6 +69,7 @@ class UIManager : public Singleton<UIManager, SingletonPolicy::KeepFirst> {
   Handle<ui::Text> coinTossTxt, announcement;
   Handle<ui::Text> homeEZTxt, awayEZTxt;
   Handle<GameObject> kickPowerBar, kickDirectionMeter;
+  Handle<OffScreenIndicator> osi;
   Handle<GameObject> gameOverObj;
   Handle<ui::Text> winnerText, homeNameBS, homeScoreBS, awayNameBS, awayScoreBS;
   Handle<ui::Image> homeLogoBS, awayLogoBS;
@@ -94,7 +104,12 @@ class UIManager : public Singleton<UIManager, SingletonPolicy::KeepFirst> {
   void SetCoinTossText(bool b);
   void SetAnnouncement(std::string_view message);
   void SetKickPowerBar(bool b) { Show(kickPowerBar, b); }
-  void SetKickDirectionMeter(bool b) { Show(kickDirectionMeter, b); }
+  /// Shows or hides the meter; the referee's meter swings while it shows.
+  void SetKickDirectionMeter(bool b);
+  /// The off-screen marker: nothing without one; hidden for a missing or inactive player;
+  /// otherwise it tracks `player` and shows with `show`, hides without. The players call it
+  /// when the steered defender leaves or re-enters the view.
+  void SetOSI(StateManager* player, bool show) override;
   /// Resets the stick, then shows or hides the on-screen controls.
   void SetMobileControls(bool b);
   /// Button images of that side get x scale -1 (facing left) or +1, and y scale 1 again; the

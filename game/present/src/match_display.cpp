@@ -67,6 +67,9 @@ void LiveMatchPresentation::SetKickDirectionMeter(bool on) {
 void LiveMatchPresentation::SetMobileControls(bool on) {
   if (display) display->SetMobileControls(on);
 }
+void LiveMatchPresentation::SetOSI(bool on) {
+  if (display) display->SetOSI(nullptr, on);
+}
 void LiveMatchPresentation::SetVSScreenPanel(bool on) {
   if (display) display->SetVSScreenPanel(on);
 }

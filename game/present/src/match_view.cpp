@@ -93,7 +93,9 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   uiInput->SetScreenSize(kMatchWidth, kMatchHeight);
   view->uiSystem_ = std::make_unique<ui::UiSystem>(engine, *uiInput);
   view->uiSystem_->AttachToRenderer(Renderer2D::Of(engine), 0);
-  UIManager* ui = view->ui = BuildMatchDisplay(engine, scene.referee, db);
+  UIManager* ui = view->ui = BuildMatchDisplay(engine, scene.referee, db, error);
+  if (!ui) return nullptr;
+  scene.context().display = ui;  // the players' off-screen marker calls
 
   display.display = ui;
   display.cameras = view->cameras;
@@ -126,7 +128,8 @@ void MatchView::BindTeams() {
   if (ref->homeTeam && ref->awayTeam) {
     const Team& local = ref->homeTeam->controller == Controller::Player1 ? *ref->homeTeam : *ref->awayTeam;
     if (local.playbook) ui->SetupPlaySelectButtons(*local.playbook);
-    ui->UpdateTeams(*ref->homeTeam, *ref->awayTeam, "Player", OpponentDisplayName(ref->gameType, ""));
+    ui->UpdateTeams(*ref->homeTeam, *ref->awayTeam, LocalDisplayName(ref->host, db_),
+                    OpponentDisplayName(ref->gameType, NetworkPlayerDisplayName()));
   }
 }
 

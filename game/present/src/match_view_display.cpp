@@ -1,103 +1,227 @@
 #include "game/present/src/match_view_display.h"
 
+#include "engine/render/texture_cache.h"
 #include "engine/ui/build.h"
 #include "engine/ui/controls.h"
+#include "game/present/display_parts.h"
 #include "game/present/match_view.h"
 
 namespace kx {
 namespace {
 
 constexpr int kButtonsPerSide = 8;
+constexpr Vec2 kTop{0.5f, 1.f}, kCentre{0.5f, 0.5f};
 
-ui::Text* AddText(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, int fontSize, Vec2 anchor) {
-  auto* t = ui::AddNode<ui::Text>(parent, name);
-  ui::RectTransform* rt = t->rectTransform();
+// The display's pictures by asset name (data/match/display); the first one missing fails the
+// build with its name.
+class DisplayArt {
+ public:
+  DisplayArt(const AssetDatabase& db, std::string* error) : db_(db), error_(error) {}
+  SpritePtr operator()(std::string_view name) {
+    if (!ok_) return nullptr;
+    const ImageAsset* image = db_.Get<ImageAsset>(name);
+    std::string why;
+    TexturePtr t = image ? LoadSharedTexture(db_.root() / image->file_path, &why) : nullptr;
+    if (!t) {
+      ok_ = false;
+      if (error_) *error_ = "display art \"" + std::string(name) + "\": " + (image ? why : "no such image asset");
+      return nullptr;
+    }
+    return Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = 100.f});
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  const AssetDatabase& db_;
+  std::string* error_;
+  bool ok_ = true;
+};
+
+void Place(ui::RectTransform* rt, Vec2 at, Vec2 size, Vec2 anchor, Vec2 pivot = kCentre) {
   rt->anchorMin = rt->anchorMax = anchor;
+  rt->pivot = pivot;
   rt->anchoredPosition = at;
   rt->sizeDelta = size;
+}
+
+ui::Text* AddText(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, int fontSize, Vec2 anchor = kCentre) {
+  auto* t = ui::AddNode<ui::Text>(parent, name);
+  Place(t->rectTransform(), at, size, anchor);
   t->fontSize = fontSize;
   return t;
 }
 
-ui::Image* AddPanel(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Color c, Vec2 anchor) {
+// A picture (or, without one, a plain rectangle of `c`); only panels and buttons take touches.
+ui::Image* AddImage(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, SpritePtr sprite, Vec2 anchor = kCentre,
+                    Color c = Color::White(), bool touchable = false) {
   auto* i = ui::AddNode<ui::Image>(parent, name);
-  ui::RectTransform* rt = i->rectTransform();
-  rt->anchorMin = rt->anchorMax = anchor;
-  rt->anchoredPosition = at;
-  rt->sizeDelta = size;
+  Place(i->rectTransform(), at, size, anchor);
+  i->sprite = std::move(sprite);
   i->color = c;
+  i->raycastTarget = touchable;
   return i;
+}
+
+void BuildRibbon(UIManager* ui, GameObject* root, DisplayArt& art) {
+  GameObject* r = AddImage(root, "Ribbon", {0, -55}, {1200, 90}, art("UI Ribbon"), kTop)->gameObject();
+  ui->ribbonGO = r;
+  ui->homeTeamNameText = AddText(r, "Home Name", {-500, 0}, {160, 70}, 48);
+  ui->homeTeamScoreText = AddText(r, "Home Score", {-360, 0}, {110, 70}, 52);
+  ui->awayTeamNameText = AddText(r, "Away Name", {-220, 0}, {160, 70}, 48);
+  ui->awayTeamScoreText = AddText(r, "Away Score", {-80, 0}, {110, 70}, 52);
+  ui->gameClockText = AddText(r, "Game Clock", {90, 0}, {170, 70}, 48);
+  ui->playClockText = AddText(r, "Play Clock", {240, 0}, {110, 70}, 40);
+  ui->quarterValText = AddText(r, "Quarter", {370, 0}, {120, 70}, 40);
+  ui->currentDownText = AddText(r, "Down", {490, 0}, {100, 70}, 40);
+  const SpritePtr ball = art("UI Possession Mark");
+  ui->homePosI = AddImage(r, "Home Ball", {-500, -40}, {36, 24}, ball)->gameObject();
+  ui->awayPosI = AddImage(r, "Away Ball", {-220, -40}, {36, 24}, ball)->gameObject();
+  ui->windSpeedTxt = AddText(root, "Wind", {-860, 500}, {180, 50}, 32);
+  ui->windDirectionIndicator = AddImage(root, "Wind Arrow", {-860, 456}, {96, 40}, art("UI Wind Arrow"))->gameObject();
+}
+
+// Versus screen: both logos, cities, mascots and players' names; the scoreboard overlay: logos,
+// scores and the clock.
+void BuildOverlays(UIManager* ui, GameObject* root, DisplayArt& art) {
+  GameObject* vs = AddImage(root, "Versus Screen", {0, 40}, {1500, 760}, art("UI Versus Screen"), kCentre, Color::White(), true)->gameObject();
+  ui->vsScreenOverlay = vs;
+  for (int side = 0; side < 2; ++side) {
+    const float x = side == 0 ? -420.f : 420.f;
+    const std::string who = side == 0 ? "Home" : "Away";
+    (side == 0 ? ui->homeHelmetSprite : ui->awayHelmetSprite) = AddImage(vs, who + " Logo", {x, 40}, {300, 300}, nullptr);
+    (side == 0 ? ui->homeUsernameTxt : ui->awayUsernameTxt) = AddText(vs, who + " Player", {x, 280}, {600, 60}, 44);
+    (side == 0 ? ui->homeTeamSchoolCityTxt : ui->awayTeamSchoolCityTxt) = AddText(vs, who + " City", {x, -180}, {620, 70}, 56);
+    (side == 0 ? ui->homeTeamMascotTxt : ui->awayTeamMascotTxt) = AddText(vs, who + " Mascot", {x, -250}, {620, 60}, 40);
+  }
+  AddText(vs, "VS", {0, 40}, {300, 160}, 140)->text = "VS";
+  vs->SetActive(false);
+
+  GameObject* sb = AddImage(root, "Scoreboard", {0, 200}, {820, 300}, art("UI Scoreboard"))->gameObject();
+  ui->scoreboardOverlay = sb;
+  ui->homeHelmet = AddImage(sb, "Home Logo", {-300, 20}, {180, 180}, nullptr);
+  ui->awayHelmet = AddImage(sb, "Away Logo", {300, 20}, {180, 180}, nullptr);
+  ui->homeScoreSB = AddText(sb, "Home Score", {-110, 30}, {160, 120}, 96);
+  ui->awayScoreSB = AddText(sb, "Away Score", {110, 30}, {160, 120}, 96);
+  ui->timeMinsSB = AddText(sb, "Minutes", {-45, -100}, {80, 60}, 44);
+  ui->timeMinsSB->alignment = ui::TextAnchor::MiddleRight;
+  AddText(sb, "Colon", {0, -100}, {20, 60}, 44)->text = ":";
+  ui->timeSecsSB = AddText(sb, "Seconds", {45, -100}, {80, 60}, 44);
+  ui->timeSecsSB->alignment = ui::TextAnchor::MiddleLeft;
+  sb->SetActive(false);
+}
+
+void BuildPlaySelect(UIManager* ui, GameObject* root, DisplayArt& art, GameManager* referee) {
+  const SpritePtr panelArt = art("UI Play Select Panel"), buttonArt = art("UI Play Button");
+  for (int side = 0; side < 2; ++side) {
+    const bool defense = side == 1;
+    GameObject* panel = AddImage(root, defense ? "Defense Play Select" : "Offense Play Select", {0, -300}, {1700, 300}, panelArt,
+                                 kCentre, Color::White(), true)->gameObject();
+    (defense ? ui->defensePlaySelectOverlay : ui->offensePlaySelectOverlay) = panel;
+    for (int i = 0; i < kButtonsPerSide; ++i) {
+      GameObject* face = AddImage(panel, "Play " + std::to_string(i), {-735.f + i * 210.f, 0}, {190, 250}, buttonArt, kCentre,
+                                  Color::White(), true)->gameObject();
+      auto* button = face->AddComponent<ui::Button>();
+      auto* play = face->AddComponent<PlaySelectButton>();
+      play->isDefense = defense;
+      play->slotNumber = i;
+      play->playName = AddText(face, "Name", {0, -92}, {180, 50}, 24);
+      play->playName->color = Color::Black();
+      ui::Image* picture = AddImage(face, "Picture", {0, 22}, {170, 170}, nullptr);
+      picture->preserveAspect = true;
+      play->playImage = picture;
+      play->onSelect = [referee](const Play& p, bool def) { referee->SetPlaySelection(&p, def); };
+      button->onClick.AddListener(play, [play] { play->SetPlay(); });
+      (defense ? ui->defensePlaySelectButtons : ui->offensePlaySelectButtons).push_back(play);
+    }
+    panel->SetActive(false);
+  }
+  ui->playSelectionTimerText = AddText(root, "Selection Timer", {0, -110}, {300, 60}, 44);
+}
+
+// The meters follow the referee's kick meters: the power bar fills from the bottom, the
+// needle swings on a dial opening toward the goal attacked.
+void BuildKickMeters(UIManager* ui, GameObject* root, DisplayArt& art, GameManager* referee) {
+  ui::Image* frame = AddImage(root, "Kick Power Bar", {-160, -300}, {48, 192}, art("UI Kick Power Frame"));
+  ui::Image* fill = AddImage(frame->gameObject(), "Fill", {0, 0}, {36, 180}, art("UI Kick Power Fill"));
+  fill->type = ui::ImageType::Filled;
+  fill->fillMethod = ui::FillMethod::Vertical;
+  auto* bar = frame->gameObject()->AddComponent<KickPowerBarView>();
+  bar->source = referee ? referee->kickPowerBar : nullptr;
+  bar->fill = fill;
+  ui->kickPowerBar = frame->gameObject();
+  frame->gameObject()->SetActive(false);
+
+  GameObject* meter = ui::CreateNode(root, "Kick Direction Meter")->gameObject();
+  Place(meter->GetComponent<ui::RectTransform>(), {20, -300}, {200, 200}, kCentre);
+  ui::Image* dial = AddImage(meter, "Dial", {0, 0}, {96, 192}, art("UI Kick Direction Dial"));
+  dial->rectTransform()->pivot = {0, 0.5f};
+  ui::Image* needle = AddImage(meter, "Needle", {0, 0}, {88, 16}, art("UI Kick Direction Needle"));
+  needle->rectTransform()->pivot = {0, 0.5f};
+  auto* view = meter->AddComponent<KickDirectionMeterView>();
+  view->source = referee ? referee->kickDirectionMeter : nullptr;
+  view->dial = dial;
+  view->needle = needle->gameObject();
+  ui->kickDirectionMeter = meter;
+  meter->SetActive(false);
+}
+
+// The match's marker works in screen pixels on an object of its own; the arrow on the canvas
+// follows it.
+void BuildOffScreenMarker(UIManager* ui, Engine& engine, GameObject* root, DisplayArt& art) {
+  auto* marker = engine.CreateObject("Off Screen Indicator")->AddComponent<OffScreenIndicator>();  // hides itself
+  ui::RectTransform* node = ui::CreateNode(root, "Off Screen Marker");
+  node->Stretch();
+  ui::Image* arrow = AddImage(node->gameObject(), "Arrow", {0, 0}, {64, 48}, art("UI Off Screen Arrow"), {0, 0});
+  arrow->gameObject()->SetActive(false);
+  auto* view = node->gameObject()->AddComponent<OffScreenMarkerView>();
+  view->source = marker;
+  view->arrow = arrow->gameObject();
+  view->canvasSize = {kMatchWidth, kMatchHeight};
+  ui->osi = marker;
+}
+
+void BuildBoxScore(UIManager* ui, GameObject* root, DisplayArt& art) {
+  GameObject* box = AddImage(root, "Box Score", {0, 0}, {1100, 900}, art("UI Box Score Panel"), kCentre, Color::White(), true)->gameObject();
+  ui->gameOverObj = box;
+  ui->winnerText = AddText(box, "Winner", {0, 390}, {1000, 70}, 52);
+  ui->homeLogoBS = AddImage(box, "Home Logo", {-450, 300}, {100, 100}, nullptr);
+  ui->awayLogoBS = AddImage(box, "Away Logo", {450, 300}, {100, 100}, nullptr);
+  ui->homeNameBS = AddText(box, "Home", {-250, 320}, {400, 50}, 36);
+  ui->homeScoreBS = AddText(box, "Home Score", {-250, 270}, {200, 50}, 40);
+  ui->awayNameBS = AddText(box, "Away", {250, 320}, {400, 50}, 36);
+  ui->awayScoreBS = AddText(box, "Away Score", {250, 270}, {200, 50}, 40);
+  for (std::size_t i = 0; i < std::size(kBoxScoreRows); ++i) {
+    const float y = 210.f - static_cast<float>(i) * 36.f;
+    AddText(box, std::string(kBoxScoreRows[i]), {0, y}, {300, 34}, 26)->text = std::string(kBoxScoreRows[i]);
+    for (int side = 0; side < 2; ++side)
+      ui->boxScoreRows[side].push_back(
+          AddText(box, (side == 0 ? "h_" : "a_") + std::string(kBoxScoreRows[i]), {side == 0 ? -300.f : 300.f, y}, {260, 34}, 26));
+  }
+  box->SetActive(false);
 }
 
 }  // namespace
 
-UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDatabase& db) {
-  (void)db;
+UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDatabase& db, std::string* error) {
   ui::Canvas* canvas = ui::CreateCanvas(engine, "Match UI", {kMatchWidth, kMatchHeight});
   GameObject* root = canvas->gameObject();
   UIManager* ui = root->AddComponent<UIManager>();
   ui->referee = referee;
-  const Vec2 top{0.5f, 1.f}, centre{0.5f, 0.5f};
-  ui::Image* ribbon = AddPanel(root, "Ribbon", {0, -55}, {1200, 90}, {0.04f, 0.04f, 0.08f, 0.9f}, top);
-  ui->ribbonGO = ribbon->gameObject();
-  GameObject* r = ribbon->gameObject();
-  ui->homeTeamNameText = AddText(r, "Home Name", {-500, 0}, {160, 70}, 48, centre);
-  ui->homeTeamScoreText = AddText(r, "Home Score", {-360, 0}, {110, 70}, 52, centre);
-  ui->awayTeamNameText = AddText(r, "Away Name", {-220, 0}, {160, 70}, 48, centre);
-  ui->awayTeamScoreText = AddText(r, "Away Score", {-80, 0}, {110, 70}, 52, centre);
-  ui->gameClockText = AddText(r, "Game Clock", {90, 0}, {170, 70}, 48, centre);
-  ui->playClockText = AddText(r, "Play Clock", {240, 0}, {110, 70}, 40, centre);
-  ui->quarterValText = AddText(r, "Quarter", {370, 0}, {120, 70}, 40, centre);
-  ui->currentDownText = AddText(r, "Down", {490, 0}, {100, 70}, 40, centre);
-  ui->homePosI = AddPanel(r, "Home Ball", {-500, -38}, {60, 8}, {1, 0.85f, 0.2f, 1}, centre)->gameObject();
-  ui->awayPosI = AddPanel(r, "Away Ball", {-220, -38}, {60, 8}, {1, 0.85f, 0.2f, 1}, centre)->gameObject();
-  ui->announcement = AddText(root, "Announcement", {0, 260}, {1400, 90}, 56, centre);
-  ui->coinTossTxt = AddText(root, "Coin Toss", {0, 160}, {1400, 80}, 44, centre);
-  ui->playSelectionTimerText = AddText(root, "Selection Timer", {0, 380}, {300, 60}, 40, centre);
-  ui->windSpeedTxt = AddText(root, "Wind", {-860, 500}, {180, 50}, 32, centre);
+  DisplayArt art(db, error);
+  BuildRibbon(ui, root, art);
+  ui->announcement = AddText(root, "Announcement", {0, 260}, {1400, 90}, 56);
   ui->announcement->gameObject()->SetActive(false);
-
-  // Play-select panels: eight buttons a side, filled from the local team's playbook.
-  for (int side = 0; side < 2; ++side) {
-    const bool defense = side == 1;
-    ui::Image* panel = AddPanel(root, defense ? "Defense Play Select" : "Offense Play Select", {0, -300}, {1700, 300},
-                                {0.05f, 0.05f, 0.1f, 0.85f}, centre);
-    (defense ? ui->defensePlaySelectOverlay : ui->offensePlaySelectOverlay) = panel->gameObject();
-    for (int i = 0; i < kButtonsPerSide; ++i) {
-      ui::Image* face = AddPanel(panel->gameObject(), "Play " + std::to_string(i), {-735.f + i * 210.f, 0}, {190, 250},
-                                 {0.9f, 0.9f, 0.85f, 1}, centre);
-      auto* button = face->gameObject()->AddComponent<ui::Button>();
-      auto* play = face->gameObject()->AddComponent<PlaySelectButton>();
-      play->isDefense = defense;
-      play->slotNumber = i;
-      play->playName = AddText(face->gameObject(), "Name", {0, -100}, {180, 40}, 24, centre);
-      play->playName->color = Color::Black();
-      play->playImage = AddPanel(face->gameObject(), "Picture", {0, 20}, {170, 170}, Color::White(), centre);
-      GameManager* ref = referee;
-      play->onSelect = [ref](const Play& p, bool def) { ref->SetPlaySelection(&p, def); };
-      button->onClick.AddListener(play, [play] { play->SetPlay(); });
-      (defense ? ui->defensePlaySelectButtons : ui->offensePlaySelectButtons).push_back(play);
-    }
-    panel->gameObject()->SetActive(false);
+  ui->coinTossTxt = AddText(root, "Coin Toss", {0, 160}, {1400, 80}, 44);
+  BuildPlaySelect(ui, root, art, referee);
+  BuildKickMeters(ui, root, art, referee);
+  BuildOffScreenMarker(ui, engine, root, art);
+  BuildOverlays(ui, root, art);
+  BuildBoxScore(ui, root, art);
+  if (!art.ok()) {
+    if (OffScreenIndicator* marker = ui->osi.Get()) Destroy(marker->gameObject());
+    Destroy(root);
+    return nullptr;
   }
-
-  // Box score.
-  ui::Image* box = AddPanel(root, "Box Score", {0, 0}, {1100, 900}, {0.03f, 0.03f, 0.06f, 0.95f}, centre);
-  ui->gameOverObj = box->gameObject();
-  ui->winnerText = AddText(box->gameObject(), "Winner", {0, 390}, {1000, 70}, 52, centre);
-  ui->homeNameBS = AddText(box->gameObject(), "Home", {-250, 320}, {400, 50}, 36, centre);
-  ui->homeScoreBS = AddText(box->gameObject(), "Home Score", {-250, 270}, {200, 50}, 40, centre);
-  ui->awayNameBS = AddText(box->gameObject(), "Away", {250, 320}, {400, 50}, 36, centre);
-  ui->awayScoreBS = AddText(box->gameObject(), "Away Score", {250, 270}, {200, 50}, 40, centre);
-  for (std::size_t i = 0; i < std::size(kBoxScoreRows); ++i) {
-    const float y = 210.f - static_cast<float>(i) * 36.f;
-    AddText(box->gameObject(), std::string(kBoxScoreRows[i]), {0, y}, {300, 34}, 26, centre)->text = std::string(kBoxScoreRows[i]);
-    for (int side = 0; side < 2; ++side)
-      ui->boxScoreRows[side].push_back(
-          AddText(box->gameObject(), (side == 0 ? "h_" : "a_") + std::string(kBoxScoreRows[i]), {side == 0 ? -300.f : 300.f, y}, {260, 34}, 26, centre));
-  }
-  box->gameObject()->SetActive(false);
-
   return ui;
 }
 

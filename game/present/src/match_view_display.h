@@ -1,5 +1,7 @@
 #pragma once
 // The match's display (ribbon, clocks, panels, meters, box score) built on its own canvas.
+#include <string>
+
 #include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
 #include "game/match/game_manager.h"
@@ -8,7 +10,8 @@
 namespace kx {
 
 /// Builds the display canvas with every part hidden that starts hidden; play buttons hand their
-/// play to `referee`.
-UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDatabase& db);
+/// play to `referee`, the kick meters follow its meters. Null with `error` when a picture of
+/// the display cannot be read.
+UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDatabase& db, std::string* error);
 
 }  // namespace kx

@@ -5,6 +5,11 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/render/texture_cache.h"
+#include "game/core/player_profile.h"
+#include "game/core/session_links.h"
+#include "game/core/session_manager.h"
+#include "game/match/match_host.h"
+#include "game/match/state_manager.h"
 
 namespace kx {
 namespace {
@@ -73,6 +78,19 @@ void UI_PlaySelectPanelManager::SetupPlaySelectButtons(const Playbook& playbook)
 std::string OpponentDisplayName(GameType type, std::string_view networkPlayerDisplayName) {
   if (type == GameType::FriendlyChallenge || type == GameType::Multiplayer) return std::string(networkPlayerDisplayName);
   return "AI";
+}
+
+std::string LocalDisplayName(MatchHost* host, const AssetDatabase* db) {
+  const PlayerProfile* profile = host ? host->Profile() : nullptr;
+  if (!profile)
+    if (const SessionManager* session = SessionManager::instance()) profile = session->currentPlayerProfile;
+  if (!profile && db) profile = db->Get<PlayerProfile>(kCurrentPlayerProfileName);
+  return profile ? profile->userDisplayName : "Player";
+}
+
+std::string NetworkPlayerDisplayName() {
+  const BackendLink* backend = SessionLinks::Get().backend;
+  return backend ? backend->networkPlayerDisplayName() : std::string();
 }
 
 std::vector<std::string> BoxScoreTexts(const GameStatsContainer& s) {
@@ -163,6 +181,16 @@ void UIManager::SetAnnouncement(std::string_view message) {
     t->text = std::string(message);
     t->gameObject()->SetActive(true);
   }
+}
+
+void UIManager::SetKickDirectionMeter(bool b) {
+  Show(kickDirectionMeter, b);
+  if (GameObject* o = kickDirectionMeter.Get())
+    if (auto* view = o->GetComponent<KickDirectionMeterView>(); view && view->source) view->source->shouldRotate = b;
+}
+
+void UIManager::SetOSI(StateManager* player, bool show) {
+  if (OffScreenIndicator* marker = osi.Get()) marker->Show(player, show);
 }
 
 void UIManager::SetMobileControls(bool b) {

@@ -1,5 +1,5 @@
 // A running match in a real SDL window on a private Xvfb display: what the window shows has
-// both teams' jersey colours at the players' positions, the scoreboard ribbon and the
+// both teams' jersey colours at the players' positions, the scoreboard ribbon's art and the
 // play-select panel the referee opened. Skipped only when Xvfb is missing.
 #include <gtest/gtest.h>
 
@@ -62,14 +62,19 @@ TEST(XvfbMatch, TheWindowShowsBothTeamsTheScoreboardAndThePlaySelectPanel) {
     ASSERT_GT(checked[side], 2) << "side " << side;
     EXPECT_GE(matched[side] * 10, checked[side] * 7) << "side " << side << ": " << matched[side] << " of " << checked[side];
   }
-  // The ribbon (dark, at the top centre) and the open panel (dark, low centre) are on screen,
-  // where the field would be green.
+  // The ribbon (navy with a gold rim, at the top centre) and the open panel (dark, between two
+  // buttons) are on screen, where the field would be green.
   auto dark = [&](int x, int y) {
     const Color32 c = shown.GetPixel32(x, y);
-    return c.g < 40 && c.r < 40;
+    return c.g < 40 && c.r < 40 && c.b > c.r + 10;
   };
-  EXPECT_TRUE(dark(kMatchWidth / 2 - 590, kMatchHeight - 30)) << "scoreboard ribbon";
-  EXPECT_TRUE(dark(kMatchWidth / 2 - 840, kMatchHeight / 2 - 300)) << "play-select panel";
+  auto gold = [&](int x, int y) {
+    const Color32 c = shown.GetPixel32(x, y);
+    return c.r > 200 && c.g > 150 && c.b < 90;
+  };
+  EXPECT_TRUE(dark(kMatchWidth / 2 - 300, kMatchHeight - 89)) << "scoreboard ribbon";
+  EXPECT_TRUE(gold(kMatchWidth / 2 - 300, kMatchHeight - 14)) << "the ribbon's rim";
+  EXPECT_TRUE(dark(kMatchWidth / 2 - 630, kMatchHeight / 2 - 300)) << "play-select panel";
   EXPECT_EQ(ui.homeTeamScoreText->text, std::to_string(m.scene->referee->homeScore));
 }
 

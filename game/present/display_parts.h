@@ -1,0 +1,54 @@
+#pragma once
+// Display pieces that follow the match every frame: the off-screen marker's arrow at the screen
+// edge nearest the steered defender, and the kick meters' pictures following the kick meters
+// the referee presses against.
+#include "engine/core/handle.h"
+#include "engine/ui/graphics.h"
+#include "game/match/field_zones.h"
+#include "game/match/kick_ball.h"
+
+namespace kx {
+
+/// The off-screen marker's picture: an arrow (pointing +x, anchored at the canvas' bottom-left
+/// corner) shown while the match's marker shows, at its place (screen pixels turned into canvas
+/// units) and facing its way.
+class OffScreenMarkerView : public Component {
+ public:
+  Handle<OffScreenIndicator> source;
+  Handle<GameObject> arrow;
+  /// The canvas' reference size, canvas units.
+  Vec2 canvasSize{1920, 1080};
+  void Follow();
+
+ protected:
+  void LateUpdate() override { Follow(); }
+};
+
+/// The power bar's picture: its fill image shows the kick power bar's fill (0..1, from the
+/// bottom) every frame while shown.
+class KickPowerBarView : public Component {
+ public:
+  const KickPowerBar* source = nullptr;
+  Handle<ui::Image> fill;
+  void Follow();
+
+ protected:
+  void LateUpdate() override { Follow(); }
+};
+
+/// The direction meter's picture: a dial opening toward the kick and a needle at the meter's
+/// angle (degrees about z, 0 = straight toward the goal attacked). A meter mirrored for a
+/// kicker facing left (negative x scale) shows the dial and the needle toward -x.
+class KickDirectionMeterView : public Component {
+ public:
+  /// The referee's meter (the display also starts and stops its swing).
+  KickDirectionMeter* source = nullptr;
+  Handle<ui::Image> dial;
+  Handle<GameObject> needle;
+  void Follow();
+
+ protected:
+  void LateUpdate() override { Follow(); }
+};
+
+}  // namespace kx
