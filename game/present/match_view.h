@@ -34,6 +34,9 @@ class MatchView {
   /// set up the teams (after the first frame).
   void BindTeams();
 
+  /// The interface system the display runs in (tests drive it with a UiDriver).
+  ui::UiSystem& uiSystem() { return *uiSystem_; }
+
   PaletteManager* homePalette = nullptr;
   PaletteManager* awayPalette = nullptr;
   UIManager* ui = nullptr;
