@@ -1,6 +1,7 @@
 #include "apps/kxgame/content_rules.h"
 
 #include "game/core/content_check.h"
+#include "game/match/animation_names.h"
 #include "game/match/match_scene.h"
 
 namespace kx {
@@ -12,7 +13,13 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
     for (std::string& problem : CheckMatchContent(loaded)) errors.push_back({"(match content)", "", std::move(problem)});
     return errors;
   };
-  return RunContentCheck(db, out, {matchRules});
+  // Every animation the players play and every parameter they set exists in their animator.
+  const ContentRule animatorRules = [](const AssetDatabase& loaded) {
+    std::vector<AssetError> errors;
+    for (std::string& problem : CheckPlayerAnimator(loaded)) errors.push_back({"(player animator)", "", std::move(problem)});
+    return errors;
+  };
+  return RunContentCheck(db, out, {matchRules, animatorRules});
 }
 
 }  // namespace kx

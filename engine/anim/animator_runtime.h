@@ -30,8 +30,8 @@ class AnimatorRuntime {
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
 
-  /// Jumps to the named state at `normalizedTime` (0 = its start); false (logged) when the
-  /// controller has no such state.
+  /// Jumps to the named state at `normalizedTime` (0 = its start); false when the controller
+  /// has no such state (logged once per name).
   bool Play(std::string_view state, float normalizedTime = 0.f);
   /// Advances the state's time by `dt` seconds x the state's speed, then takes at most one
   /// transition whose conditions hold (the state's own first, then those from "Any").

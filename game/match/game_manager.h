@@ -19,6 +19,8 @@
 
 namespace kx {
 
+class PaletteManager;
+
 class GameManager : public Component, public Referee {
  public:
   /// The single referee; set when it wakes, cleared when it is destroyed.
@@ -44,6 +46,10 @@ class GameManager : public Component, public Referee {
              *homeTeamDefenseParent = nullptr, *awayTeamOffenseParent = nullptr,
              *homeTeamKRParent = nullptr, *awayTeamKRParent = nullptr,
              *homeTeamKickParent = nullptr, *awayTeamKickParent = nullptr;
+  /// Recolour the home and the away players; each player's Init registers his sprite
+  /// renderer with his side's manager. Empty in a match without a view.
+  PaletteManager* homePM = nullptr;
+  PaletteManager* awayPM = nullptr;
   GameStatsContainer* homeStatsContainer = nullptr;
   GameStatsContainer* awayStatsContainer = nullptr;
   Endzone *leftEndzone = nullptr, *rightEndzone = nullptr;

@@ -11,6 +11,9 @@
 
 namespace kx {
 
+class Engine;
+class MatchScene;
+
 struct MatchResult {
   bool finished = false;       ///< the match reached game over
   std::string error;           ///< set when the match could not be built
@@ -39,6 +42,9 @@ struct HeadlessMatchOptions {
   std::int64_t maxFrames = 2'000'000;
   /// Changes to the rules of this match (shorter waits for soak runs); may be empty.
   std::function<void(GameConfiguration&)> adjustRules;
+  /// Called once the scene is built, before its first frame (adds a view's components to
+  /// the players, say); may be empty.
+  std::function<void(Engine&, MatchScene&, const AssetDatabase&)> decorateScene;
 };
 
 /// Plays one match with teams drawn from the content by the seed: the local team (Player1,

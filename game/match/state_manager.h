@@ -185,6 +185,7 @@ class StateManager : public Component {
   Routine PlowTruckTimer(double seconds);
 
   MatchContext* context_;
+  std::unique_ptr<PlayerAnimator> ownAnimator_;  // over the object's Animator, found by Init
   const State* currentState_ = nullptr;
   const State* previousState_ = nullptr;
 };

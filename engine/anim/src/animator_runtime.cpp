@@ -59,7 +59,9 @@ void AnimatorRuntime::ResetTrigger(std::string_view name) {
 bool AnimatorRuntime::Play(std::string_view state, float normalizedTime) {
   const AnimStateDef* s = controller_ ? controller_->FindState(state) : nullptr;
   if (!s) {
-    LogWarning("KX: animator has no state '" + std::string(state) + "'");
+    // Once per name: a match plays the same missing name every down.
+    if (warned_.emplace("state " + std::string(state)).second)
+      LogWarning("KX: animator has no state '" + std::string(state) + "'" + (controller_ ? " in " + controller_->name() : std::string()));
     return false;
   }
   const SpriteClip* clip = s->clip.get();

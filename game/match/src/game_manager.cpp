@@ -8,6 +8,7 @@
 #include "game/core/player_profile.h"
 #include "game/match/game_manager.h"
 #include "game/match/state_manager.h"
+#include "render_bridge.h"
 
 namespace kx {
 
@@ -145,7 +146,10 @@ bool GameManager::AssignTeamToPlayers(Team* team, GameObject* group) {
   return true;
 }
 
-void GameManager::RegisterWithPalette(HomeAway, StateManager&) {}
+void GameManager::RegisterWithPalette(HomeAway side, StateManager& player) {
+  PaletteManager* pm = side == HomeAway::Home ? homePM : awayPM;
+  if (pm && player.sr) render_bridge::AddToPalette(*pm, *player.sr);
+}
 
 const PaletteTexture* GameManager::BigPalette(const Team* t) const {
   const JerseySet* set = t ? t->jerseySet.get() : nullptr;

@@ -51,6 +51,7 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
     result.error = error;
     return result;
   }
+  if (o.decorateScene) o.decorateScene(engine, *scene, db);
   GameManager& ref = *scene->referee;
   Autopilot pilot(ref, o.seed * 7919u + 1);
   scene->input().AddSource(&pilot);

@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/palette/palette_manager.h"
 
 namespace kx::render_bridge {
 
@@ -23,5 +24,7 @@ Vec2 ScreenSize(Engine& engine) {
   const FrameBuffer& f = Renderer2D::Of(engine).Frame();
   return {static_cast<float>(f.Width()), static_cast<float>(f.Height())};
 }
+
+void AddToPalette(PaletteManager& pm, SpriteRenderer& sr) { pm.spriteRenders.emplace_back(&sr); }
 
 }  // namespace kx::render_bridge

@@ -9,6 +9,7 @@
 
 namespace kx {
 class Camera;
+class PaletteManager;
 class SpriteRenderer;
 namespace render_bridge {
 
@@ -19,6 +20,8 @@ Camera* MainCamera(Engine& engine);
 Vec3 WorldToScreen(const Camera& camera, Vec3 world);
 /// The screen (frame) size in pixels.
 Vec2 ScreenSize(Engine& engine);
+/// Appends `sr` to the manager's sprite renderers (bound at its next LoadLUT).
+void AddToPalette(PaletteManager& pm, SpriteRenderer& sr);
 
 }  // namespace render_bridge
 }  // namespace kx

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "game/match/animator_adapter.h"
 #include "game/match/network_player.h"
 #include "game/match/player_state_database.h"
 #include "game/match/referee.h"
@@ -48,6 +49,11 @@ void StateManager::Init() {
       else
         OnBecameInvisible();
     });
+  // The object's animator; a player without one (headless) keeps what he was given.
+  if (auto found = FindObjectAnimator(*gameObject())) {
+    ownAnimator_ = std::move(found);
+    anim = ownAnimator_.get();
+  }
   if (context_->audio) audioSource = context_->audio->CreateSource(*this);
   aiBallCarrierIndicator.present = true;
   aiBallCarrierIndicator.shown = false;

@@ -10,21 +10,15 @@
 #include "engine/ui/controls.h"
 #include "game/core/content_names.h"
 #include "game/match/state_manager.h"
+#include "game/present/player_sprites.h"
 #include "game/present/src/match_view_display.h"
 
 namespace kx {
 namespace {
 
-constexpr float kPixelsPerUnit = 27.f;  // screen pixels per field unit at 1080 rows: 40 units tall
-
-// Draws nearer players (lower y) in front.
-class DepthSort : public Component {
- public:
-  SpriteRenderer* sprite = nullptr;
-  void LateUpdate() override {
-    if (sprite) sprite->sortingOrder = static_cast<int>(-sprite->transform().position().y * 100.f);
-  }
-};
+// Screen pixels per field unit: 24 units over 1080 rows, the 17-unit-wide field (sideline to
+// sideline) with room for the ribbon above it.
+constexpr float kPixelsPerUnit = 45.f;
 
 TexturePtr Art(const AssetDatabase& db, std::string_view name, std::string* error) {
   const ImageAsset* image = db.Get<ImageAsset>(name);
@@ -40,8 +34,7 @@ TexturePtr Art(const AssetDatabase& db, std::string_view name, std::string* erro
 std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, const AssetDatabase& db, LiveMatchPresentation& display,
                                             std::string* error, Input* uiInput) {
   const TexturePtr field = Art(db, "Field", error);
-  const TexturePtr sheet = field ? Art(db, "Player Sheet", error) : nullptr;
-  const TexturePtr ball = sheet ? Art(db, "Ball", error) : nullptr;
+  const TexturePtr ball = field ? Art(db, "Ball", error) : nullptr;
   const TexturePtr base = ball ? Art(db, kBasePaletteName, error) : nullptr;
   if (!base) return nullptr;
   auto view = std::unique_ptr<MatchView>(new MatchView());
@@ -62,7 +55,7 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   view->cameras = engine.CreateObject("Camera Manager")->AddComponent<CameraManager>();
   view->cameras->ballCam = ballCam;
 
-  // The field art: 120 x 53 units, end zones at both ends.
+  // The field art: 120 x 17 units (in bounds between y = -8 and +8), end zones at both ends.
   GameObject* fieldObject = engine.CreateObject("Field Art");
   auto* fieldSprite = fieldObject->AddComponent<SpriteRenderer>();
   fieldSprite->sprite = Sprite::Create({.texture = field, .rect = {0, 0, field->Width(), field->Height()}, .pixelsPerUnit = 4.f});
@@ -70,14 +63,7 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
 
   view->homePalette = engine.CreateObject("Home Palette")->AddComponent<PaletteManager>();
   view->awayPalette = engine.CreateObject("Away Palette")->AddComponent<PaletteManager>();
-  for (StateManager* player : engine.FindObjectsOfType<StateManager>(true)) {
-    GameObject* o = player->gameObject();
-    auto* sprite = o->AddComponent<SpriteRenderer>();
-    sprite->sprite = Sprite::Create({.texture = sheet, .rect = {0, 0, 16, 24}, .pivotY = 0.f, .pixelsPerUnit = 16.f});
-    o->AddComponent<DepthSort>()->sprite = sprite;
-    o->AddComponent<PlayerSkinTag>();
-    (player->homeAway == HomeAway::Home ? view->homePalette : view->awayPalette)->spriteRenders.push_back(sprite);
-  }
+  if (!AddPlayerSprites(engine, *scene.referee, db, view->homePalette, view->awayPalette, error)) return nullptr;
   for (const char* name : {"Kick Ball Visual", "Pass Ball Visual", "Snap Ball"})
     if (GameObject* o = engine.Find(name)) {
       auto* s = o->AddComponent<SpriteRenderer>();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/anim_assets.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame.h"
@@ -41,6 +42,7 @@ struct DrawnMatch {
     RegisterCoreAssetTypes(db);
     RegisterPlayerStateTypes(db);
     RegisterPaletteTypes(db);
+    RegisterAnimAssets(db);
     db.LoadAll();  // other modules' files are reported; what the match needs is checked below
     AssetDatabase::SetCurrent(&db);
     std::vector<Team*> teams = db.All<Team>();

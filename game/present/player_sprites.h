@@ -1,0 +1,22 @@
+#pragma once
+// The drawn players: each player object gets a sprite renderer run by an Animator over the
+// "Player Animator" controller, depth sorting and his roster skin for the palette manager.
+// The players find the animator and register their sprite with their side's palette manager
+// themselves when the referee initialises them (StateManager::Init), so this runs before the
+// match's first frame.
+#include <string>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "game/match/game_manager.h"
+#include "game/palette/palette_manager.h"
+
+namespace kx {
+
+/// Adds the sprite, animator, depth sort and skin tag to every player of `engine` and wires
+/// `home` / `away` into the referee as its palette managers (either may be null). False with
+/// `error` when the content has no usable player animator.
+bool AddPlayerSprites(Engine& engine, GameManager& referee, const AssetDatabase& db, PaletteManager* home, PaletteManager* away,
+                      std::string* error);
+
+}  // namespace kx
