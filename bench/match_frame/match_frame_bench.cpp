@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "engine/anim/anim_assets.h"
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
 #include "game/core/content_check.h"
@@ -41,6 +42,7 @@ struct MatchFrame {
     kx::RegisterCoreAssetTypes(db);
     kx::RegisterPlayerStateTypes(db);
     kx::RegisterPaletteTypes(db);
+    kx::RegisterAnimAssets(db);  // the players' animator
     db.LoadAll();
     kx::AssetDatabase::SetCurrent(&db);
     std::vector<kx::Team*> teams = db.All<kx::Team>();
