@@ -9,6 +9,7 @@
 #include "game/match/state_library.h"
 #include "game/palette/palette_swapper.h"
 #include "game/present/audio_manager.h"
+#include "game/present/particle_effect.h"
 #include "game/realtime/settings.h"
 #include "game/shell/timeline.h"
 
@@ -24,6 +25,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterAnimAssets(db);
   RegisterAudioAssets(db);
   RegisterAudioManagerAssets(db);  // the audio manager's clips
+  RegisterEffectAssets(db);        // the effects manager's weather, reward and power-up effects
   realtime::RegisterRealtimeAssetTypes(db);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "apps/kxgame/asset_types.h"
+#include "apps/kxgame/audio_wiring.h"
 #include "apps/kxgame/core_wiring.h"
 #include "apps/kxgame/options.h"
 #include "apps/kxgame/quick_play.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/app_services.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "engine/storage/app_storage.h"
 #include "engine/ui/ui_system.h"
 #include "apps/kxgame/content_rules.h"
 #include "game/match/headless_match.h"
@@ -83,6 +85,13 @@ int main(int argc, char** argv) {
     return rc;
   }
 
+  // The player's stored volumes in a window; headless runs keep 0 dB and touch no store
+  // (opened before the engine, which reads it until its managers go).
+  std::unique_ptr<kx::AppStorage> storage;
+  if (window) {
+    storage = kx::AppStorage::Open({}, &error);
+    if (!storage) kx::LogWarning("KX: stored volumes not read: " + error);
+  }
   kx::EngineConfig config;
   config.fixedFrameTime = window == nullptr;
   // Headless runs repeat exactly; a person gets different draws every run.
@@ -107,6 +116,7 @@ int main(int argc, char** argv) {
 
   kx::SceneFlowContent content;
   kx::AddCoreManagers(content, db);
+  kx::AddAudioManagers(content, db, storage ? &storage->Prefs() : nullptr);
   kx::ConnectDisconnectNotice();
   kx::RegisterSceneFlow(engine, db, content);
   // The realtime main-thread dispatcher makes its object once the first scene is in.

@@ -1,11 +1,13 @@
 #include "apps/kxgame/quick_play.h"
 
 #include "apps/kxgame/asset_types.h"
+#include "apps/kxgame/audio_wiring.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/app_loop.h"
+#include "engine/storage/app_storage.h"
 #include "game/match/headless_match.h"
 #include "game/match/match_host.h"
 #include "game/match/match_scene.h"
@@ -42,10 +44,15 @@ int RunQuickPlay(AssetDatabase& db, Window* window, std::uint64_t seed, std::int
   host.playerTeam = &local;
   host.opponentTeam = &opponent;
 
+  // The volumes the player stored (the store outlives the engine that reads it).
+  std::string storageError;
+  std::unique_ptr<AppStorage> storage = AppStorage::Open({}, &storageError);
+  if (!storage) LogWarning("KX: stored volumes not read: " + storageError);
   EngineConfig ec;
   ec.fixedFrameTime = false;
   ec.seed = seed;
   Engine engine(ec);
+  CreateAudioManagers(engine, db, storage ? &storage->Prefs() : nullptr);  // before the view connects them
   LiveMatchPresentation display;
   MatchSceneConfig sc;
   sc.host = &host;

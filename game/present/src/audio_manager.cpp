@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/match/state_manager.h"
+#include "game/present/particle_effect.h"
 
 namespace kx {
 
@@ -225,8 +226,26 @@ void FXManager::PlayRewardEffect(const Handle<GameObject>& effect) {
 
 void FXManager::PlayDiamondRewardEffect() { PlayRewardEffect(daimondRewardFX); }
 
-void FXManager::SpawnSpeedBoost(StateManager& player) { (void)player; }
-void FXManager::SpawnPlowTruck(StateManager& player) { (void)player; }
+namespace {
+
+// A copy of an effect template playing under the player; it removes itself when done.
+void SpawnUnder(const Handle<GameObject>& effect, StateManager& player) {
+  GameObject* source = effect.Get();
+  const ParticleEffect* look = source ? source->GetComponent<ParticleEffect>() : nullptr;
+  if (!look) return;
+  GameObject* o = player.engine().CreateObject(source->name(), player.gameObject());
+  o->SetActive(false);  // starts once it has its look
+  auto* copy = o->AddComponent<ParticleEffect>();
+  copy->def = look->def;
+  copy->texture = look->texture;
+  copy->seed = look->seed;
+  o->SetActive(true);
+}
+
+}  // namespace
+
+void FXManager::SpawnSpeedBoost(StateManager& player) { SpawnUnder(speedBoostSFX, player); }
+void FXManager::SpawnPlowTruck(StateManager& player) { SpawnUnder(plowTruckSFX, player); }
 
 void FXManager::Awake() { SessionLinks::Get().effects = this; }
 
