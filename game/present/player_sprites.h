@@ -15,7 +15,8 @@ namespace kx {
 
 /// Adds the sprite, animator, depth sort and skin tag to every player of `engine` and wires
 /// `home` / `away` into the referee as its palette managers (either may be null). False with
-/// `error` when the content has no usable player animator.
+/// `error` (nothing added) when the content has no usable player animator or the referee has
+/// already set up the players.
 bool AddPlayerSprites(Engine& engine, GameManager& referee, const AssetDatabase& db, PaletteManager* home, PaletteManager* away,
                       std::string* error);
 

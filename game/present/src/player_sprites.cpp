@@ -27,9 +27,16 @@ bool AddPlayerSprites(Engine& engine, GameManager& referee, const AssetDatabase&
     if (error) *error = "no animator controller \"" + std::string(kPlayerAnimatorName) + "\" for the players";
     return false;
   }
+  const std::vector<StateManager*> players = engine.FindObjectsOfType<StateManager>(true);
+  for (const StateManager* player : players)
+    if (player->isInit) {
+      // Init has already looked for the animator and registered with the palettes.
+      if (error) *error = "the players are set up already: their sprites must be added before the match's first frame";
+      return false;
+    }
   referee.homePM = home;
   referee.awayPM = away;
-  for (StateManager* player : engine.FindObjectsOfType<StateManager>(true)) {
+  for (StateManager* player : players) {
     GameObject* o = player->gameObject();
     auto* sprite = o->AddComponent<SpriteRenderer>();
     // A player facing -x stands in a group of x scale -1, which mirrors his sprite.

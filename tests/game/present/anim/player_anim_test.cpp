@@ -241,6 +241,16 @@ TEST(PlayerSprites, DrawnPlayersRunTheirAnimatorMirroredWhenFacingLeft) {
   EXPECT_EQ(right, 11);
 }
 
+TEST(PlayerSprites, AreRefusedOnceThePlayersAreSetUp) {
+  testing::DrawnMatch m;
+  ASSERT_TRUE(m.Build());  // the first frame has run: the referee set up the players
+  std::string error;
+  EXPECT_FALSE(AddPlayerSprites(m.engine, *m.scene->referee, m.db, nullptr, nullptr, &error));
+  EXPECT_NE(error.find("before the match's first frame"), std::string::npos) << error;
+  EXPECT_EQ(m.scene->referee->homePM, m.view->homePalette);  // the view's wiring stays
+  EXPECT_EQ(m.engine.FindObjectsOfType<Animator>(true).size(), 88u);
+}
+
 // Also: over a whole match no player is asked for a state or parameter his animator lacks.
 TEST(PlayerSprites, AnimatorsDoNotChangeTheMatch) {
   HeadlessMatchOptions o;
