@@ -10,6 +10,7 @@
 #include "game/palette/palette_swapper.h"
 #include "game/present/audio_manager.h"
 #include "game/present/particle_effect.h"
+#include "game/present/overlay_scene.h"
 #include "game/realtime/settings.h"
 #include "game/shell/timeline.h"
 
@@ -26,6 +27,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterAudioAssets(db);
   RegisterAudioManagerAssets(db);  // the audio manager's clips
   RegisterEffectAssets(db);        // the effects manager's weather, reward and power-up effects
+  RegisterOverlayAssetTypes(db);   // the match's cut-scenes
   realtime::RegisterRealtimeAssetTypes(db);
 }
 

@@ -3,6 +3,7 @@
 #include "game/core/content_check.h"
 #include "game/match/animation_names.h"
 #include "game/match/match_scene.h"
+#include "game/present/overlay_scene.h"
 
 namespace kx {
 
@@ -19,7 +20,13 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
     for (std::string& problem : CheckPlayerAnimator(loaded)) errors.push_back({"(player animator)", "", std::move(problem)});
     return errors;
   };
-  return RunContentCheck(db, out, {matchRules, animatorRules});
+  // Every cut-scene the referee plays, as long as it waits for it.
+  const ContentRule overlayRules = [](const AssetDatabase& loaded) {
+    std::vector<AssetError> errors;
+    for (std::string& problem : CheckOverlayContent(loaded)) errors.push_back({"(overlay scenes)", "", std::move(problem)});
+    return errors;
+  };
+  return RunContentCheck(db, out, {matchRules, animatorRules, overlayRules});
 }
 
 }  // namespace kx

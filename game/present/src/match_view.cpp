@@ -11,6 +11,7 @@
 #include "game/core/content_names.h"
 #include "game/match/state_manager.h"
 #include "game/present/player_sprites.h"
+#include "game/present/src/match_view_overlays.h"
 #include "game/present/src/match_view_display.h"
 
 namespace kx {
@@ -89,6 +90,7 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   display.findTarget = [&engine](std::string_view name) {
     return engine.Find(name == "LineOfScrimmage" ? std::string_view("Line Of Scrimmage") : name == "PassBall" ? std::string_view("Pass Ball") : name);
   };
+  BuildMatchOverlays(engine, scene, db, *view, display, *camera);
   return view;
 }
 

@@ -20,6 +20,7 @@
 #include "game/match/state_manager.h"
 #include "game/palette/palette_swapper.h"
 #include "game/present/match_view.h"
+#include "game/present/overlay_scene.h"
 
 namespace kx::testing {
 
@@ -43,6 +44,7 @@ struct DrawnMatch {
     RegisterPlayerStateTypes(db);
     RegisterPaletteTypes(db);
     RegisterAnimAssets(db);
+    RegisterOverlayAssetTypes(db);
     db.LoadAll();  // other modules' files are reported; what the match needs is checked below
     AssetDatabase::SetCurrent(&db);
     std::vector<Team*> teams = db.All<Team>();
