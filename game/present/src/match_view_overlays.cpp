@@ -16,7 +16,7 @@ constexpr int kOverlaySorting = 200000;
 // Scenes are authored for a view 40 units tall.
 constexpr float kSceneHalfHeight = 20.f;
 
-// The overlays' own random stream (the easter-egg draws), taken from the match's.
+// The overlays' own random stream (the easter-egg draws).
 class OverlayRandom : public Component {
  public:
   Random random;
@@ -50,7 +50,9 @@ OverlayAnimationHandler* BuildMatchOverlays(Engine& engine, MatchScene& scene, c
   fit->Fit();
   auto* handler = stage->AddComponent<OverlayAnimationHandler>();
   auto* rng = stage->AddComponent<OverlayRandom>();
-  rng->random = scene.random().Stream();
+  // Seeded from a copy of the match's stream, so the match's own draws stay as they were.
+  Random copy = scene.random();
+  rng->random = copy.Stream();
   handler->random = &rng->random;
   handler->palettes = &db;
   handler->display = view.ui;
