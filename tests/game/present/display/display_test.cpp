@@ -172,6 +172,13 @@ TEST(OffScreenMarkerDisplayTest, TheArrowSitsInsideTheEdgeNearestThePlayerAndHid
   ui.SetOSI(nullptr, true);
   m.engine.RunFrame();
   EXPECT_FALSE(arrow->activeInHierarchy());
+  // The referee's hide (end of a play, start of a selection) reaches the marker.
+  ui.SetOSI(p, true);
+  m.engine.RunFrame();
+  ASSERT_TRUE(arrow->activeInHierarchy());
+  m.display.SetOSI(false);
+  m.engine.RunFrame();
+  EXPECT_FALSE(arrow->activeInHierarchy());
   ref.currentControlledDefender = nullptr;
 }
 

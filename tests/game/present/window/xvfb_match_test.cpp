@@ -76,6 +76,9 @@ TEST(XvfbMatch, TheWindowShowsBothTeamsTheScoreboardAndThePlaySelectPanel) {
   EXPECT_TRUE(gold(kMatchWidth / 2 - 300, kMatchHeight - 14)) << "the ribbon's rim";
   EXPECT_TRUE(dark(kMatchWidth / 2 - 630, kMatchHeight / 2 - 300)) << "play-select panel";
   EXPECT_EQ(ui.homeTeamScoreText->text, std::to_string(m.scene->referee->homeScore));
+  // The selection countdown runs above the panel.
+  ASSERT_TRUE(ui.playSelectionTimerText->gameObject()->activeInHierarchy());
+  EXPECT_EQ(ui.playSelectionTimerText->text.rfind("...", 0), 0u) << ui.playSelectionTimerText->text;
 }
 
 }  // namespace
