@@ -36,15 +36,17 @@ class KickPowerBarView : public Component {
   void LateUpdate() override { Follow(); }
 };
 
-/// The direction meter's picture: a dial opening toward the kick and a needle at the meter's
-/// angle (degrees about z, 0 = straight toward the goal attacked). A meter mirrored for a
-/// kicker facing left (negative x scale) shows the dial and the needle toward -x.
+/// The direction meter's picture: a dial opening toward the kick, a needle at the meter's angle
+/// (degrees about z, 0 = straight toward the goal attacked) and the two edges of the window of
+/// angles that reach the target (from the upper edge `sliderRotation` down by `sliderValue` of
+/// a turn). A meter mirrored for a kicker facing left (negative x scale) shows them toward -x.
 class KickDirectionMeterView : public Component {
  public:
   /// The referee's meter (the display also starts and stops its swing).
   KickDirectionMeter* source = nullptr;
   Handle<ui::Image> dial;
   Handle<GameObject> needle;
+  Handle<GameObject> upperEdge, lowerEdge;
   void Follow();
 
  protected:

@@ -30,7 +30,12 @@ void KickDirectionMeterView::Follow() {
   if (!source) return;
   const bool left = source->transform().localScale.x < 0;
   if (ui::Image* d = dial.Get()) d->gameObject()->transform().localScale.x = left ? -1.f : 1.f;
-  if (GameObject* n = needle.Get()) n->transform().localRotation = left ? 180.f - source->arrowAngle : source->arrowAngle;
+  auto turn = [left](const Handle<GameObject>& o, float angle) {
+    if (GameObject* g = o.Get()) g->transform().localRotation = left ? 180.f - angle : angle;
+  };
+  turn(needle, source->arrowAngle);
+  turn(upperEdge, source->sliderRotation);
+  turn(lowerEdge, source->sliderRotation - source->sliderValue * 360.f);
 }
 
 }  // namespace kx

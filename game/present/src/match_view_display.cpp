@@ -155,9 +155,15 @@ void BuildKickMeters(UIManager* ui, GameObject* root, DisplayArt& art, GameManag
   Place(meter->GetComponent<ui::RectTransform>(), {20, -300}, {200, 200}, kCentre);
   ui::Image* dial = AddImage(meter, "Dial", {0, 0}, {96, 192}, art("UI Kick Direction Dial"));
   dial->rectTransform()->pivot = {0, 0.5f};
+  auto* view = meter->AddComponent<KickDirectionMeterView>();
+  const SpritePtr edge = art("UI Kick Direction Window Edge");
+  for (Handle<GameObject>* slot : {&view->upperEdge, &view->lowerEdge}) {
+    ui::Image* line = AddImage(meter, slot == &view->upperEdge ? "Window Upper" : "Window Lower", {0, 0}, {92, 4}, edge);
+    line->rectTransform()->pivot = {0, 0.5f};
+    *slot = line->gameObject();
+  }
   ui::Image* needle = AddImage(meter, "Needle", {0, 0}, {88, 16}, art("UI Kick Direction Needle"));
   needle->rectTransform()->pivot = {0, 0.5f};
-  auto* view = meter->AddComponent<KickDirectionMeterView>();
   view->source = referee ? referee->kickDirectionMeter : nullptr;
   view->dial = dial;
   view->needle = needle->gameObject();

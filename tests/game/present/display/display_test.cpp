@@ -99,6 +99,12 @@ TEST(KickMeterDisplayTest, ThePicturesFollowTheRefereesMeters) {
   // -x for a kicker facing left; hiding it stops the swing.
   ui.SetKickDirectionMeter(true);
   EXPECT_TRUE(meter.shouldRotate);
+  // The window of angles that reach the target: 5 degrees above straight down to 5 below.
+  meter.sliderRotation = 5;
+  meter.sliderValue = 10.f / 360.f;
+  const GameObject* upper = ui::FindChild(meterView, "Window Upper");
+  const GameObject* lower = ui::FindChild(meterView, "Window Lower");
+  ASSERT_TRUE(upper && lower);
   const GameObject* needle = ui::FindChild(meterView, "Needle");
   const auto* dial = ui::FindChild<ui::Image>(meterView, "Dial");
   ASSERT_TRUE(needle && dial);
@@ -111,6 +117,8 @@ TEST(KickMeterDisplayTest, ThePicturesFollowTheRefereesMeters) {
       EXPECT_FLOAT_EQ(needle->transform().localRotation, expected) << "facing " << facing << " frame " << i;
     }
     EXPECT_EQ(dial->gameObject()->transform().localScale.x, facing > 0 ? 1.f : -1.f);
+    EXPECT_NEAR(upper->transform().localRotation, facing > 0 ? 5.f : 175.f, 1e-4f);
+    EXPECT_NEAR(lower->transform().localRotation, facing > 0 ? -5.f : 185.f, 1e-4f);
   }
   ui.SetKickDirectionMeter(false);
   ui.SetKickPowerBar(false);
