@@ -176,18 +176,40 @@ void ParticleEffect::Step(float dt) {
 }
 
 void ParticleEffect::Draw(Canvas& canvas) const {
-  Quad q;
-  q.texture = texture.get();
-  if (texture) Canvas::SetFullTexture(q, *texture);
   const float w = def.size[0] * 0.5f, h = def.size[1] * 0.5f;
+  auto tintOf = [this](const Particle& p) {
+    Color c = def.color;
+    if (p.life > 0) c.a *= std::clamp(1.f - p.age / p.life, 0.f, 1.f);
+    return c;
+  };
+  if (texture) {
+    Quad q;
+    q.texture = texture.get();
+    Canvas::SetFullTexture(q, *texture);
+    for (const Particle& p : particles_) {
+      q.tint = tintOf(p);
+      q.x0 = p.x - w;
+      q.x1 = p.x + w;
+      q.y0 = p.y - h;
+      q.y1 = p.y + h;
+      canvas.Draw(q);
+    }
+    return;
+  }
+  // Plain particles are a few pixels each: blended straight into the frame rows, since a
+  // quad's set-up costs more than its pixels (heavy rain is hundreds of them). Same coverage
+  // rule as a quad: a pixel whose centre lies inside the rect.
+  FrameBuffer& frame = canvas.Frame();
+  const int fw = frame.Width(), fh = frame.Height();
   for (const Particle& p : particles_) {
-    q.tint = def.color;
-    if (p.life > 0) q.tint.a *= std::clamp(1.f - p.age / p.life, 0.f, 1.f);
-    q.x0 = p.x - w;
-    q.x1 = p.x + w;
-    q.y0 = p.y - h;
-    q.y1 = p.y + h;
-    canvas.Draw(q);
+    const int x0 = std::max(0, static_cast<int>(std::ceil(p.x - w - 0.5f)));
+    const int x1 = std::min(fw, static_cast<int>(std::ceil(p.x + w - 0.5f)));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(p.y - h - 0.5f)));
+    const int y1 = std::min(fh, static_cast<int>(std::ceil(p.y + h - 0.5f)));
+    if (x0 >= x1 || y0 >= y1) continue;
+    const Color32 c = ToColor32(tintOf(p));
+    if (c.a == 0) continue;
+    for (int y = y0; y < y1; ++y) BlendColorSpan(c, frame.Row(y) + x0, x1 - x0);
   }
 }
 

@@ -3,6 +3,12 @@
 // player that remove themselves.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "game/match/state_manager.h"
@@ -107,6 +113,47 @@ TEST(EffectsTest, APowerUpTrailPlaysUnderThePlayerAndRemovesItself) {
   EXPECT_EQ(w.Lit(), 0);
   // The templates stay for the next power-up.
   EXPECT_TRUE(EffectOf(w.fx->speedBoostSFX));
+}
+
+TEST(EffectsTest, ABrokenEffectNamesItsFileAndField) {
+  const auto root = std::filesystem::temp_directory_path() / ("kx_effects_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "fx");
+  const nlohmann::json goodEffect = {{"type", "ParticleEffect"}, {"name", "Rain"}, {"emit", "fall"}, {"count", 10}};
+  nlohmann::json goodTable = {{"type", "FXManagerEffects"}, {"name", "FX Manager Effects"}, {"gameEffects", {"Rain"}}};
+  for (const char* f : {"expRewardFX", "creditRewardFX", "daimondRewardFX", "snowRewardFX", "RecJuiceRewardFX", "plowTruckSFX", "speedBoostSFX"})
+    goodTable[f] = "Rain";
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json& effect, nlohmann::json& table)> breakIt;
+    const char* file;
+    const char* field;
+  } cases[] = {
+      {"nothing wrong", [](auto&, auto&) {}, "", ""},
+      {"unknown emit", [](auto& e, auto&) { e["emit"] = "drizzle"; }, "fx/rain.json", "emit"},
+      {"no particles", [](auto& e, auto&) { e["count"] = 0; }, "fx/rain.json", "count"},
+      {"speeds reversed", [](auto& e, auto&) { e["speed"] = {300, 100}; }, "fx/rain.json", "speed"},
+      {"burst without a lifetime", [](auto& e, auto&) { e["emit"] = "burst"; e["lifetime"] = 0; }, "fx/rain.json", "lifetime"},
+      {"unknown field", [](auto& e, auto&) { e["colour"] = {1, 1, 1, 1}; }, "fx/rain.json", "colour"},
+      {"effect left out", [](auto&, auto& t) { t.erase("speedBoostSFX"); }, "fx/fx_manager.json", "speedBoostSFX"},
+      {"unknown effect", [](auto&, auto& t) { t["gameEffects"] = {"Rian"}; }, "fx/fx_manager.json", "gameEffects"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json effect = goodEffect, table = goodTable;
+    c.breakIt(effect, table);
+    std::ofstream(root / "fx/rain.json") << effect.dump();
+    std::ofstream(root / "fx/fx_manager.json") << table.dump();
+    AssetDatabase db(root);
+    RegisterEffectAssets(db);
+    const LoadReport report = db.LoadAll();
+    if (*c.file == 0) {
+      EXPECT_TRUE(report.ok()) << report.ToString();
+      continue;
+    }
+    bool named = false;
+    for (const AssetError& e : report.errors) named |= e.file == c.file && e.field.find(c.field) != std::string::npos;
+    EXPECT_TRUE(named) << c.what << ": " << report.ToString();
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
