@@ -31,6 +31,8 @@ TEST(DrawnOverlays, TheWeatherAndTheIntroductionShowOverTheFieldInTheTeamsBigPal
   ASSERT_TRUE(m.Build());
   OverlayAnimationHandler* overlays = m.display.overlays;
   ASSERT_TRUE(overlays);
+  // The referee gave the overlay's first figures mixed skin tones as the match started.
+  EXPECT_EQ(overlays->homePaletteManager->chosenSkinColor, SkinColor::Random);
   GameManager& ref = *m.scene->referee;
   Renderer2D::Of(m.engine).SetAutoRender(false);
   auto seconds = [&](double s) {
