@@ -1,12 +1,17 @@
 #pragma once
-// A console reporter that keeps each benchmark's time per iteration (the least over its
-// repetitions: other work on the machine only ever adds time), so a program can print its
-// measurement as a ratio to the baseline measured in the same run.
+// Ratios of a measurement to a baseline measured in the same run.
+//
+// The Google Benchmark table gives each one's time per iteration. The goal line comes from a
+// paired measurement: the two are timed in alternation, a short batch each, many rounds, and
+// the median of the per-round ratios is reported, so load from other work on the machine
+// (which comes and goes within a run) falls on both alike.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,60 +19,70 @@
 
 namespace kx::bench {
 
-class RatioReporter : public benchmark::ConsoleReporter {
+/// A plain copy of one frame of `width` x `height` texels (the baseline).
+class FrameCopy {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-        auto [it, added] = seconds.emplace(r.run_name.function_name, t);
-        if (!added && t < it->second) it->second = t;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  /// Prints "<label> = ratio (goal <= goal): met / NOT met" when both were measured.
-  void PrintRatio(const std::string& measured, const std::string& baseline, const char* label, double goal) const {
-    const auto m = seconds.find(measured), b = seconds.find(baseline);
-    if (m == seconds.end() || b == seconds.end() || b->second <= 0) return;
-    const double ratio = m->second / b->second;
-    std::printf("%s = %.2f (goal <= %.2f): %s\n", label, ratio, goal, ratio <= goal ? "met" : "NOT met");
-  }
-  std::map<std::string, double> seconds;
-};
-
-/// The baseline: a plain copy of one frame of `width` x `height` texels.
-inline void CopyFrame(benchmark::State& state, int width, int height) {
-  std::vector<kx::Color32> a(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kx::Color32{1, 2, 3, 255}), b(a.size());
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size() * sizeof(kx::Color32));
-    benchmark::DoNotOptimize(b.data());
+  FrameCopy(int width, int height)
+      : a_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kx::Color32{1, 2, 3, 255}), b_(a_.size()) {}
+  void operator()() {
+    std::memcpy(b_.data(), a_.data(), a_.size() * sizeof(kx::Color32));
+    benchmark::DoNotOptimize(b_.data());
     benchmark::ClobberMemory();
   }
-}
 
-/// Runs the registered benchmarks and prints measured / baseline against the goal.
-inline int RunWithRatio(int argc, char** argv, const std::string& measured, const std::string& baseline, const char* label,
-                        double goal) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio(measured, baseline, label, goal);
-  benchmark::Shutdown();
-  return 0;
-}
-
-struct RatioGoal {
-  std::string measured;
-  const char* label;
-  double goal;
+ private:
+  std::vector<kx::Color32> a_, b_;
 };
 
-/// As RunWithRatio, for several measurements against one baseline.
-inline int RunWithRatios(int argc, char** argv, const std::string& baseline, const std::vector<RatioGoal>& goals) {
+/// The baseline as a benchmark.
+inline void CopyFrame(benchmark::State& state, int width, int height) {
+  FrameCopy copy(width, height);
+  for (auto _ : state) copy();
+}
+
+/// Median over `rounds` of (time of `batch` calls of `measured`) / (time of `batch` calls of
+/// `baseline`), the two timed back to back in alternating order, each batch after one untimed
+/// call.
+inline double PairedRatio(const std::function<void()>& measured, const std::function<void()>& baseline, int rounds = 41, int batch = 10) {
+  using Clock = std::chrono::steady_clock;
+  auto time = [batch](const std::function<void()>& f) {
+    f();  // untimed: its data back in the caches after the other one ran, as in the table
+    const auto t0 = Clock::now();
+    for (int i = 0; i < batch; ++i) f();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  std::vector<double> ratios;
+  for (int r = 0; r < rounds; ++r) {
+    double m, b;
+    if (r % 2 == 0) {
+      m = time(measured);
+      b = time(baseline);
+    } else {
+      b = time(baseline);
+      m = time(measured);
+    }
+    if (b > 0) ratios.push_back(m / b);
+  }
+  if (ratios.empty()) return 0;
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
+/// Prints "<label> = ratio (goal <= goal): met / NOT met".
+inline void PrintRatio(const char* label, double ratio, double goal) {
+  std::printf("%s = %.2f (paired, goal <= %.2f): %s\n", label, ratio, goal, ratio <= goal ? "met" : "NOT met");
+}
+
+/// Runs the registered benchmarks (the table), then the paired measurements for the goal lines.
+struct RatioGoal {
+  const char* label;
+  std::function<void()> measured;
+  double goal;
+};
+inline int RunWithRatios(int argc, char** argv, const std::function<void()>& baseline, const std::vector<RatioGoal>& goals) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const RatioGoal& g : goals) reporter.PrintRatio(g.measured, baseline, g.label, g.goal);
+  benchmark::RunSpecifiedBenchmarks();
+  for (const RatioGoal& g : goals) PrintRatio(g.label, PairedRatio(g.measured, baseline), g.goal);
   benchmark::Shutdown();
   return 0;
 }

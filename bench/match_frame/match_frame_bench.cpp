@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,29 +95,47 @@ struct MatchFrame {
   ~MatchFrame() { kx::AssetDatabase::SetCurrent(nullptr); }
 };
 
-void Measure(benchmark::State& state, bool playSelect) {
-  MatchFrame frame(playSelect);
-  state.SetLabel(frame.what);
-  for (auto _ : state) {
-    frame.renderer->Render();
-    benchmark::DoNotOptimize(frame.renderer->Frame().Pixels().data());
-    benchmark::ClobberMemory();
+// One match at a time (the match's managers are single instances: a second copy would stand
+// down), kept while the same kind is asked for again.
+std::unique_ptr<MatchFrame> current;
+bool currentKind = false;
+MatchFrame& Frame(bool playSelect) {
+  if (!current || currentKind != playSelect) {
+    current.reset();
+    current = std::make_unique<MatchFrame>(playSelect);
+    currentKind = playSelect;
   }
+  return *current;
+}
+
+void Draw(MatchFrame& frame) {
+  frame.renderer->Render();
+  benchmark::DoNotOptimize(frame.renderer->Frame().Pixels().data());
+  benchmark::ClobberMemory();
+}
+
+void Measure(benchmark::State& state, bool playSelect) {
+  MatchFrame& frame = Frame(playSelect);
+  state.SetLabel(frame.what);
+  for (auto _ : state) Draw(frame);
 }
 
 void BM_MatchFrame(benchmark::State& state) { Measure(state, true); }
-BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond);
 
 void BM_MatchFrameInPlay(benchmark::State& state) { Measure(state, false); }
-BENCHMARK(BM_MatchFrameInPlay)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_MatchFrameInPlay)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFrame(benchmark::State& state) { kx::bench::CopyFrame(state, kx::kMatchWidth, kx::kMatchHeight); }
-BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return kx::bench::RunWithRatios(argc, argv, "BM_CopyFrame",
-                                  {{"BM_MatchFrame", "match frame (play select) / copy", 4.0},
-                                   {"BM_MatchFrameInPlay", "match frame (in play) / copy", 4.0}});
+  kx::bench::FrameCopy copy(kx::kMatchWidth, kx::kMatchHeight);
+  const int rc = kx::bench::RunWithRatios(argc, argv, std::ref(copy),
+                                          {{"match frame (in play) / copy", [] { Draw(Frame(false)); }, 4.0},
+                                           {"match frame (play select) / copy", [] { Draw(Frame(true)); }, 4.0}});
+  current.reset();
+  return rc;
 }

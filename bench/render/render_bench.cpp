@@ -2,9 +2,8 @@
 // Goal: the frame costs at most 4 times the copy (printed as a ratio after the run).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-#include <map>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,13 +56,20 @@ struct Scene {
   }
 };
 
+std::unique_ptr<Scene> scene;
+Scene& TheScene() {
+  if (!scene) scene = std::make_unique<Scene>();
+  return *scene;
+}
+
+void Draw() {
+  TheScene().renderer->Render();
+  benchmark::DoNotOptimize(TheScene().renderer->Frame().Pixels().data());
+  benchmark::ClobberMemory();
+}
+
 void BM_RenderFrame(benchmark::State& state) {
-  Scene scene;
-  for (auto _ : state) {
-    scene.renderer->Render();
-    benchmark::DoNotOptimize(scene.renderer->Frame().Pixels().data());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) Draw();
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
@@ -72,4 +78,9 @@ BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return kx::bench::RunWithRatio(argc, argv, "BM_RenderFrame", "BM_CopyFrame", "frame / copy", 4.0); }
+int main(int argc, char** argv) {
+  kx::bench::FrameCopy copy(kWidth, kHeight);
+  const int rc = kx::bench::RunWithRatios(argc, argv, std::ref(copy), {{"frame / copy", [] { Draw(); }, 4.0}});
+  scene.reset();
+  return rc;
+}

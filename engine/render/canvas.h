@@ -59,6 +59,7 @@ class Canvas {
   void DrawGeneral(const Setup& s);
   void DrawFast(const Setup& s);
   void WriteRow(int y, const Color32* texels, int kind, const Setup& s, bool clearing);
+  void ClearRows(int y0, int y1);
 
   FrameBuffer* frame_;
   const Material* default_material_ = nullptr;
@@ -66,7 +67,9 @@ class Canvas {
   bool clear_pending_ = false;
   Color32 clear_{};
   std::vector<int> columns_;
+  std::vector<int> col_runs_;  // (texel column, screen columns) pairs of a magnified draw
   std::vector<int> rows_;
+  std::vector<Color32> clear_row_;
   std::vector<Color32> in_;
   std::vector<Color32> out_;
 };

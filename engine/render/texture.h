@@ -68,6 +68,8 @@ class Texture {
   std::span<const Color32> Uploaded() const { return uploaded_; }
   /// Counts Apply calls; lets holders of derived data notice a new upload.
   std::uint64_t UploadCount() const { return uploads_; }
+  /// True when every uploaded texel has alpha 255 (worked out once per upload).
+  bool UploadedOpaque() const;
 
   /// Point sample of the uploaded copy at texture coordinates u, v in 0..1 (v = 0 bottom),
   /// clamped to the edge.
@@ -86,6 +88,8 @@ class Texture {
   std::vector<Color32> texels_;
   std::vector<Color32> uploaded_;
   std::uint64_t uploads_ = 0;
+  mutable std::uint64_t opaque_upload_ = ~std::uint64_t{0};  // upload the flag below is for
+  mutable bool opaque_ = false;
 
   friend bool CopyTexture(const Texture& src, Texture& dst);
 };

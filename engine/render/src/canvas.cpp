@@ -12,6 +12,7 @@ namespace kx {
 namespace {
 
 constexpr int kBandTexels = 8192;  // source/output band kept small enough for the cache
+constexpr std::size_t kSlack = 8;  // room after a band for the run fill's last stores
 
 const Material& FallbackMaterial() {
   static const Material m(FindShader(kSpriteDefaultShader));
@@ -52,23 +53,29 @@ inline void BlendPixel(Color32 s, Color32& d) {
 
 void BlendSpan(const Color32* src, Color32* dst, int count) {
   // Sprites are mostly fully opaque or fully clear: test eight texels at a time and copy or
-  // skip the whole group; only mixed groups blend texel by texel.
+  // skip the whole group; runs of mixed groups are blended together.
   constexpr int kGroup = 8;
-  int i = 0;
-  for (; i + kGroup <= count; i += kGroup) {
+  auto kind = [src](int i) {  // 0 clear, 1 mixed, 2 opaque
     unsigned all = 255, any = 0;
     for (int k = 0; k < kGroup; ++k) {
       all &= src[i + k].a;
       any |= src[i + k].a;
     }
-    if (all == 255) {
+    return all == 255 ? 2 : any != 0 ? 1 : 0;
+  };
+  int i = 0;
+  while (i + kGroup <= count) {
+    const int k = kind(i);
+    if (k == 2) {
       std::memcpy(dst + i, src + i, kGroup * sizeof(Color32));
-    } else if (any != 0) {
-      if (detail::BlendTexels(src + i, dst + i, kGroup) == kGroup) continue;
-      for (int k = i; k < i + kGroup; ++k) {
-        if (src[k].a == 255) dst[k] = src[k];
-        else if (src[k].a != 0) BlendPixel(src[k], dst[k]);
-      }
+      i += kGroup;
+    } else if (k == 0) {
+      i += kGroup;
+    } else {
+      int end = i + kGroup;
+      while (end + kGroup <= count && kind(end) == 1) end += kGroup;
+      i += static_cast<int>(detail::BlendTexels(src + i, dst + i, static_cast<std::size_t>(end - i)));
+      for (; i < end; ++i) BlendPixel(src[i], dst[i]);
     }
   }
   for (; i < count; ++i) {
@@ -104,6 +111,7 @@ struct Canvas::Setup {
   float v_scale = 0.f;
   int row_lo = 0, row_hi = 0;
   bool contiguous = false;
+  bool runs = false;  // gather from col_runs_
 
   // Texel row of screen row y.
   int RowAt(int y) const { return TexelAt(static_cast<float>(y) + 0.5f, q.y0, v_scale, q.v0, row_lo, row_hi); }
@@ -118,6 +126,18 @@ void Canvas::FinishClear() {
   if (!clear_pending_) return;
   clear_pending_ = false;
   frame_->Clear(clear_);
+}
+
+// Screen rows [y0, y1) to the clear colour: one row is made once, the rest are block copies.
+void Canvas::ClearRows(int y0, int y1) {
+  const std::size_t width = static_cast<std::size_t>(frame_->Width());
+  if (clear_row_.size() != width || clear_row_.empty() || !(clear_row_[0] == clear_)) clear_row_.assign(width, clear_);
+  const Color32 c = clear_;
+  const bool bytes = c.r == c.g && c.g == c.b && c.b == c.a;
+  for (int y = y0; y < y1; ++y) {
+    if (bytes) std::memset(static_cast<void*>(frame_->Row(y)), c.r, width * sizeof(Color32));
+    else std::memcpy(frame_->Row(y), clear_row_.data(), width * sizeof(Color32));
+  }
 }
 
 bool Canvas::Prepare(const Quad& quad, Setup& s) {
@@ -160,6 +180,19 @@ bool Canvas::Prepare(const Quad& quad, Setup& s) {
     }
     s.contiguous = true;
     for (int i = 1; i < s.cols && s.contiguous; ++i) s.contiguous = columns_[i] == columns_[i - 1] + 1;
+    // Magnified: the columns as runs of one texel, filled a few texels per store.
+    col_runs_.clear();
+    if (!s.contiguous) {
+      for (int i = 0; i < s.cols; ++i) {
+        if (i > 0 && columns_[i] == columns_[i - 1]) {
+          ++col_runs_.back();
+        } else {
+          col_runs_.push_back(columns_[i]);
+          col_runs_.push_back(1);
+        }
+      }
+      s.runs = col_runs_.size() <= static_cast<std::size_t>(s.cols);  // two texels a run or more
+    }
     s.v_scale = (q.v1 - q.v0) / (q.y1 - q.y0);
     s.row_lo = std::max(0, FloorInt(std::min(q.v0, q.v1)));
     s.row_hi = std::min(tex->Height(), CeilInt(std::max(q.v0, q.v1))) - 1;
@@ -184,6 +217,8 @@ void Canvas::GatherRow(const Setup& s, int ty, Color32* dst) const {
   const Color32* src = s.tex->Uploaded().data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(s.tex->Width());
   if (s.contiguous) {
     std::memcpy(dst, src + columns_[0], static_cast<std::size_t>(s.cols) * sizeof(Color32));
+  } else if (s.runs && fast_) {
+    detail::FillRuns(src, col_runs_.data(), col_runs_.size() / 2, dst);
   } else {
     for (int i = 0; i < s.cols; ++i) dst[i] = src[columns_[i]];
   }
@@ -195,16 +230,16 @@ void Canvas::DrawGeneral(const Setup& s) {
   for (int y = s.py0; y < s.py1; y += band_rows) {
     const int rows = std::min(band_rows, s.py1 - y);
     const std::size_t n = static_cast<std::size_t>(rows) * cols;
-    in_.resize(n);
-    out_.resize(n);
+    in_.resize(n + kSlack);
+    out_.resize(n + kSlack);
     if (s.tex) {
       for (int r = 0; r < rows; ++r) {
         GatherRow(s, s.RowAt(y + r), in_.data() + static_cast<std::size_t>(r) * cols);
       }
     } else {
-      std::fill(in_.begin(), in_.end(), Color32{255, 255, 255, 255});
+      std::fill_n(in_.begin(), n, Color32{255, 255, 255, 255});
     }
-    s.program(s.ctx, in_, out_);
+    s.program(s.ctx, std::span<const Color32>(in_.data(), n), std::span<Color32>(out_.data(), n));
     for (int r = 0; r < rows; ++r) {
       BlendSpan(out_.data() + static_cast<std::size_t>(r) * cols, frame_->Row(y + r) + s.px0, cols);
     }
@@ -217,7 +252,7 @@ enum RowKind { kMixed, kOpaque, kClear, kOneColor };
 
 RowKind Classify(const Color32* texels, int n) {
   unsigned all = 255, any = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = static_cast<int>(detail::AlphaBounds(texels, static_cast<std::size_t>(n), all, any)); i < n; ++i) {
     all &= texels[i].a;
     any |= texels[i].a;
   }
@@ -230,7 +265,7 @@ RowKind Classify(const Color32* texels, int n) {
 // cleared first unless the output covers it edge to edge with opaque texels.
 void Canvas::WriteRow(int y, const Color32* texels, int kind, const Setup& s, bool clearing) {
   Color32* row = frame_->Row(y);
-  if (clearing && !(kind == kOpaque && s.px0 == 0 && s.px1 == frame_->Width())) std::fill_n(row, frame_->Width(), clear_);
+  if (clearing && !(kind == kOpaque && s.px0 == 0 && s.px1 == frame_->Width())) ClearRows(y, y + 1);
   Color32* dst = row + s.px0;
   if (kind == kOpaque) std::memcpy(dst, texels, static_cast<std::size_t>(s.cols) * sizeof(Color32));
   else if (kind == kMixed) BlendSpan(texels, dst, s.cols);
@@ -255,6 +290,7 @@ void Canvas::DrawFast(const Setup& s) {
     for (int y = s.py0; y < s.py1; ++y) WriteRow(y, out_.data(), kind, s, clearing);
   } else {
     const bool copies = s.program == &detail::DefaultProgram && ToColor32(detail::DefaultProgramTint(s.ctx)) == Color32{255, 255, 255, 255};
+    const bool opaque = copies && s.tex->UploadedOpaque();  // every row of output is opaque
     const int n_rows = s.py1 - s.py0;
     rows_.resize(static_cast<std::size_t>(n_rows));
     for (int r = 0; r < n_rows; ++r) rows_[r] = s.RowAt(s.py0 + r);
@@ -266,8 +302,8 @@ void Canvas::DrawFast(const Setup& s) {
         while (++k < n_rows && rows_[k] == rows_[k - 1]) {
         }
       const std::size_t n = static_cast<std::size_t>(runs) * cols;
-      in_.resize(n);
-      out_.resize(n);
+      in_.resize(n + kSlack);
+      out_.resize(n + kSlack);
       Color32* gathered = copies ? out_.data() : in_.data();
       int k = r;
       for (int run = 0; run < runs; ++run) {
@@ -275,19 +311,22 @@ void Canvas::DrawFast(const Setup& s) {
         while (++k < n_rows && rows_[k] == rows_[k - 1]) {
         }
       }
-      if (!copies) s.program(s.ctx, in_, out_);
+      if (!copies) s.program(s.ctx, std::span<const Color32>(in_.data(), n), std::span<Color32>(out_.data(), n));
       for (int run = 0; run < runs; ++run) {
         const Color32* line = out_.data() + static_cast<std::size_t>(run) * cols;
-        const RowKind kind = Classify(line, cols);
+        // A row drawn once needs no look first (BlendSpan copies and skips by itself), unless
+        // it may stand in for the clear.
         const int ty = rows_[r];
+        const bool repeats = r + 1 < n_rows && rows_[r + 1] == ty;
+        const RowKind kind = opaque ? kOpaque : repeats || clearing ? Classify(line, cols) : kMixed;
         for (; r < n_rows && rows_[r] == ty; ++r) WriteRow(s.py0 + r, line, kind, s, clearing);
       }
     }
   }
   if (clearing) {
     // Rows the draw did not reach.
-    for (int y = 0; y < s.py0; ++y) std::fill_n(frame_->Row(y), frame_->Width(), clear_);
-    for (int y = s.py1; y < frame_->Height(); ++y) std::fill_n(frame_->Row(y), frame_->Width(), clear_);
+    ClearRows(0, s.py0);
+    ClearRows(s.py1, frame_->Height());
   }
 }
 

@@ -47,6 +47,14 @@ void Texture::Apply() {
   ++uploads_;
 }
 
+bool Texture::UploadedOpaque() const {
+  if (opaque_upload_ != uploads_) {
+    opaque_ = std::all_of(uploaded_.begin(), uploaded_.end(), [](Color32 c) { return c.a == 255; });
+    opaque_upload_ = uploads_;
+  }
+  return opaque_;
+}
+
 Color32 Texture::SamplePoint(float u, float v) const {
   if (uploaded_.empty()) return {};
   int x = static_cast<int>(std::floor(u * static_cast<float>(width_)));

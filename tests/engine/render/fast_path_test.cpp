@@ -16,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/src/pixel_ops.h"
 #include "tests/engine/render/golden.h"
 
 namespace kx {
@@ -62,6 +63,26 @@ TEST(PixelKernels, BlendSpanMatchesTheOneTexelFormulaForEveryAlpha) {
     std::vector<Color32> out = dst;
     BlendSpan(src.data(), out.data(), static_cast<int>(out.size()));
     for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], BlendReference(src[i], dst[i])) << "alpha " << a << " at " << i;
+  }
+}
+
+// BlendSpan takes the eight-texel kernel where the processor has it; the four-texel one is
+// checked here on its own.
+TEST(PixelKernels, FourTexelKernelsMatchTheOneTexelFormula) {
+  std::vector<Color32> src, dst;
+  for (int a : {0, 1, 77, 128, 254, 255})
+    for (int s = 0; s < 256; s += 3)
+      for (int d = 0; d < 256; d += 5) {
+        src.push_back({static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - s), static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(a)});
+        dst.push_back({static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - d), static_cast<std::uint8_t>(s)});
+      }
+  std::vector<Color32> out = dst;
+  const std::size_t done = detail::BlendTexelsSse2(src.data(), out.data(), out.size());
+  for (std::size_t i = 0; i < done; ++i) ASSERT_EQ(out[i], BlendReference(src[i], dst[i])) << i;
+  for (Color32 c : {Color32{200, 10, 90, 1}, Color32{13, 250, 128, 128}, Color32{255, 255, 255, 254}}) {
+    std::vector<Color32> one = dst;
+    const std::size_t n = detail::BlendColorTexelsSse2(c, one.data(), one.size());
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(one[i], BlendReference(c, dst[i])) << i;
   }
 }
 

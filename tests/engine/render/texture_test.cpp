@@ -16,6 +16,26 @@ TEST(Texture, WritesBecomeVisibleToTheRendererOnlyOnApply) {
   EXPECT_EQ(t.UploadCount(), 1u);
 }
 
+TEST(Texture, OpaqueFlagFollowsTheUploadedCopy) {
+  Texture t(3, 2);
+  EXPECT_FALSE(t.UploadedOpaque());  // all (0, 0, 0, 0)
+  t.Fill({5, 6, 7, 255});
+  EXPECT_FALSE(t.UploadedOpaque());  // not uploaded yet
+  t.Apply();
+  EXPECT_TRUE(t.UploadedOpaque());
+  t.SetPixel32(2, 1, {5, 6, 7, 254});
+  EXPECT_TRUE(t.UploadedOpaque());
+  t.Apply();
+  EXPECT_FALSE(t.UploadedOpaque());
+  Texture solid(3, 2);
+  solid.Fill({1, 1, 1, 255});
+  solid.Apply();
+  ASSERT_TRUE(solid.UploadedOpaque());
+  EXPECT_TRUE(CopyTexture(solid, t));
+  EXPECT_TRUE(t.UploadedOpaque());
+  EXPECT_TRUE(t.Clone()->UploadedOpaque());
+}
+
 TEST(Texture, TexelOrderIsBottomRowFirstAndOutOfRangeIsSafe) {
   Texture t(2, 2);
   t.SetPixel32(0, 0, {1, 0, 0, 255});  // bottom left
