@@ -29,7 +29,11 @@ class Renderer2D {
   /// Frame size in pixels (the game's reference resolution); also the screen size.
   void SetResolution(int width, int height);
   const FrameBuffer& Frame() const { return frame_; }
-  FrameBuffer& Frame() { return frame_; }
+  /// The frame; while a frame is being drawn, its clear is done first (see Canvas::BeginClear).
+  FrameBuffer& Frame() {
+    canvas_.FinishClear();
+    return frame_;
+  }
 
   /// Draws the frame now (the render hook calls it once per frame while auto-render is on).
   void Render();
