@@ -3,6 +3,7 @@
 // two teams, the scene, the view and an autopilot for the local team.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/core/content_check.h"
 #include "game/match/autopilot.h"
 #include "game/match/match_host.h"
@@ -98,8 +100,9 @@ struct DrawnMatch {
     return onField;
   }
 
-  /// Looks (within `tolerance` per channel) for each player's jersey colour around his chest in `at(x, y)` (pixels, origin
-  /// bottom-left); counts per side (0 home, 1 away) of players on screen and of matches.
+  /// Looks (within `tolerance` per channel) for each player's jersey colour anywhere inside his
+  /// sprite as drawn (any pose, mirrored or not) in `at(x, y)` (pixels, origin bottom-left);
+  /// counts per side (0 home, 1 away) of players on screen and of matches.
   template <class PixelAt>
   void CountJerseys(const std::vector<StateManager*>& players, PixelAt at, int checked[2], int matched[2], int tolerance = 0) const {
     const Camera* camera = engine.FindObjectOfType<Camera>();
@@ -107,16 +110,20 @@ struct DrawnMatch {
       const bool home = p->homeAway == HomeAway::Home;
       const PaletteManager* m = home ? view->homePalette : view->awayPalette;
       const Color32 jersey = m->targetPalette->Pixels32()[kJerseyCell];
-      const Vec3 feet = p->transform().position();
-      const Vec3 s = camera->WorldToScreenPoint({feet.x + 0.1f, feet.y + 10.f / 16.f, 0});
-      const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
-      if (x < 6 || y < 6 || x >= kMatchWidth - 6 || y >= kMatchHeight - 6) continue;
+      const SpriteRenderer* sprite = p->gameObject()->GetComponent<SpriteRenderer>();
+      float wx0 = 0, wy0 = 0, wx1 = 0, wy1 = 0;
+      if (!sprite || !sprite->WorldRect(wx0, wy0, wx1, wy1)) continue;
+      const Vec3 a = camera->WorldToScreenPoint({std::min(wx0, wx1), std::min(wy0, wy1), 0});
+      const Vec3 b = camera->WorldToScreenPoint({std::max(wx0, wx1), std::max(wy0, wy1), 0});
+      const int x0 = static_cast<int>(std::min(a.x, b.x)), x1 = static_cast<int>(std::max(a.x, b.x));
+      const int y0 = static_cast<int>(std::min(a.y, b.y)), y1 = static_cast<int>(std::max(a.y, b.y));
+      // Only players wholly on screen count.
+      if (x0 < 0 || y0 < 0 || x1 >= kMatchWidth || y1 >= kMatchHeight) continue;
       ++checked[home ? 0 : 1];
-      // Someone may stand in front; look in a small box around the spot.
       bool found = false;
-      for (int dy = -6; dy <= 6 && !found; ++dy)
-        for (int dx = -6; dx <= 6 && !found; ++dx) {
-          const Color32 c = at(x + dx, y + dy);
+      for (int y = y0; y <= y1 && !found; ++y)
+        for (int x = x0; x <= x1 && !found; ++x) {
+          const Color32 c = at(x, y);
           found = std::abs(c.r - jersey.r) <= tolerance && std::abs(c.g - jersey.g) <= tolerance && std::abs(c.b - jersey.b) <= tolerance;
         }
       matched[home ? 0 : 1] += found ? 1 : 0;

@@ -42,6 +42,9 @@ TEST(XvfbMatch, TheWindowShowsBothTeamsTheScoreboardAndThePlaySelectPanel) {
   Renderer2D::Of(m.engine).SetAutoRender(false);
   for (int i = 0; i < 20000 && !panelOpen(); ++i) m.engine.RunFrame();
   ASSERT_TRUE(panelOpen()) << "no play selection";
+  // The ball camera eases onto the new line of scrimmage; the panel stays open meanwhile.
+  for (int i = 0; i < 40 && panelOpen(); ++i) m.engine.RunFrame();
+  ASSERT_TRUE(panelOpen()) << "the play selection closed early";
   Renderer2D::Of(m.engine).SetAutoRender(true);
   // Players behind the open panel (low on the screen) or the ribbon are not looked for.
   std::vector<StateManager*> players;
