@@ -108,7 +108,14 @@ class MatchPresentation {
   // ---- audio and effects ----
   virtual void PlayMusic(std::string_view clip) { Note("PlayMusic", std::string(clip)); }
   virtual void StopMusic() { Note("StopMusic", ""); }
+  /// The audio manager's clip field `clip` once on the generic source, over whatever plays.
   virtual void PlayClip(std::string_view clip) { Note("PlayClip", std::string(clip)); }
+  /// Stops what the generic source plays (its own clip; one-shots already sounding run out).
+  virtual void StopGenericAudio() { Note("StopGenericAudio", ""); }
+  /// The clip field `clip` as the generic source's own clip, so the next stop cuts it short.
+  virtual void PlayGenericClip(std::string_view clip) { Note("PlayGenericClip", std::string(clip)); }
+  /// The clip field `clip` once on the referee's own source (where the music plays).
+  virtual void PlayRefereeClip(std::string_view clip) { Note("PlayRefereeClip", std::string(clip)); }
   /// Starts weather effect `index`; false when the effects manager holds no weather effects.
   virtual bool StartWeatherEffect(int index) { Note("StartWeatherEffect", std::to_string(index)); return hasWeatherEffects; }
   virtual void StopWeatherEffect(int index) { Note("StopWeatherEffect", std::to_string(index)); }

@@ -65,6 +65,11 @@ class LiveMatchPresentation : public MatchPresentation {
   void StopMusic() override;
   /// The audio manager's clip field `clip` ("whistleClip", ...) once on the generic source.
   void PlayClip(std::string_view clip) override;
+  void StopGenericAudio() override;
+  /// The clip field as the generic source's own clip, once (not looping).
+  void PlayGenericClip(std::string_view clip) override;
+  /// The clip field once on the referee's own source (the music source).
+  void PlayRefereeClip(std::string_view clip) override;
   bool StartWeatherEffect(int index) override;
   void StopWeatherEffect(int index) override;
 
@@ -86,6 +91,8 @@ class LiveMatchPresentation : public MatchPresentation {
 
  private:
   AudioSource* MusicSource() const;
+  /// The audio manager's clip field `clip`; null (logged) when no such field.
+  AudioClipPtr* Clip(std::string_view clip) const;
 };
 
 }  // namespace kx

@@ -33,7 +33,7 @@ void GameManager::StartPresnap() {
   if (isKickoff)
     PlayWhistle();
   else
-    ui->PlayClip("hutClip");
+    ui->PlayGenericClip("hutClip");
   PlayerStateDatabase* db = context->database;
   for (StateManager* p : allPlayersList) {
     if (!p->ActiveInHierarchy()) continue;
@@ -70,9 +70,10 @@ Routine GameManager::RunPlayClock() {
 
 void GameManager::HikeBall() {
   routines().Stop("RunPlayClock");
+  ui->StopGenericAudio();  // cuts the cadence short
   if (!isKickoff) {
     ui->PlayClip("hikeClip");
-    ui->PlayClip("passClip");
+    ui->PlayRefereeClip("passClip");
   }
   StartPlay();
 }
@@ -393,7 +394,10 @@ void GameManager::HandleTouchback() {
     currentLOS = -30;
 }
 
-void GameManager::PlayWhistle() { ui->PlayClip("whistleClip"); }
+void GameManager::PlayWhistle() {
+  ui->StopGenericAudio();
+  ui->PlayClip("whistleClip");
+}
 
 // ---------------------------------------------------------------------------------------
 // Scoring

@@ -115,12 +115,29 @@ void LiveMatchPresentation::PlayMusic(std::string_view clip) {
 void LiveMatchPresentation::StopMusic() {
   if (AudioSource* source = MusicSource()) source->Stop();
 }
+AudioClipPtr* LiveMatchPresentation::Clip(std::string_view clip) const {
+  if (!audio) return nullptr;
+  AudioClipPtr* c = audio->ClipField(clip);
+  if (!c) LogWarning("KX: no clip field \"" + std::string(clip) + "\"");
+  return c;
+}
 void LiveMatchPresentation::PlayClip(std::string_view clip) {
-  if (!audio) return;
-  if (AudioClipPtr* c = audio->ClipField(clip))
-    audio->PlayOnce(*c);
-  else
-    LogWarning("KX: no clip field \"" + std::string(clip) + "\"");
+  if (AudioClipPtr* c = Clip(clip)) audio->PlayOnce(*c);
+}
+void LiveMatchPresentation::StopGenericAudio() {
+  if (AudioSource* source = audio ? audio->genericAudioSource.Get() : nullptr) source->Stop();
+}
+void LiveMatchPresentation::PlayGenericClip(std::string_view clip) {
+  AudioClipPtr* c = Clip(clip);
+  AudioSource* source = audio ? audio->genericAudioSource.Get() : nullptr;
+  if (!c || !*c || !source) return;
+  source->clip = *c;
+  source->loop = false;
+  source->Play();
+}
+void LiveMatchPresentation::PlayRefereeClip(std::string_view clip) {
+  AudioClipPtr* c = Clip(clip);
+  if (AudioSource* source = MusicSource(); source && c) source->PlayOneShot(*c);
 }
 bool LiveMatchPresentation::StartWeatherEffect(int index) {
   if (!effects) return false;
