@@ -80,8 +80,9 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   uiInput->SetScreenSize(kMatchWidth, kMatchHeight);
   view->uiSystem_ = std::make_unique<ui::UiSystem>(engine, *uiInput);
   view->uiSystem_->AttachToRenderer(Renderer2D::Of(engine), 0);
-  UIManager* ui = view->ui = BuildMatchDisplay(engine, scene.referee, db, error);
+  UIManager* ui = view->ui = BuildMatchDisplay(engine, scene.referee, db, error, &scene.input());
   if (!ui) return nullptr;
+  if (auto* controls = dynamic_cast<MatchControls*>(scene.context().input)) controls->joystick = ui->joystick;
   scene.context().display = ui;  // the players' off-screen marker calls
 
   display.display = ui;

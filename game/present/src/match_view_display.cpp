@@ -5,12 +5,16 @@
 #include "engine/ui/controls.h"
 #include "game/present/display_parts.h"
 #include "game/present/match_view.h"
+#include "game/present/mobile_controls.h"
+#include "game/present/world_text.h"
 
 namespace kx {
 namespace {
 
 constexpr int kButtonsPerSide = 8;
 constexpr Vec2 kTop{0.5f, 1.f}, kCentre{0.5f, 0.5f};
+// The middle of each end zone of the field art, field units (home at -x).
+constexpr float kEndZoneCentre = 55.f;
 
 // The display's pictures by asset name (data/match/display); the first one missing fails the
 // build with its name.
@@ -62,6 +66,19 @@ ui::Image* AddImage(GameObject* parent, const std::string& name, Vec2 at, Vec2 s
   return i;
 }
 
+// The end-zone names ride on the field, under every other part of the display.
+void BuildFieldNames(UIManager* ui, GameObject* root) {
+  ui::RectTransform* node = ui::CreateNode(root, "Field Names");
+  node->Stretch();
+  auto* pinned = node->gameObject()->AddComponent<WorldPinnedTexts>();
+  pinned->canvasSize = {kMatchWidth, kMatchHeight};
+  for (int side = 0; side < 2; ++side) {
+    ui::Text* t = AddText(node->gameObject(), side == 0 ? "Home End Zone" : "Away End Zone", {0, 0}, {440, 140}, 56, {0, 0});
+    pinned->pins.push_back({t, {side == 0 ? -kEndZoneCentre : kEndZoneCentre, 0}});
+    (side == 0 ? ui->homeEZTxt : ui->awayEZTxt) = t;
+  }
+}
+
 void BuildRibbon(UIManager* ui, GameObject* root, DisplayArt& art) {
   GameObject* r = AddImage(root, "Ribbon", {0, -55}, {1200, 90}, art("UI Ribbon"), kTop)->gameObject();
   ui->ribbonGO = r;
@@ -94,6 +111,7 @@ void BuildOverlays(UIManager* ui, GameObject* root, DisplayArt& art) {
     (side == 0 ? ui->homeTeamMascotTxt : ui->awayTeamMascotTxt) = AddText(vs, who + " Mascot", {x, -250}, {620, 60}, 40);
   }
   AddText(vs, "VS", {0, 40}, {300, 160}, 140)->text = "VS";
+  ui->goTeamTxt = AddText(vs, "Go Team", {0, -200}, {360, 130}, 48);
   vs->SetActive(false);
 
   GameObject* sb = AddImage(root, "Scoreboard", {0, 200}, {820, 300}, art("UI Scoreboard"))->gameObject();
@@ -206,14 +224,44 @@ void BuildBoxScore(UIManager* ui, GameObject* root, DisplayArt& art) {
   box->SetActive(false);
 }
 
+// The stick at the bottom-left, the five buttons at the bottom-right (the four throws in a
+// diamond, "Fire1" beside them); hidden until the referee's pre-snap shows them.
+void BuildMobileControls(UIManager* ui, GameObject* root, DisplayArt& art, Input* matchInput) {
+  ui::RectTransform* node = ui::CreateNode(root, "Mobile Controls");
+  node->Stretch();
+  GameObject* controls = node->gameObject();
+  ui->mobileControls = controls;
+  ui::Image* base = AddImage(controls, "Stick", {230, 230}, {260, 260}, art("UI Stick Base"), {0, 0}, Color::White(), true);
+  auto* stick = base->gameObject()->AddComponent<OnScreenStick>();
+  stick->radius = 100;
+  stick->handle = AddImage(base->gameObject(), "Handle", {0, 0}, {110, 110}, art("UI Stick Handle"))->gameObject();
+  ui->joystick = &stick->joystick;
+  struct Spot {
+    const char* button;
+    const char* label;
+    Vec2 at;
+  } const buttons[] = {{"Action", "A", {-250, 130}}, {"PassB", "B", {-140, 240}}, {"PassX", "X", {-360, 240}},
+                       {"PassY", "Y", {-250, 350}}, {"Fire1", "Fire", {-520, 130}}};
+  const SpritePtr face = art("UI Touch Button");
+  for (const Spot& p : buttons) {
+    ui::Image* image = AddImage(controls, p.button, p.at, {130, 130}, face, {1, 0}, Color::White(), true);
+    auto* b = image->gameObject()->AddComponent<OnScreenButton>();
+    b->button = p.button;
+    b->input = matchInput;
+    AddText(image->gameObject(), "Label", {0, 0}, {120, 80}, 44)->text = p.label;
+  }
+  controls->SetActive(false);
+}
+
 }  // namespace
 
-UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDatabase& db, std::string* error) {
+UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDatabase& db, std::string* error, Input* matchInput) {
   ui::Canvas* canvas = ui::CreateCanvas(engine, "Match UI", {kMatchWidth, kMatchHeight});
   GameObject* root = canvas->gameObject();
   UIManager* ui = root->AddComponent<UIManager>();
   ui->referee = referee;
   DisplayArt art(db, error);
+  BuildFieldNames(ui, root);
   BuildRibbon(ui, root, art);
   ui->announcement = AddText(root, "Announcement", {0, 260}, {1400, 90}, 56);
   ui->announcement->gameObject()->SetActive(false);
@@ -221,6 +269,7 @@ UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDa
   BuildPlaySelect(ui, root, art, referee);
   BuildKickMeters(ui, root, art, referee);
   BuildOffScreenMarker(ui, engine, root, art);
+  BuildMobileControls(ui, root, art, matchInput);
   BuildOverlays(ui, root, art);
   BuildBoxScore(ui, root, art);
   if (!art.ok()) {
