@@ -34,6 +34,12 @@ TexturePtr Art(const AssetDatabase& db, std::string_view name, std::string* erro
 
 std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, const AssetDatabase& db, LiveMatchPresentation& display,
                                             std::string* error, Input* uiInput) {
+  // The display's managers are single instances for the process: a second view would lose its
+  // own to the first and be left half built.
+  if (UIManager::instance()) {
+    if (error) *error = "a match view is already showing; one match is drawn at a time";
+    return nullptr;
+  }
   const TexturePtr field = Art(db, "Field", error);
   const TexturePtr ball = field ? Art(db, "Ball", error) : nullptr;
   const TexturePtr base = ball ? Art(db, kBasePaletteName, error) : nullptr;
