@@ -27,3 +27,13 @@ if(TARGET SDL2_ttf::SDL2_ttf)
 else()
   add_library(kx::sdl2_ttf ALIAS SDL2_ttf::SDL2_ttf-static)
 endif()
+
+# Backend service and device services.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(NOTIFY REQUIRED IMPORTED_TARGET libnotify)
+add_library(kx::sodium ALIAS PkgConfig::SODIUM)
+add_library(kx::httplib ALIAS PkgConfig::HTTPLIB)
+add_library(kx::pq ALIAS PkgConfig::PQ)
+add_library(kx::notify ALIAS PkgConfig::NOTIFY)
