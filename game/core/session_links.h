@@ -33,6 +33,9 @@ class BackendLink {
   virtual bool ServerClockKnown() const = 0;
   /// Month (1 to 12) of `savedUTCTime`; meaningful only while the clock is known.
   virtual int32_t ServerMonth() const = 0;
+  /// The server clock `savedUTCTime` (UTC): the maximum date before the client wakes, the
+  /// minimum until the first server answer of the run, then moved only by the 1 s poll.
+  virtual DateTime savedUTCTime() const = 0;
   /// Subscribes to the first server time of a login (`onTimeFirstSaved`).
   virtual void AddTimeFirstSavedListener(std::function<void()> listener) = 0;
   /// Name of the downloaded opponent or challenged friend.
@@ -123,6 +126,9 @@ class EffectsLink {
  public:
   virtual ~EffectsLink() = default;
   virtual void PlayDiamondRewardEffect() = 0;
+  virtual void PlayCreditRewardEffect() = 0;
+  virtual void PlayExpRewardEffect() = 0;
+  virtual void PlayRecoveryJuiceRewardEffect() = 0;
 };
 
 /// The realtime session (`User`).
@@ -147,6 +153,8 @@ class AudioLink {
   virtual ~AudioLink() = default;
   /// Applies the stored volume preferences to the mixer.
   virtual void LoadVolumeSettingsControls() = 0;
+  /// Plays the spend clip once on the general source (a purchase).
+  virtual void PlaySpendCurrencyClip() = 0;
 };
 
 /// The on-screen message toasts (`UI_Announcement`).

@@ -75,6 +75,7 @@ class AudioManager : public Singleton<AudioManager, SingletonPolicy::KeepFirst>,
 
   /// Sets the three mixer parameters from the stored volumes (default 1 = 0 dB each).
   void LoadVolumeSettingsControls() override;
+  void PlaySpendCurrencyClip() override { PlayOnce(spendCurrencyClip); }
   void PlayPassClip() { PlayOnce(passClip); }
   void PlayCatchClip() { PlayOnce(catchClip); }
   void PlayKickBallClip() { PlayOnce(kickBallClip); }
@@ -135,6 +136,9 @@ class FXManager : public Singleton<FXManager, SingletonPolicy::KeepFirst>, publi
   bool StartWeatherEffect(int index);
   void StopWeatherEffect(int index);
   void PlayDiamondRewardEffect() override;
+  void PlayCreditRewardEffect() override { PlayRewardEffect(creditRewardFX); }
+  void PlayExpRewardEffect() override { PlayRewardEffect(expRewardFX); }
+  void PlayRecoveryJuiceRewardEffect() override { PlayRewardEffect(RecJuiceRewardFX); }
   /// Replays a reward effect (restarted when it still shows); nothing for an empty one.
   void PlayRewardEffect(const Handle<GameObject>& effect);
   /// Copies of the power-up effects as children of the player.

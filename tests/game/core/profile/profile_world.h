@@ -43,6 +43,7 @@ struct FakeBackend : BackendLink {
   std::string id = "1234";
   bool clockKnown = true;
   int32_t month = 7;
+  DateTime serverNow = *DateTime::FromParts(2026, 7, 14, 12, 0, 0);
   std::vector<std::function<void()>> timeFirstSaved;
   std::string opponentName = "Rival";
   int searches = 0;
@@ -52,6 +53,7 @@ struct FakeBackend : BackendLink {
   std::string player4digitID() const override { return id; }
   bool ServerClockKnown() const override { return clockKnown; }
   int32_t ServerMonth() const override { return month; }
+  DateTime savedUTCTime() const override { return clockKnown ? serverNow : DateTime::MinValue(); }
   void AddTimeFirstSavedListener(std::function<void()> l) override { timeFirstSaved.push_back(std::move(l)); }
   std::string networkPlayerDisplayName() const override { return opponentName; }
   void StartMultiplayerSearch() override { ++searches; }
@@ -112,8 +114,11 @@ struct FakeMainMenu : MainMenuLink {
 };
 
 struct FakeEffects : EffectsLink {
-  int diamondEffects = 0;
+  int diamondEffects = 0, creditEffects = 0, expEffects = 0, juiceEffects = 0;
   void PlayDiamondRewardEffect() override { ++diamondEffects; }
+  void PlayCreditRewardEffect() override { ++creditEffects; }
+  void PlayExpRewardEffect() override { ++expEffects; }
+  void PlayRecoveryJuiceRewardEffect() override { ++juiceEffects; }
 };
 
 struct FakeRealtime : RealtimeLink {
@@ -127,8 +132,9 @@ struct FakeLogin : LoginScreenLink {
 };
 
 struct FakeAudio : AudioLink {
-  int loads = 0;
+  int loads = 0, spends = 0;
   void LoadVolumeSettingsControls() override { ++loads; }
+  void PlaySpendCurrencyClip() override { ++spends; }
 };
 
 struct FakeUploader : CloudSaveUploader {

@@ -197,6 +197,7 @@ class FriendBackend : public BackendLink {
   std::string player4digitID() const override { return "0000"; }
   bool ServerClockKnown() const override { return false; }
   int32_t ServerMonth() const override { return 1; }
+  DateTime savedUTCTime() const override { return DateTime::MinValue(); }
   void AddTimeFirstSavedListener(std::function<void()>) override {}
   std::string networkPlayerDisplayName() const override { return "Robin"; }
   void StartMultiplayerSearch() override {}
