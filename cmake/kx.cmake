@@ -11,6 +11,18 @@ if(KX_SANITIZE)
                                              -fno-sanitize-recover=undefined)
   target_link_options(kx_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(KX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KX_FUZZ needs clang (libFuzzer): -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+  endif()
+  # Coverage feedback must reach every library a reader calls into. The function-type check
+  # is left out: clang 14 cannot emit its prologue data for coroutines split under coverage
+  # ("Cannot represent a difference across sections").
+  target_compile_options(kx_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                                             -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kx_flags INTERFACE -fsanitize=address,undefined)
+  add_custom_target(kx_fuzz_targets)
+endif()
 target_include_directories(kx_flags INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(kx_flags INTERFACE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                               KX_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
@@ -58,4 +70,20 @@ function(kx_bench target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE kx_flags ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# kx_fuzz(<target> SOURCES <files>... [DEPS <targets>...] CORPUS <folder>): a libFuzzer program,
+# built only with KX_FUZZ. `CORPUS` is its seed folder in the tree; the build writes
+# fuzz-targets/<target> (program path, then corpus path) for .ci/run and scripts/fuzz.
+function(kx_fuzz target)
+  if(NOT KX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE kx_flags ${ARG_DEPS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(kx_fuzz_targets ${target})
+  get_filename_component(corpus ${ARG_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${target} CONTENT "$<TARGET_FILE:${target}>\n${corpus}\n")
 endfunction()
