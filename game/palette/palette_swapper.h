@@ -5,6 +5,7 @@
 // colour (r, g, b, a) addresses texel (x = r, y = b); green and alpha take no part. Cell i of a
 // target palette replaces cell i of the base palette.
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -52,11 +53,14 @@ inline constexpr int kLutSize = 256;
 /// column = source red, row = source blue (point sampled), multiplies by "_Color" (rgb) and
 /// "_Alpha", and keeps the source texel's own alpha: a source alpha of 0 stays transparent.
 void RegisterPaletteShaders();
-/// Registers the asset type "PaletteShaderHolder" (and the shaders it names).
+/// Registers the asset type "PaletteShaderHolder" (and the shaders it names) and the
+/// palette tools' "PaletteSwapperAsset" and "PaletteMaker".
 void RegisterPaletteTypes(AssetDatabase& db);
 
 /// Decodes an authored palette image (shared per file); null with a logged error on failure.
 TexturePtr LoadPaletteTexture(const ImageAsset& palette, const AssetDatabase& db);
+
+class PaletteSwapperAsset;
 
 class PaletteSwapperMethods {
  public:
@@ -77,6 +81,15 @@ class PaletteSwapperMethods {
   static const PaletteShaderHolder* shaderHolder();
   /// The program of the first holder with `method` (image holders when `isUI`), or null.
   static const Shader* GetShader(SwapMethod method, bool isUI);
+
+  /// A new one-row palette of `target`'s distinct colours (all four bytes compared) with alpha
+  /// above 0, in first-seen texel order; null when there is none.
+  static TexturePtr SampleTexture(const Texture& target);
+  /// Writes `texture`'s PNG encoding to `fullPath` atomically, replacing any file there.
+  /// False (logged) when it cannot be written.
+  static bool SaveTextureAsPNG(const Texture& texture, const std::filesystem::path& fullPath);
+  /// The "PaletteSwapperAsset" of the current database, or null (retried while missing).
+  static const PaletteSwapperAsset* swapperAsset();
 };
 
 }  // namespace kx

@@ -2,19 +2,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "palette_support.h"
 
 namespace kx {
-namespace {
-
-// Only the swap programs read "_Color" as the renderer's colour; the default programs multiply
-// it with the vertex colour, so pushing into them would tint twice.
-bool IsSwapMaterial(const Material* m) {
-  if (!m) return false;
-  const std::string& name = m->GetShader().Name();
-  return name == kSwapSpriteShader || name == kSwapImageShader;
-}
-
-}  // namespace
 
 void PaletteManager::Awake() {
   skinColorBaseIndex = {238, 154};
@@ -77,16 +67,7 @@ void PaletteManager::LoadLUT(const TexturePtr& lut) {
       LogError("KX: no sprite swap shader under red_blue in \"PaletteShaderHolder\"");
     }
   }
-  if (!imageRenders.empty()) {
-    if (const Shader* program = PaletteSwapperMethods::GetShader(SwapMethod::red_blue, true)) {
-      MaterialPtr material = Material::Create(program);
-      material->SetTexture("_SwapTex", lut);
-      for (const Handle<ui::Image>& h : imageRenders)
-        if (ui::Image* image = h.Get()) image->material = material;
-    } else {
-      LogError("KX: no image swap shader under red_blue in \"PaletteShaderHolder\"");
-    }
-  }
+  if (!imageRenders.empty()) palette_detail::BindImages(imageRenders, lut);
 }
 
 void PaletteManager::ReloadPalettes() {
@@ -103,20 +84,6 @@ void PaletteManager::LoadSingleSpriteLUT(int index, const TexturePtr& lut) {
   r->material().SetTexture("_SwapTex", lut);
 }
 
-void PaletteManager::LateUpdate() {
-  for (const Handle<SpriteRenderer>& h : spriteRenders) {
-    SpriteRenderer* r = h.Get();
-    if (!r || !IsSwapMaterial(r->sharedMaterial().get())) continue;
-    Material& m = r->material();
-    m.SetFloat("_Alpha", r->color.a);
-    m.SetColor("_Color", r->color);
-  }
-  for (const Handle<ui::Image>& h : imageRenders) {
-    ui::Image* image = h.Get();
-    if (!image || !IsSwapMaterial(image->material.get())) continue;
-    image->material->SetFloat("_Alpha", image->color.a);
-    image->material->SetColor("_Color", image->color);
-  }
-}
+void PaletteManager::LateUpdate() { palette_detail::PushColors(spriteRenders, imageRenders); }
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #include "engine/assets/asset_reader.h"
 #include "engine/core/log.h"
 #include "engine/render/texture_cache.h"
+#include "game/palette/palette_tools.h"
 
 namespace kx {
 namespace {
@@ -70,6 +71,7 @@ void RegisterPaletteTypes(AssetDatabase& db) {
     ReadHolders(r, "spriteRendererShaderHolders", h.spriteRendererShaderHolders);
     ReadHolders(r, "imageShaderHolders", h.imageShaderHolders);
   });
+  RegisterPaletteToolTypes(db);
 }
 
 TexturePtr LoadPaletteTexture(const ImageAsset& palette, const AssetDatabase& db) {

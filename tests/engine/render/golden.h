@@ -17,7 +17,15 @@ inline std::string ColorText(Color32 c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + ")";
 }
 
-inline void ExpectMatchesGolden(const FrameBuffer& frame, const std::filesystem::path& dir, const std::string& name) {
+/// Every channel of `a` within `tolerance` of `b`'s.
+inline bool Near(Color32 a, Color32 b, int tolerance) {
+  const auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+  return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance && d(a.a, b.a) <= tolerance;
+}
+
+/// Compares `frame` with dir/name.png; `tolerance`: the most any channel may differ, in 1/255 steps.
+inline void ExpectMatchesGolden(const FrameBuffer& frame, const std::filesystem::path& dir, const std::string& name,
+                                int tolerance = 0) {
   const std::filesystem::path path = dir / (name + ".png");
   Texture shot(1, 1);
   ReadScreen(frame, shot);
@@ -34,7 +42,7 @@ inline void ExpectMatchesGolden(const FrameBuffer& frame, const std::filesystem:
   int differing = 0;
   for (int y = 0; y < shot.Height(); ++y)
     for (int x = 0; x < shot.Width(); ++x)
-      if (!(golden->GetPixel32(x, y) == shot.GetPixel32(x, y)) && differing++ < 5)
+      if (!Near(golden->GetPixel32(x, y), shot.GetPixel32(x, y), tolerance) && differing++ < 5)
         ADD_FAILURE() << name << ": pixel (" << x << ", " << y << ") differs: " << ColorText(shot.GetPixel32(x, y))
                       << " instead of " << ColorText(golden->GetPixel32(x, y));
   EXPECT_EQ(differing, 0) << name;
