@@ -1,5 +1,6 @@
 #include "apps/kxgame/content_rules.h"
 
+#include "game/career/career_assets.h"
 #include "game/core/content_check.h"
 #include "game/match/animation_names.h"
 #include "game/match/match_scene.h"
@@ -26,7 +27,9 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
     for (std::string& problem : CheckOverlayContent(loaded)) errors.push_back({"(overlay scenes)", "", std::move(problem)});
     return errors;
   };
-  return RunContentCheck(db, out, {matchRules, animatorRules, overlayRules});
+  // Quests, rewards, the shop and the currency cycles.
+  const ContentRule careerRules = [](const AssetDatabase& loaded) { return CheckCareerContent(loaded); };
+  return RunContentCheck(db, out, {matchRules, animatorRules, overlayRules, careerRules});
 }
 
 }  // namespace kx

@@ -8,6 +8,7 @@
 
 #include "apps/kxgame/asset_types.h"
 #include "apps/kxgame/audio_wiring.h"
+#include "apps/kxgame/career_wiring.h"
 #include "apps/kxgame/core_wiring.h"
 #include "apps/kxgame/options.h"
 #include "apps/kxgame/quick_play.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   kx::SceneFlowContent content;
   kx::AddCoreManagers(content, db);
   kx::AddAudioManagers(content, db, storage ? &storage->Prefs() : nullptr);
+  kx::AddCareerManagers(content, db);
   kx::ConnectDisconnectNotice();
   kx::RegisterSceneFlow(engine, db, content);
   // The realtime main-thread dispatcher makes its object once the first scene is in.

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "game/core/content.h"
+#include "game/core/game_event.h"
 
 namespace kx {
 
@@ -30,6 +32,8 @@ struct MatchResult {
   /// Outcomes seen over the match.
   int completions = 0, incompletions = 0, interceptions = 0, punts = 0, kickoffReturns = 0;
   int tries = 0, fieldGoalAttempts = 0, touchdowns = 0;
+  /// The events the match queued for the main menu, in order (what the quests count).
+  std::vector<GameEventPtr> events;
 };
 
 struct HeadlessMatchOptions {

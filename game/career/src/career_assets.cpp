@@ -14,6 +14,7 @@ void RegisterCareerAssetTypes(AssetDatabase& db) {
     r.Field("secondPassDivider", c.secondPassDivider);
     if (auto problem = ValidateLevelCurve(c)) r.Fail("MAX_LEVEL", *problem);
   });
+  RegisterQuestAssetTypes(db);
 }
 
 }  // namespace kx

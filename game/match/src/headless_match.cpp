@@ -106,6 +106,7 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   result.kickoffReturns = ref.kickoffReturns;
   result.tries = ref.triesRun;
   result.touchdowns = ref.touchdownsScored;
+  result.events = std::move(host.events);
   return result;
 }
 

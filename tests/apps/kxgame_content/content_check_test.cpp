@@ -88,6 +88,18 @@ class TempCopy {
   fs::path root_;
 };
 
+// Every (where, what) pair stands together on one line of the report.
+template <size_t N>
+void ExpectLines(const std::string& out, const std::pair<const char*, const char*> (&expected)[N]) {
+  for (const auto& [where, what] : expected) {
+    bool found = false;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+      found |= line.find(where) != std::string::npos && line.find(what) != std::string::npos;
+    EXPECT_TRUE(found) << where << " / " << what << "\n" << out;
+  }
+}
+
 TEST(ContentCheckTest, ABrokenCopyFailsNamingFileAndField) {
   TempCopy copy;
   copy.Edit("core/teams/harbor_point.json", [](json& j) { j.erase("jerseySet"); });
@@ -128,13 +140,7 @@ TEST(ContentCheckTest, ABrokenCopyFailsNamingFileAndField) {
       {"core/text/forbidden_words.json: field 'file'", "holds no words"},
       {"(content)", "missing rules 'Season Mode Game Config'"},
   };
-  for (const auto& [where, what] : expected) {
-    bool found = false;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-      found |= line.find(where) != std::string::npos && line.find(what) != std::string::npos;
-    EXPECT_TRUE(found) << where << " / " << what << "\n" << out;
-  }
+  ExpectLines(out, expected);
   EXPECT_NE(out.find("content check failed"), std::string::npos);
 }
 
@@ -161,6 +167,37 @@ TEST(ContentCheckTest, SpecialTeamsBreakingTheRefereesRulesFail) {
   EXPECT_EQ(Check(copy.root(), out), 1);
   EXPECT_NE(out.find("needs an MLB"), std::string::npos) << out;
   EXPECT_NE(out.find("names no opponent"), std::string::npos) << out;
+}
+
+TEST(ContentCheckTest, BrokenQuestsRewardsAndShopFailNamingFileAndField) {
+  TempCopy copy;
+  copy.Edit("career/quests/tiers/gold_tier_5.json", [](json& j) { j["Goals"][0]["requiredAmount"] = 2000000000; });
+  copy.Edit("career/quests/tiers/free_tier_1.json", [](json& j) { j["Goals"][0]["type"] = "WinGameGoal"; });
+  copy.Edit("career/quests/daily/fourth_down.json", [](json& j) { j["Goals"][0]["indexID"] = 3; });
+  copy.Edit("career/quests/monthly/wins.json", [](json& j) { j["information"]["type"] = 2; });
+  copy.Edit("career/quests/monthly/kicking.json", [](json& j) { j["Goals"][0]["requiredAmount"] = 0; });
+  copy.Edit("career/rewards/credits_100.json", [](json& j) { j["rewardType"] = 1; });
+  copy.Edit("career/shop_catalog.json", [](json& j) {
+    j["items"][0]["currencyCost"] = 0;
+    j["items"][1]["itemActual"] = nullptr;
+  });
+  copy.Edit("core/tables/rewarded_ad_rewards.json", [](json& j) { j["rewards"] = json::array(); });
+  copy.Edit("career/quest_lists/achievements.json", [](json& j) { j["currentQuests"].push_back("First Victory"); });
+
+  std::string out;
+  EXPECT_EQ(Check(copy.root(), out), 1);
+  const std::pair<const char*, const char*> expected[] = {
+      {"career/quests/tiers/gold_tier_5.json: field 'Goals[0].requiredAmount'", "cannot be priced"},
+      {"career/quests/tiers/free_tier_1.json: field 'Goals[0]'", "SeasonXPGoal"},
+      {"career/quests/daily/fourth_down.json: field 'Goals[0].indexID'", "slot 0, 1 or 2"},
+      {"career/quests/monthly/wins.json: field 'information.type'", "listed among the quests of type 0"},
+      {"career/quests/monthly/kicking.json: field 'Goals[0].requiredAmount'", "at least 1"},
+      {"career/rewards/credits_100.json: field 'rewardType'", "must be 0"},
+      {"career/shop_catalog.json: field 'items[0].currencyCost'", "at least 1"},
+      {"core/tables/rewarded_ad_rewards.json: field 'rewards'", "at least one reward"},
+      {"career/quest_lists/achievements.json: field 'currentQuests[8]'", "already listed"},
+  };
+  ExpectLines(out, expected);
 }
 
 }  // namespace
