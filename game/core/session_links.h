@@ -16,6 +16,7 @@ namespace kx {
 
 class Team;
 class JerseySet;
+class PlayerProfile;
 class ImageAsset;
 struct QuestData;
 
@@ -42,6 +43,8 @@ class BackendLink {
   virtual std::string networkPlayerDisplayName() const = 0;
   /// Looks for an online opponent; answers through SessionManager::OnMultiplayerMatchFound.
   virtual void StartMultiplayerSearch() = 0;
+  /// Writes the profile's match statistics to the backend (verified accounts only).
+  virtual void SetAllStatistics(const PlayerProfile& profile) { (void)profile; }
 };
 
 /// The experience curve (`LevelSystem`).

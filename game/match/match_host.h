@@ -37,8 +37,8 @@ class MatchHost {
   virtual void SeasonModeGameResult(bool won) = 0;
 };
 
-/// The session hub's match inputs; the season and backend operations do nothing until those
-/// subsystems are wired.
+/// The session hub's match inputs and the backend client (through its session link); the
+/// season operations do nothing until the season is wired.
 class SessionMatchHost : public MatchHost {
  public:
   GameConfiguration* Rules() override;
@@ -49,8 +49,10 @@ class SessionMatchHost : public MatchHost {
   void SavePlayerProfile() override;
   void QueueEvent(GameEventPtr e) override;
   void ReturnToMainMenu() override;
-  std::string ServerTimeText() override { return {}; }
-  void SetAllStatistics(PlayerProfile&) override {}
+  /// The backend's server clock as text; empty without a backend client.
+  std::string ServerTimeText() override;
+  /// Hands the statistics to the backend client (which sends them for verified accounts).
+  void SetAllStatistics(PlayerProfile& profile) override;
   bool IsChampionshipWeek() override { return false; }
   void SeasonAddStats(const GameStatsContainer&) override {}
   void SeasonModeGameResult(bool) override {}

@@ -58,9 +58,18 @@ void SessionManager::NewRecordFromDefaultProfile() {
     LogError("KX: No default player profile set on the session.");
     return;
   }
-  defaultPlayerProfile->cloudGameData = GameSave::current;
-  defaultPlayerProfile->oldLocalSaveData = LocalSaveData::current;
-  defaultPlayerProfile->SaveGameData();
+  PlayerProfile& start = *defaultPlayerProfile;
+  start.cloudGameData = GameSave::current;
+  start.oldLocalSaveData = LocalSaveData::current;
+  // The default profile is authored, never loaded: the new record's own starting values (one
+  // training slot, the "never" dates) stand, and the team's roster is its authored starter
+  // roster (an opponent downloading this record plays against it).
+  const GameSave& fresh = *GameSave::current;
+  start.trainingSlots = fresh.ts;
+  start.lastPlayedGame = fresh.lPG;
+  if (fresh.dcC) start.dailyChallengeCompletionTimes = *fresh.dcC;
+  if (Team* team = start.playerTeam.get()) team->Init();
+  start.SaveGameData();
 }
 
 void SessionManager::CreateInitialGameSave() {

@@ -1,5 +1,6 @@
 #include "game/match/match_host.h"
 
+#include "game/core/session_links.h"
 #include "game/core/session_manager.h"
 
 namespace kx {
@@ -21,6 +22,13 @@ void SessionMatchHost::QueueEvent(GameEventPtr e) {
 }
 void SessionMatchHost::ReturnToMainMenu() {
   if (Hub()) Hub()->ReturnToMainMenu();
+}
+std::string SessionMatchHost::ServerTimeText() {
+  BackendLink* backend = SessionLinks::Get().backend;
+  return backend ? backend->savedUTCTime().ToString() : std::string();
+}
+void SessionMatchHost::SetAllStatistics(PlayerProfile& profile) {
+  if (BackendLink* backend = SessionLinks::Get().backend) backend->SetAllStatistics(profile);
 }
 
 std::vector<std::string> LocalMatchHost::EventNames() const {

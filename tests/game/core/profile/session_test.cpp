@@ -178,6 +178,22 @@ TEST(SessionHub, WakesOnceLoadsRegistriesAndAppliesVolumes) {
   EXPECT_FALSE(logs.Contains("Duplicate item found"));
 }
 
+TEST(NewAccounts, FirstRecordIsANewRecordWithTheStarterRoster) {
+  ProfileWorld w;
+  w.backend.id = "1111";
+  w.SignIn(std::nullopt);
+  ASSERT_EQ(w.uploader.uploads.size(), 1u);
+  GameSave first;
+  ASSERT_TRUE(GameSaveFromJson(w.uploader.uploads.front(), &first));
+  // What an opponent downloading this account would play against, and its start values.
+  ASSERT_EQ(first.pDS.size(), 24u);
+  EXPECT_EQ(first.pDS.front().n, "Default 0");
+  EXPECT_EQ(first.ts, 1);
+  EXPECT_EQ(first.lPG, "1/1/0001 12:00:00 AM");
+  EXPECT_EQ(first.dcC, (std::vector<std::string>(3, "1/1/0001 12:00:00 AM")));
+  EXPECT_EQ(w.current->trainingSlots, 1);
+}
+
 TEST(NewAccounts, EachStartsFromTheDefaultProfile) {
   ProfileWorld w;
   w.backend.id = "1111";
