@@ -106,6 +106,9 @@ class Client : public Component {
   void Handshake(Packet& packet);
   /// The local port of the TCP socket of the current connection (0 when none).
   std::uint16_t tcpLocalPort() const { return tcpLocalPort_.load(); }
+  /// Received frames (and their bytes) waiting for the main thread, of every connection.
+  std::size_t HeldFrames() const;
+  std::size_t HeldBytes() const;
 
  protected:
   void Awake() override { Initialize(); }

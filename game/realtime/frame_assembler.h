@@ -11,10 +11,13 @@ namespace kx::realtime {
 
 class FrameAssembler {
  public:
-  /// Largest frame length accepted (bytes after the length word); larger is a protocol error.
-  static constexpr std::int32_t kMaxFrameLength = 1 << 20;
+  /// Default largest frame length accepted (bytes after the length word).
+  static constexpr std::int32_t kMaxFrameLength = 8 << 20;
   /// Smallest frame length: the packet-type word.
   static constexpr std::int32_t kMinFrameLength = 4;
+
+  /// `maxFrameLength`: a longer frame is a protocol error.
+  explicit FrameAssembler(std::int32_t maxFrameLength = kMaxFrameLength) : maxFrameLength_(maxFrameLength) {}
 
   enum class Result { Ok, BadLength };
 
@@ -22,8 +25,9 @@ class FrameAssembler {
   using FrameSink = std::function<void(std::vector<std::uint8_t>&& frame)>;
 
   /// Appends the bytes of one read and hands over every frame now complete, in order.
-  /// BadLength: a length word out of range; everything buffered is dropped and the
-  /// stream cannot be trusted further (the caller disconnects).
+  /// A length word of 0 or below empties the buffer (the rest of this read with it) and the
+  /// stream goes on. BadLength: a length of 1 to 3 or above the cap; everything buffered is
+  /// dropped and the stream cannot be trusted further (the caller disconnects).
   Result Feed(std::span<const std::uint8_t> bytes, const FrameSink& sink);
 
   /// Bytes held back for a frame not yet complete (at most one frame plus one read).
@@ -31,6 +35,7 @@ class FrameAssembler {
   void Clear() { buffer_.clear(); }
 
  private:
+  std::int32_t maxFrameLength_;
   std::vector<std::uint8_t> buffer_;
 };
 

@@ -2,6 +2,7 @@
 // The two main-thread queues of the realtime client. Worker threads append; the main
 // thread drains each once per frame (the engine's main-thread-queues phase). Each queue
 // has its own lock; the two are never held together and no action runs under a lock.
+#include <chrono>
 #include <functional>
 #include <future>
 
@@ -20,10 +21,13 @@ class Threading : public Component {
 
   /// Any thread. A missing action logs "No action to execute on main thread!" and queues nothing.
   static void ExecuteOnMainThread(Action action);
-  /// Main thread, once per frame: runs the actions queued before this call, in order.
-  /// Actions queued while it runs wait for the next frame. An action that throws is
-  /// logged and the rest of the batch still runs.
+  /// Main thread, once per frame: runs the actions queued before this call, in order, for
+  /// at most the budget (at least one action runs); the rest are carried to the next pass
+  /// ahead of newer ones. Actions queued while it runs wait for the next frame. An action
+  /// that throws is logged (repeats at most once a second) and the rest still run.
   static void UpdateMain();
+  /// Time one pass may spend running actions; zero (the start value) means no limit.
+  static void SetBudget(std::chrono::microseconds budget);
   /// Actions waiting for the next pass (tests).
   static std::size_t Pending();
   /// Drops every waiting action (tests).

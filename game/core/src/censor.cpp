@@ -21,11 +21,26 @@ bool Blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
+// A word character of any script: letters, their marks, digits of any kind, the underscore.
+constexpr std::string_view kWordChar = "[\\pL\\pM\\pN_]";
+constexpr std::string_view kNonWordChar = "[^\\pL\\pM\\pN_]";
+
+// RE2's \b knows only ASCII letters, so a word inside an accented name would count as
+// whole. The outer boundaries become "the text's edge or a non-word character of any
+// script"; for a list of words that begin and end with word characters this is the same
+// whole-word test. An empty list ("\b(?:)\b") matches wherever a word character is.
+std::string UnicodeBoundaries(const std::string& pattern) {
+  constexpr std::string_view open = "\\b(?:", close = ")\\b";
+  if (pattern == std::string(open) + std::string(close)) return std::string(kWordChar);
+  std::string body = pattern.substr(open.size(), pattern.size() - open.size() - close.size());
+  return "(?:^|" + std::string(kNonWordChar) + ")(?:" + body + ")(?:" + std::string(kNonWordChar) + "|$)";
+}
+
 std::unique_ptr<re2::RE2> Compile(const std::string& pattern) {
   re2::RE2::Options options;
   options.set_log_errors(false);
   options.set_case_sensitive(false);  // the texts are lower-cased too; this covers non-ASCII letters
-  return std::make_unique<re2::RE2>(Lower(pattern), options);
+  return std::make_unique<re2::RE2>(UnicodeBoundaries(Lower(pattern)), options);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "game/realtime/client.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
 #include <deque>
 #include <future>
@@ -12,13 +15,15 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/udp.hpp>
 #include <asio/post.hpp>
-#include <asio/write.hpp>
+#include <asio/steady_timer.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/realtime/frame_assembler.h"
 #include "game/realtime/realtime_networking.h"
 #include "game/realtime/receiver.h"
+#include "game/realtime/repeated_log.h"
 #include "game/realtime/threading.h"
 #include "game/realtime/tools.h"
 
@@ -54,19 +59,49 @@ void RebuildHandlers() {
   };
 }
 
+// The bounds of one connection, taken from the settings when it is made.
+struct Limits {
+  std::int32_t maxFrameLength = FrameAssembler::kMaxFrameLength;
+  std::size_t maxQueuedFrames = 8192;
+  std::size_t maxQueuedBytes = 16u << 20;
+  std::size_t maxSendBytes = 16u << 20;
+  std::chrono::milliseconds writeStall{15000};
+};
+
+// Received frames of one connection that wait for the main thread. Past the bound the
+// connection stops reading; the main thread restarts it once half has drained.
+struct Backlog {
+  explicit Backlog(const Limits& l) : limits(l) {}
+  const Limits limits;
+  std::atomic<std::size_t> frames{0}, bytes{0};
+  std::atomic<bool> tcpPaused{false}, udpPaused{false};
+
+  bool Full() const { return frames.load() >= limits.maxQueuedFrames || bytes.load() >= limits.maxQueuedBytes; }
+  bool Drained() const {
+    return frames.load() * 2 <= limits.maxQueuedFrames && bytes.load() * 2 <= limits.maxQueuedBytes;
+  }
+};
+
 // One TCP stream and its UDP socket; a connect makes a new one. Touched only on the I/O
-// thread, apart from `attempt` and `settled`.
+// thread, apart from `attempt`, `settled` and `backlog`.
 struct Connection {
-  Connection(asio::io_context& io, std::uint64_t gen) : tcp(io), udp(io), generation(gen) {}
+  Connection(asio::io_context& io, std::uint64_t gen, const Limits& l)
+      : tcp(io), udp(io), stall(io), limits(l), assembler(l.maxFrameLength),
+        backlog(std::make_shared<Backlog>(l)), generation(gen) {}
 
   asio::ip::tcp::socket tcp;
   asio::ip::udp::socket udp;
+  asio::steady_timer stall;  // runs while a TCP write makes no progress
   asio::ip::udp::endpoint server;
   asio::ip::udp::endpoint sender;
+  const Limits limits;
   FrameAssembler assembler;
+  const std::shared_ptr<Backlog> backlog;  // shared with the frames on their way
   std::array<std::uint8_t, Client::dataBufferSize> receiveBuffer{};
   std::vector<std::uint8_t> datagram = std::vector<std::uint8_t>(65536);
   std::deque<std::vector<std::uint8_t>> tcpOut, udpOut;
+  std::size_t tcpOutBytes = 0;   // not yet written, of every queued TCP send
+  std::size_t tcpOutOffset = 0;  // bytes of the front send already written
   bool tcpWriting = false, udpWriting = false;
   bool udpOpen = false;
   bool closed = false;
@@ -75,6 +110,19 @@ struct Connection {
   const std::uint64_t generation;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
+
+// Opens `socket` on a descriptor made close-on-exec, so a started browser or helper never
+// inherits it.
+template <typename Socket, typename Protocol>
+void OpenCloseOnExec(Socket& socket, const Protocol& protocol, asio::error_code& ec) {
+  const int fd = ::socket(protocol.family(), protocol.type() | SOCK_CLOEXEC, protocol.protocol());
+  if (fd < 0) {
+    ec = asio::error_code(errno, asio::system_category());
+    return;
+  }
+  socket.assign(protocol, fd, ec);
+  if (ec) ::close(fd);
+}
 
 }  // namespace
 
@@ -110,7 +158,10 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
     asio::error_code ignored;
     c.tcp.close(ignored);
     c.udp.close(ignored);
+    c.stall.cancel();
     c.assembler.Clear();
+    c.tcpOut.clear();
+    c.udpOut.clear();
   }
 
   // The connection failed or sent something that cannot be trusted.
@@ -123,7 +174,7 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
     current = c;
     if (c->attempt.load() == kAbandoned) return;
     asio::error_code ec;
-    c->tcp.open(target.protocol(), ec);
+    OpenCloseOnExec(c->tcp, target.protocol(), ec);
     if (!ec) c->tcp.set_option(asio::socket_base::send_buffer_size(dataBufferSize), ec);
     if (!ec) c->tcp.set_option(asio::socket_base::receive_buffer_size(dataBufferSize), ec);
     if (ec) {
@@ -173,7 +224,35 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
         Lost(c);
         return;
       }
-      Read(c);
+      if (!Pause(c, c->backlog->tcpPaused)) Read(c);
+    });
+  }
+
+  // After a read: true when the backlog is full and reading stops until the main thread
+  // restarts it. The recheck closes the race with a main thread that drained meanwhile.
+  static bool Pause(const ConnectionPtr& c, std::atomic<bool>& paused) {
+    if (!c->backlog->Full()) return false;
+    paused.store(true);
+    if (!c->backlog->Drained()) return true;
+    return !paused.exchange(false);  // already cleared: the main thread restarts the read
+  }
+
+  // Main thread, as a frame leaves the backlog. The connection is only touched on the I/O
+  // thread, so the restart goes there.
+  void Release(Backlog& backlog, const std::weak_ptr<Connection>& connection, std::size_t bytes) {
+    backlog.frames.fetch_sub(1);
+    backlog.bytes.fetch_sub(bytes);
+    heldFrames.fetch_sub(1);
+    heldBytes.fetch_sub(bytes);
+    if (!backlog.Drained()) return;
+    const bool tcp = backlog.tcpPaused.exchange(false);
+    const bool udp = backlog.udpPaused.exchange(false);
+    if (!tcp && !udp) return;
+    asio::post(io, [self = shared_from_this(), connection, tcp, udp] {
+      const ConnectionPtr c = connection.lock();
+      if (!c || !self->Live(c)) return;
+      if (tcp) self->Read(c);
+      if (udp && c->udpOpen) self->Receive(c);
     });
   }
 
@@ -182,6 +261,8 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
                               [this, c](const asio::error_code& error, std::size_t n) {
                                 if (!Live(c)) return;
                                 if (error) {
+                                  LogWarning("KX: realtime UDP receive failed (" + error.message() +
+                                             "); disconnecting");
                                   Lost(c);
                                   return;
                                 }
@@ -192,13 +273,14 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
                                 const std::uint8_t* data = c->datagram.data();
                                 const std::int32_t length = n >= 4 ? LoadInt32(data) : 0;
                                 if (n < 4 || length < FrameAssembler::kMinFrameLength ||
+                                    length > c->limits.maxFrameLength ||
                                     static_cast<std::size_t>(length) > n - 4) {
                                   LogWarning("KX: realtime datagram shorter than its length; disconnecting");
                                   Lost(c);
                                   return;
                                 }
                                 Queue(c, std::vector<std::uint8_t>(data + 4, data + 4 + length));
-                                Receive(c);
+                                if (!Pause(c, c->backlog->udpPaused)) Receive(c);
                               });
   }
 
@@ -206,7 +288,7 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
     if (!Live(c) || c->udpOpen) return;
     asio::error_code ec;
     const auto local = c->tcp.local_endpoint(ec);
-    if (!ec) c->udp.open(c->server.protocol(), ec);
+    if (!ec) OpenCloseOnExec(c->udp, c->server.protocol(), ec);
     if (!ec) c->udp.bind(asio::ip::udp::endpoint(local.address(), port), ec);
     if (!ec) c->udp.connect(c->server, ec);
     if (ec) {
@@ -218,28 +300,86 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
     Receive(c);
   }
 
+  // A received frame on its way to the main thread; it leaves the backlog when it is
+  // dispatched or dropped, whichever way its queued action ends.
+  // It holds no socket: it may outlive the client in the static queue.
+  struct HeldFrame {
+    HeldFrame(std::weak_ptr<Impl> i, const ConnectionPtr& c, std::vector<std::uint8_t>&& f)
+        : impl(std::move(i)), backlog(c->backlog), connection(c), generation(c->generation),
+          frame(std::move(f)), size(frame.size()) {}
+    HeldFrame(const HeldFrame&) = delete;
+    HeldFrame& operator=(const HeldFrame&) = delete;
+    ~HeldFrame() {
+      if (auto self = impl.lock()) self->Release(*backlog, connection, size);
+    }
+    std::weak_ptr<Impl> impl;
+    std::shared_ptr<Backlog> backlog;
+    std::weak_ptr<Connection> connection;
+    const std::uint64_t generation;
+    std::vector<std::uint8_t> frame;
+    const std::size_t size;
+  };
+
   void Queue(const ConnectionPtr& c, std::vector<std::uint8_t>&& frame) {
-    Threading::ExecuteOnMainThread(
-        [weak = weak_from_this(), generation = c->generation, frame = std::move(frame)]() mutable {
-          if (auto self = weak.lock()) self->owner.DispatchFrame(generation, frame);
-        });
+    c->backlog->frames.fetch_add(1);
+    c->backlog->bytes.fetch_add(frame.size());
+    heldFrames.fetch_add(1);
+    heldBytes.fetch_add(frame.size());
+    auto held = std::make_shared<HeldFrame>(weak_from_this(), c, std::move(frame));
+    Threading::ExecuteOnMainThread([held] {
+      if (auto self = held->impl.lock()) self->owner.DispatchFrame(held->generation, held->frame);
+    });
   }
 
   void SendTcp(std::vector<std::uint8_t>&& bytes) {
     const ConnectionPtr& c = current;
     if (!c || !Live(c) || c->attempt.load() != kConnected) return;
+    if (c->tcpOutBytes + bytes.size() > c->limits.maxSendBytes) {
+      LogWarning("KX: the realtime server is not taking data (" + std::to_string(c->tcpOutBytes) +
+                 " bytes waiting); disconnecting");
+      Lost(c);
+      return;
+    }
+    c->tcpOutBytes += bytes.size();
     c->tcpOut.push_back(std::move(bytes));
     if (!c->tcpWriting) WriteTcp(c);
   }
 
+  // Writes what the kernel takes, piece by piece; the stall timer restarts with every
+  // piece and ends the connection when none went out in time.
   void WriteTcp(const ConnectionPtr& c) {
     c->tcpWriting = true;
-    asio::async_write(c->tcp, asio::buffer(c->tcpOut.front()), [this, c](const asio::error_code& error, std::size_t) {
-      c->tcpWriting = false;
-      if (c->closed) return;
-      c->tcpOut.pop_front();
-      if (error) return;  // the read side notices a broken stream
-      if (!c->tcpOut.empty()) WriteTcp(c);
+    ArmStall(c);
+    const auto& front = c->tcpOut.front();
+    c->tcp.async_write_some(asio::buffer(front.data() + c->tcpOutOffset, front.size() - c->tcpOutOffset),
+                            [this, c](const asio::error_code& error, std::size_t n) {
+                              c->tcpWriting = false;
+                              if (c->closed) return;
+                              if (error) {  // the read side notices a broken stream
+                                c->stall.cancel();
+                                return;
+                              }
+                              c->tcpOutOffset += n;
+                              c->tcpOutBytes -= n;
+                              if (c->tcpOutOffset == c->tcpOut.front().size()) {
+                                c->tcpOut.pop_front();
+                                c->tcpOutOffset = 0;
+                              }
+                              if (c->tcpOut.empty()) {
+                                c->stall.cancel();
+                              } else {
+                                WriteTcp(c);
+                              }
+                            });
+  }
+
+  void ArmStall(const ConnectionPtr& c) {
+    c->stall.expires_after(c->limits.writeStall);
+    c->stall.async_wait([this, c](const asio::error_code& error) {
+      if (error || !c->tcpWriting || !Live(c)) return;
+      LogWarning("KX: a realtime write made no progress for " + std::to_string(c->limits.writeStall.count()) +
+                 " ms; disconnecting");
+      Lost(c);
     });
   }
 
@@ -267,6 +407,8 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
   std::thread thread;
   ConnectionPtr current;                   // I/O thread only
   std::atomic<std::uint64_t> generation{0};  // of the newest connection
+  std::atomic<std::size_t> heldFrames{0}, heldBytes{0};  // received, not yet dispatched
+  RepeatedLog receiveLog;                                  // bad frames: a peer can send them at will
 };
 
 Client::Client(std::chrono::milliseconds timeout) : timeout_(timeout), impl_(std::make_shared<Impl>(*this)) {}
@@ -340,7 +482,14 @@ void Client::ConnectToServer() {
     return;
   }
 
-  auto c = std::make_shared<Connection>(impl_->io, impl_->generation.fetch_add(1) + 1);
+  Limits limits;
+  limits.maxFrameLength = settings_->maxFrameLength();
+  limits.maxQueuedFrames = static_cast<std::size_t>(std::max(1, settings_->maxQueuedFrames()));
+  limits.maxQueuedBytes = static_cast<std::size_t>(std::max(1, settings_->maxQueuedBytes()));
+  limits.maxSendBytes = static_cast<std::size_t>(std::max(1, settings_->maxSendBytes()));
+  limits.writeStall = std::chrono::milliseconds(std::max(1, settings_->writeStallMs()));
+  Threading::SetBudget(std::chrono::milliseconds(std::max(1, settings_->dispatchBudgetMs())));
+  auto c = std::make_shared<Connection>(impl_->io, impl_->generation.fetch_add(1) + 1, limits);
   c->server = asio::ip::udp::endpoint(target->address(), target->port());
   auto settled = c->settled.get_future();
   asio::post(impl_->io, [impl = impl_, c, endpoint = *target] { impl->BeginConnect(c, endpoint); });
@@ -377,18 +526,36 @@ void Client::ConnectionResponse(std::int32_t id, std::string sendToken, std::str
   RealtimeNetworking::OnConnectingToServerResult.Raise(true);
 }
 
+std::size_t Client::HeldFrames() const { return impl_->heldFrames.load(); }
+
+std::size_t Client::HeldBytes() const { return impl_->heldBytes.load(); }
+
 void Client::DispatchFrame(std::uint64_t generation, std::vector<std::uint8_t>& frame) {
+  // A connection that has gone says nothing more, whatever it sent before it went.
+  if (generation != impl_->generation.load() || !isConnected_.load()) return;
   Packet packet(std::move(frame));
   struct DisposeAfter {
     Packet& p;
     ~DisposeAfter() { p.Dispose(); }
   } dispose{packet};
-  const std::int32_t type = packet.ReadInt();
-  const auto& handlers = Handlers();
-  const auto handler = handlers.find(type);
-  if (handler == handlers.end()) throw PacketError("no handler for realtime packet type " + std::to_string(type));
-  dispatchGeneration_ = generation;
-  handler->second(packet);
+  std::int32_t type = 0;
+  try {
+    type = packet.ReadInt();
+    const auto& handlers = Handlers();
+    const auto handler = handlers.find(type);
+    if (handler == handlers.end()) throw PacketError("no handler for realtime packet type " + std::to_string(type));
+    dispatchGeneration_ = generation;
+    handler->second(packet);
+  } catch (const PacketError& e) {  // our own fixed texts, no frame content in them
+    impl_->receiveLog.Error(std::to_string(type) + e.what(), std::string("KX: a realtime frame was dropped: ") + e.what());
+  } catch (const nlohmann::json::exception& e) {
+    // Its text quotes the input: only the error number is logged.
+    impl_->receiveLog.Error("json", "KX: a realtime frame of type " + std::to_string(type) +
+                                   " was dropped: JSON error " + std::to_string(e.id));
+  } catch (const std::exception&) {
+    impl_->receiveLog.Error("handler " + std::to_string(type), "KX: a realtime frame of type " + std::to_string(type) +
+                                                              " was dropped: its handler failed");
+  }
 }
 
 void Client::Handshake(Packet& packet) {

@@ -9,7 +9,11 @@ FrameAssembler::Result FrameAssembler::Feed(std::span<const std::uint8_t> bytes,
   std::size_t pos = 0;
   while (buffer_.size() - pos >= 4) {
     const std::int32_t length = LoadInt32(buffer_.data() + pos);
-    if (length < kMinFrameLength || length > kMaxFrameLength) {
+    if (length <= 0) {  // the server's way to discard what it sent so far
+      buffer_.clear();
+      return Result::Ok;
+    }
+    if (length < kMinFrameLength || length > maxFrameLength_) {
       buffer_.clear();
       return Result::BadLength;
     }

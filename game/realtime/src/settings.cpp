@@ -17,6 +17,19 @@ void RegisterRealtimeAssetTypes(AssetDatabase& db) {
     asio::ip::make_address(s._ip, ec);
     if (ec) r.Fail("_ip", "not a numeric IP address");
     if (s._port < 1 || s._port > 65535) r.Fail("_port", "must be from 1 to 65535");
+    r.Field("_maxFrameLength", s._maxFrameLength);
+    r.Field("_maxQueuedFrames", s._maxQueuedFrames);
+    r.Field("_maxQueuedBytes", s._maxQueuedBytes);
+    r.Field("_dispatchBudgetMs", s._dispatchBudgetMs);
+    r.Field("_maxSendBytes", s._maxSendBytes);
+    r.Field("_writeStallMs", s._writeStallMs);
+    if (s._maxFrameLength < Settings::kMinFrameCap || s._maxFrameLength > (256 << 20))
+      r.Fail("_maxFrameLength", "must be from 65536 to 268435456");
+    if (s._maxQueuedFrames < 1) r.Fail("_maxQueuedFrames", "must be at least 1");
+    if (s._maxQueuedBytes < s._maxFrameLength) r.Fail("_maxQueuedBytes", "must be at least _maxFrameLength");
+    if (s._dispatchBudgetMs < 1) r.Fail("_dispatchBudgetMs", "must be at least 1");
+    if (s._maxSendBytes < s._maxFrameLength) r.Fail("_maxSendBytes", "must be at least _maxFrameLength");
+    if (s._writeStallMs < 1) r.Fail("_writeStallMs", "must be at least 1");
   });
 }
 

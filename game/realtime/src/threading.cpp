@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "game/realtime/repeated_log.h"
 
 namespace kx::realtime {
 namespace {
 
 struct ThreadingQueue {
   std::mutex lock;
-  std::vector<Threading::Action> queued;
+  std::deque<Threading::Action> queued;  // carried-over actions first, then newer ones
   std::atomic<bool> hasActions{false};
+  std::atomic<std::int64_t> budgetUs{0};
 };
 
 ThreadingQueue& MainQueue() {
@@ -33,13 +35,18 @@ DispatcherQueue& Dispatcher() {
   return queue;
 }
 
+RepeatedLog& FailureLog() {
+  static RepeatedLog log;
+  return log;
+}
+
 void RunLogged(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& e) {
-    LogError(std::string("KX: main-thread action failed: ") + e.what());
+    FailureLog().Error(e.what(), std::string("KX: main-thread action failed: ") + e.what());
   } catch (...) {
-    LogError("KX: main-thread action failed");
+    FailureLog().Error("main-thread action", "KX: main-thread action failed");
   }
 }
 
@@ -59,13 +66,30 @@ void Threading::ExecuteOnMainThread(Action action) {
 void Threading::UpdateMain() {
   auto& q = MainQueue();
   if (!q.hasActions.load(std::memory_order_acquire)) return;
-  std::vector<Action> batch;
+  using Clock = std::chrono::steady_clock;
+  const auto budget = std::chrono::microseconds(q.budgetUs.load(std::memory_order_relaxed));
+  const auto start = Clock::now();
+  std::size_t left;
   {
     std::lock_guard guard(q.lock);
-    batch.swap(q.queued);
-    q.hasActions.store(false, std::memory_order_relaxed);
+    left = q.queued.size();  // what came later waits for the next pass
   }
-  for (const auto& action : batch) RunLogged(action);
+  for (; left > 0; --left) {
+    Action next;
+    {
+      std::lock_guard guard(q.lock);
+      next = std::move(q.queued.front());
+      q.queued.pop_front();
+      if (q.queued.empty()) q.hasActions.store(false, std::memory_order_relaxed);
+    }
+    RunLogged(next);
+    next = nullptr;  // what it held (a received frame) is released inside the pass
+    if (budget.count() > 0 && Clock::now() - start >= budget) break;
+  }
+}
+
+void Threading::SetBudget(std::chrono::microseconds budget) {
+  MainQueue().budgetUs.store(budget.count(), std::memory_order_relaxed);
 }
 
 void Threading::OnEnable() {

@@ -73,12 +73,29 @@ TEST(FrameAssembler, FrameLargerThanTheReadBufferArrivesOnceWhole) {
   EXPECT_EQ(out.frames[0], Unframed(12, body));
 }
 
+TEST(FrameAssembler, ZeroOrNegativeLengthEmptiesTheBufferAndTheStreamGoesOn) {
+  const std::vector<std::pair<const char*, Bytes>> cases = {
+      {"zero", {0, 0, 0, 0, 7, 7, 7}},
+      {"negative", {0xFF, 0xFF, 0xFF, 0xFF, 1}},
+      {"zero alone", {0, 0, 0, 0}},
+  };
+  for (const auto& [name, discard] : cases) {
+    FrameAssembler assembler;
+    Collector out;
+    Bytes stream = Frame(2, {1, 0, 0, 0});
+    stream.insert(stream.end(), discard.begin(), discard.end());
+    EXPECT_EQ(assembler.Feed(stream, out.Sink()), FrameAssembler::Result::Ok) << name;
+    EXPECT_EQ(assembler.Buffered(), 0u) << name << ": the rest of the read is dropped";
+    EXPECT_EQ(assembler.Feed(Frame(13, {5, 0, 0, 0, 6, 0, 0, 0}), out.Sink()), FrameAssembler::Result::Ok) << name;
+    EXPECT_EQ(out.frames, (std::vector<Bytes>{Unframed(2, {1, 0, 0, 0}), Unframed(13, {5, 0, 0, 0, 6, 0, 0, 0})}))
+        << name;
+  }
+}
+
 TEST(FrameAssembler, LengthsOutOfRangeAreProtocolErrors) {
   const std::vector<std::pair<const char*, Bytes>> cases = {
-      {"zero", {0, 0, 0, 0}},
-      {"negative", {0xFF, 0xFF, 0xFF, 0xFF}},
       {"shorter than the type word", {3, 0, 0, 0, 1, 2, 3}},
-      {"one above the cap", {0x01, 0x00, 0x10, 0x00}},
+      {"one above the cap", {0x01, 0x00, 0x80, 0x00}},
       {"two GiB", {0xFF, 0xFF, 0xFF, 0x7F}},
   };
   for (const auto& [name, bad] : cases) {
@@ -99,6 +116,14 @@ TEST(FrameAssembler, LengthAtTheCapIsAccepted) {
   EXPECT_EQ(assembler.Feed(Frame(3, body), out.Sink()), FrameAssembler::Result::Ok);
   ASSERT_EQ(out.frames.size(), 1u);
   EXPECT_EQ(out.frames[0].size(), static_cast<std::size_t>(FrameAssembler::kMaxFrameLength));
+}
+
+TEST(FrameAssembler, TheCapIsTheOneGiven) {
+  FrameAssembler assembler(65536);
+  Collector out;
+  EXPECT_EQ(assembler.Feed(Frame(3, Bytes(65536 - 4)), out.Sink()), FrameAssembler::Result::Ok);
+  EXPECT_EQ(assembler.Feed(Frame(3, Bytes(65537 - 4)), out.Sink()), FrameAssembler::Result::BadLength);
+  EXPECT_EQ(out.frames.size(), 1u);
 }
 
 TEST(FrameAssembler, BufferHoldsOnlyTheUnfinishedTail) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -64,6 +65,31 @@ TEST_F(Handoff, ThreadingFailureIsLoggedAndTheBatchGoesOn) {
   Threading::UpdateMain();
   EXPECT_EQ(ran, (std::vector<int>{1, 3}));
   EXPECT_TRUE(log.Contains("Could not read value of type 'int'!"));
+}
+
+TEST_F(Handoff, ThreadingPassStopsAtItsBudgetAndCarriesTheRestAheadOfNewerActions) {
+  Threading::SetBudget(std::chrono::milliseconds(5));
+  std::vector<int> ran;
+  for (int i = 0; i < 20; ++i)
+    Threading::ExecuteOnMainThread([&, i] {
+      ran.push_back(i);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  std::vector<std::size_t> perPass;
+  for (int pass = 0; pass < 40 && ran.size() < 21; ++pass) {
+    const std::size_t before = ran.size();
+    Threading::UpdateMain();
+    perPass.push_back(ran.size() - before);
+    if (pass == 0) Threading::ExecuteOnMainThread([&] { ran.push_back(100); });
+  }
+  Threading::SetBudget(std::chrono::microseconds(0));
+  std::vector<int> expected;
+  for (int i = 0; i < 20; ++i) expected.push_back(i);
+  expected.push_back(100);
+  EXPECT_EQ(ran, expected) << "carried actions keep their place ahead of newer ones";
+  EXPECT_GE(perPass[0], 1u);
+  for (std::size_t n : perPass) EXPECT_LE(n, 5u) << "each action takes at least 1 ms of a 5 ms budget";
+  EXPECT_EQ(Threading::Pending(), 0u);
 }
 
 TEST_F(Handoff, ThreadingRefusesAMissingActionAndDefersNestedOnes) {

@@ -8,6 +8,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
+#include "game/core/save_record.h"
 #include "game/realtime/tools.h"
 
 namespace kx::realtime {
@@ -22,6 +23,15 @@ TEST(RealtimeSettings, AuthoredAssetHoldsTheDefaults) {
   Settings code;  // code defaults, for an asset that leaves the fields out
   EXPECT_EQ(code.ip(), "127.0.0.1");
   EXPECT_EQ(code.port(), 5555);
+  for (const Settings* x : {&*s, &code}) {
+    // The largest message a server sends is a save copy: its whole text and a little framing.
+    EXPECT_GT(static_cast<std::size_t>(x->maxFrameLength()), SaveLimits::kMaxTextBytes + 1024);
+    EXPECT_GE(x->maxQueuedBytes(), x->maxFrameLength());
+    EXPECT_GE(x->maxSendBytes(), x->maxFrameLength());
+    EXPECT_EQ(x->maxQueuedFrames(), 8192);
+    EXPECT_EQ(x->dispatchBudgetMs(), 4);
+    EXPECT_EQ(x->writeStallMs(), 15000);
+  }
 }
 
 TEST(RealtimeSettings, TheAppDatabaseIsAskedFirst) {
@@ -46,6 +56,12 @@ TEST(RealtimeSettings, BadAssetsAreLoadErrorsNamingFileAndField) {
       {R"("_port": 70000)", "_port"},
       {R"("_port": "5555")", "_port"},
       {R"("host": "127.0.0.1")", "host"},
+      {R"("_maxFrameLength": 1000)", "_maxFrameLength"},
+      {R"("_maxFrameLength": 1000000, "_maxQueuedBytes": 999999)", "_maxQueuedBytes"},
+      {R"("_maxQueuedFrames": 0)", "_maxQueuedFrames"},
+      {R"("_dispatchBudgetMs": 0)", "_dispatchBudgetMs"},
+      {R"("_maxSendBytes": 65536)", "_maxSendBytes"},
+      {R"("_writeStallMs": -1)", "_writeStallMs"},
   };
   for (const auto& [field, named] : cases) {
     std::ofstream(root / "settings.json") << R"({"type": "RealtimeSettings", "name": "S", )" << field << "}";

@@ -34,6 +34,26 @@ TEST(CensorTest, WholeWordCaseInsensitiveWithThePluralRetry) {
   EXPECT_FALSE(censor.TestWithRemoveEnd("bads team"));
 }
 
+TEST(CensorTest, LettersOfAnyScriptAreWordCharacters) {
+  Censor censor;
+  censor.InitFromText("bad\nmüll");
+  const Case cases[] = {
+      {"Ébad", false},           // one word
+      {"badé", false},
+      {"ЖbadЖ", false},          // Cyrillic letters around it
+      {"日bad", false},           // a CJK letter before it
+      {"bad\u0301", false},      // a combining accent belongs to the word
+      {"é bad", true},           // é, a space, then the word
+      {"bad\u2014team", true},   // an em dash is not a word character
+      {"bad\u00A0", true},       // nor is a no-break space
+      {"MÜLL", true},            // a forbidden word with a non-ASCII letter, any case
+      {"müllers", false},
+      {"bad2", false},           // digits are word characters
+      {"bad\u0663", false},      // so are digits of other scripts
+  };
+  for (const Case& c : cases) EXPECT_EQ(censor.Test(c.input), c.refused) << c.input;
+}
+
 TEST(CensorTest, LineEndsAndBlankEntriesNeverFormAWord) {
   Censor censor;
   // CR-LF line ends, a tab, blank and whitespace-only lines: only the two words remain.
@@ -50,6 +70,7 @@ TEST(CensorTest, AnEmptyListMatchesAtEveryWordBoundary) {
   EXPECT_EQ(censor.forbiddenWordsString, "\\b(?:)\\b");
   EXPECT_TRUE(censor.Test("Anything"));
   EXPECT_TRUE(censor.Test("_"));
+  EXPECT_TRUE(censor.Test("é"));
   EXPECT_FALSE(censor.Test("-- !"));
 }
 

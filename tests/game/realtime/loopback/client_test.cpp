@@ -242,7 +242,7 @@ TEST_F(LoopbackTest, NoFrameContentReachesALogLine) {
   ASSERT_TRUE(peer->Send(TcpFrame(3, Cat({Le32(1), WireText("answerSECRET")}))));
   ASSERT_TRUE(peer->Send(TcpFrame(99, WireText("unknownSECRET"))));
   ASSERT_TRUE(peer->Send(TcpFrame(4, Cat({Le32(1), Le32(50), {'S', 'E', 'C', 'R', 'E', 'T'}}))));
-  ASSERT_TRUE(peer->Send(Bytes{0, 0, 0, 0}));  // a zero length word: the stream is dropped
+  ASSERT_TRUE(peer->Send(Bytes{0xFF, 0xFF, 0xFF, 0x7F}));  // a length past the cap: the stream is dropped
   ASSERT_TRUE(Pump([&] { return disconnects == 1; }));
   EXPECT_FALSE(log.Lines().empty()) << "the bad frames were reported";
   for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;

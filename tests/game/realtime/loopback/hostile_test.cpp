@@ -29,10 +29,10 @@ struct Hostile {
 std::vector<Hostile> Cases() {
   const Bytes http = {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '1', '\r', '\n'};
   return {
-      {"zero length", Via::Tcp, {0, 0, 0, 0}, false, true, "out of range"},
-      {"negative length", Via::Tcp, {0xFE, 0xFF, 0xFF, 0xFF, 1, 2}, false, true, "out of range"},
+      {"zero length (drops what is buffered)", Via::Tcp, {0, 0, 0, 0, 9, 9}, false, false, nullptr},
+      {"negative length (drops what is buffered)", Via::Tcp, {0xFE, 0xFF, 0xFF, 0xFF, 1, 2}, false, false, nullptr},
       {"length below the type word", Via::Tcp, {2, 0, 0, 0, 1, 0}, false, true, "out of range"},
-      {"length above 1 MiB", Via::Tcp, {0x01, 0x00, 0x10, 0x00}, false, true, "out of range"},
+      {"length above the 8 MiB cap", Via::Tcp, {0x01, 0x00, 0x80, 0x00}, false, true, "out of range"},
       {"2 GiB length", Via::Tcp, {0xFF, 0xFF, 0xFF, 0x7F}, false, true, "out of range"},
       {"garbage", Via::Tcp, http, false, true, "out of range"},
       {"truncated frame, then the stream closes", Via::Tcp, {20, 0, 0, 0, 4, 0, 0, 0, 1}, true, true, nullptr},
@@ -74,7 +74,9 @@ TEST_F(LoopbackTest, HostilePeerIsSurvivedWithOneDisconnect) {
       EXPECT_FALSE(client->isConnected());
       EXPECT_EQ(Events().size(), before) << "nothing of the bad input was raised";
     } else {
-      // The stream goes on: a good frame after the bad one still arrives.
+      // The stream goes on: a good frame after the bad one still arrives (sent once the
+      // client has read the bad bytes, which may drop the rest of their read).
+      PumpFor(Ms(50));
       ASSERT_TRUE(peer->Send(TcpFrame(2, Le32(7))));
       ASSERT_TRUE(Pump([&] { return Events().size() > before; }));
       EXPECT_EQ(Events().back(), "null 7");

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -147,7 +148,28 @@ bool Peer::Send(const Bytes& bytes) {
   return true;
 }
 
+std::int32_t Peer::Flood(const std::function<Bytes(std::int32_t)>& frame, const std::atomic<bool>& stop) {
+  std::int32_t n = 0;
+  while (!stop.load()) {
+    const Bytes f = frame(n);
+    std::size_t sent = 0;
+    const auto deadline = std::chrono::steady_clock::now() + Ms(10000);
+    while (sent < f.size()) {  // a frame begun is finished, even after the stop
+      if (std::chrono::steady_clock::now() > deadline) return n;
+      pollfd p{conn_, POLLOUT, 0};
+      if (::poll(&p, 1, 10) != 1) continue;
+      const ssize_t r = ::send(conn_, f.data() + sent, f.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+      if (r <= 0) return n;
+      sent += static_cast<std::size_t>(r);
+    }
+    ++n;
+  }
+  return n;
+}
+
 void Peer::CloseClient() { CloseFd(conn_); }
+void Peer::CloseUdp() { CloseFd(udp_); }
 void Peer::CloseListener() { CloseFd(listen_); }
 
 std::optional<Datagram> Peer::ReceiveDatagram(Ms timeout) {

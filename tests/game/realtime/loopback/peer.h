@@ -1,6 +1,7 @@
 #pragma once
 // A loopback stand-in for the realtime server on 127.0.0.1, with its own framing code
 // (nothing of the client's Packet). Every wait is bounded; the destructor closes all.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -49,7 +50,12 @@ class Peer {
   /// True when the client closed its end within the wait.
   bool ClientClosed(Ms timeout = Ms(3000));
   bool Send(const Bytes& bytes);
+  /// Sends `frame(0)`, `frame(1)`, ... as fast as the client takes them until `stop` is
+  /// set (a frame begun is finished); returns how many went out whole.
+  std::int32_t Flood(const std::function<Bytes(std::int32_t)>& frame, const std::atomic<bool>& stop);
   void CloseClient();
+  /// Closes the UDP socket: datagrams to it are refused from then on.
+  void CloseUdp();
   /// Stops listening (connections already accepted stay).
   void CloseListener();
 
