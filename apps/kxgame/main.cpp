@@ -8,6 +8,7 @@
 
 #include "apps/kxgame/asset_types.h"
 #include "apps/kxgame/audio_wiring.h"
+#include "apps/kxgame/backend_wiring.h"
 #include "apps/kxgame/career_wiring.h"
 #include "apps/kxgame/core_wiring.h"
 #include "apps/kxgame/options.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
   engine.AddHook(kx::FramePhase::EndFrame, [&] {
     if (kx::AppServices::Current().QuitRequested()) engine.Quit();
   });
+
+  kx::ConfigureBackend(engine, options.backendServer, storage.get());
 
   kx::SceneFlowContent content;
   kx::AddCoreManagers(content, db);

@@ -52,6 +52,15 @@ const std::vector<OptionRow>& OptionTable() {
        }},
       {"--quick-play", nullptr, "play a match against a computer team in the window (headless: one autopilot match, box score printed)",
        [](Options& o, const std::string&, std::string&) { return o.quickPlay = true; }},
+      {"--backend-server", "URL", "use the kxbackend at URL (http://HOST:PORT) instead of the embedded backend service",
+       [](Options& o, const std::string& v, std::string& error) {
+         if (v.rfind("http://", 0) != 0 || v.size() <= 7) {
+           error = "--backend-server needs an address of the form http://HOST:PORT, not \"" + v + "\"";
+           return false;
+         }
+         o.backendServer = v;
+         return true;
+       }},
       {"--check-content", nullptr, "load and check every authored asset, report each problem and exit (1 on any)",
        [](Options& o, const std::string&, std::string&) { return o.checkContent = true; }},
   };

@@ -17,6 +17,7 @@ struct Options {
   std::uint64_t seed = 1;    ///< seed of the first simulated match
   int games = 1;             ///< matches to simulate (seeds seed, seed + 1, ...)
   bool quickPlay = false;    ///< a match against a computer team (window, or headless autopilot)
+  std::string backendServer; ///< "http://HOST:PORT" of a kxbackend; empty: the embedded service
 };
 
 struct OptionRow {

@@ -16,7 +16,9 @@ bool Parse(std::vector<const char*> args, Options& o, std::string& error) {
 TEST(Options, ParsesFlagsAndValuesInBothForms) {
   Options o;
   std::string error;
-  ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--data=/tmp/d"}, o, error)) << error;
+  ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--data=/tmp/d", "--backend-server", "http://127.0.0.1:9"}, o, error))
+      << error;
+  EXPECT_EQ(o.backendServer, "http://127.0.0.1:9");
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -32,7 +34,8 @@ TEST(Options, RefusesUnknownOptionsAndBadValues) {
                                          {{"--frames"}, "needs a value"},
                                          {{"--frames", "ten"}, "whole number"},
                                          {{"--frames=-3"}, "whole number"},
-                                         {{"--frames", "12x"}, "whole number"}}) {
+                                         {{"--frames", "12x"}, "whole number"},
+                                         {{"--backend-server", "ftp://x"}, "http://HOST:PORT"}}) {
     Options o;
     std::string error;
     EXPECT_FALSE(Parse(c.args, o, error));
