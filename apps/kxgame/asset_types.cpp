@@ -6,6 +6,7 @@
 #include "game/career/career_assets.h"
 #include "game/core/content_check.h"
 #include "game/core/player_profile.h"
+#include "game/device/device_assets.h"
 #include "game/match/state_library.h"
 #include "game/palette/palette_swapper.h"
 #include "game/present/audio_manager.h"
@@ -29,6 +30,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterEffectAssets(db);        // the effects manager's weather, reward and power-up effects
   RegisterOverlayAssetTypes(db);   // the match's cut-scenes
   realtime::RegisterRealtimeAssetTypes(db);
+  RegisterDeviceAssetTypes(db);  // push (and review) settings
 }
 
 }  // namespace kx

@@ -11,6 +11,7 @@
 #include "apps/kxgame/backend_wiring.h"
 #include "apps/kxgame/career_wiring.h"
 #include "apps/kxgame/core_wiring.h"
+#include "apps/kxgame/device_wiring.h"
 #include "apps/kxgame/options.h"
 #include "apps/kxgame/quick_play.h"
 #include "engine/assets/asset_database.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     storage = kx::AppStorage::Open({}, &error);
     if (!storage) kx::LogWarning("KX: stored volumes not read: " + error);
   }
+  // Push messages arrive in the data folder's inbox in a window; headless runs have none.
+  kx::DeviceServices device(db, storage ? storage->DataFolder() : std::filesystem::path());
   kx::EngineConfig config;
   config.fixedFrameTime = window == nullptr;
   // Headless runs repeat exactly; a person gets different draws every run.
@@ -122,6 +125,8 @@ int main(int argc, char** argv) {
   kx::AddCoreManagers(content, db);
   kx::AddAudioManagers(content, db, storage ? &storage->Prefs() : nullptr);
   kx::AddCareerManagers(content, db);
+  device.AttachTo(engine);
+  kx::AddDeviceManagers(content, device);
   kx::ConnectDisconnectNotice();
   kx::RegisterSceneFlow(engine, db, content);
   // The realtime main-thread dispatcher makes its object once the first scene is in.

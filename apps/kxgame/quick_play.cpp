@@ -2,6 +2,7 @@
 
 #include "apps/kxgame/asset_types.h"
 #include "apps/kxgame/audio_wiring.h"
+#include "apps/kxgame/device_wiring.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -48,11 +49,14 @@ int RunQuickPlay(AssetDatabase& db, Window* window, std::uint64_t seed, std::int
   std::string storageError;
   std::unique_ptr<AppStorage> storage = AppStorage::Open({}, &storageError);
   if (!storage) LogWarning("KX: stored volumes not read: " + storageError);
+  DeviceServices device(db, storage ? storage->DataFolder() : std::filesystem::path());
   EngineConfig ec;
   ec.fixedFrameTime = false;
   ec.seed = seed;
   Engine engine(ec);
   CreateAudioManagers(engine, db, storage ? &storage->Prefs() : nullptr);  // before the view connects them
+  device.AttachTo(engine);
+  CreatePushManager(engine, device);
   LiveMatchPresentation display;
   MatchSceneConfig sc;
   sc.host = &host;

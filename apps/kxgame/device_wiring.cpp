@@ -1,0 +1,35 @@
+#include "apps/kxgame/device_wiring.h"
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/engine.h"
+#include "game/device/push_manager.h"
+#include "game/shell/scene_flow.h"
+
+namespace kx {
+
+DeviceServices::DeviceServices(const AssetDatabase& db, const std::filesystem::path& dataFolder) {
+  LocalPushSettings push;
+  if (const PushSettings* settings = db.Get<PushSettings>(kPushSettingsAsset)) {
+    topic_ = settings->topic;
+    if (!dataFolder.empty()) push.inbox = dataFolder / settings->inboxFile;
+  }
+  push_ = std::make_unique<LocalPushProvider>(queue_, push);
+  PushProvider::SetCurrent(push_.get());
+}
+
+DeviceServices::~DeviceServices() {
+  if (PushProvider::Current() == push_.get()) PushProvider::SetCurrent(nullptr);
+}
+
+void DeviceServices::AttachTo(Engine& engine) { queue_.AttachTo(engine); }
+
+void AddDeviceManagers(SceneFlowContent& content, const DeviceServices& services) {
+  const std::string topic = services.topic();
+  content.persistentManagers.push_back([topic](Engine&, GameObject& root) { root.AddComponent<Push_Manager>()->topic = topic; });
+}
+
+void CreatePushManager(Engine& engine, const DeviceServices& services) {
+  engine.CreateObject("Push_Manager")->AddComponent<Push_Manager>()->topic = services.topic();
+}
+
+}  // namespace kx

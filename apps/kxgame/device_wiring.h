@@ -1,0 +1,42 @@
+#pragma once
+// The device services of one run (main-thread queue, local push provider) and the push
+// manager on the persistent root. Made before the engine and gone after it.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/device/local_push_provider.h"
+#include "game/device/main_thread_queue.h"
+
+namespace kx {
+
+class AssetDatabase;
+class Engine;
+struct SceneFlowContent;
+
+class DeviceServices {
+ public:
+  /// Installs the local push provider; its inbox lives in `dataFolder` (empty: no inbox).
+  DeviceServices(const AssetDatabase& db, const std::filesystem::path& dataFolder);
+  /// Uninstalls the providers.
+  ~DeviceServices();
+  DeviceServices(const DeviceServices&) = delete;
+  DeviceServices& operator=(const DeviceServices&) = delete;
+
+  /// Runs the providers' main-thread work in `engine`'s frames.
+  void AttachTo(Engine& engine);
+  /// The push topic of the settings.
+  const std::string& topic() const { return topic_; }
+
+ private:
+  MainThreadQueue queue_;
+  std::unique_ptr<LocalPushProvider> push_;
+  std::string topic_ = "EmberCup";
+};
+
+/// Adds the push manager to the long-lived managers of "Authentication".
+void AddDeviceManagers(SceneFlowContent& content, const DeviceServices& services);
+/// A push manager object in `engine` (runs for as long as the object lives).
+void CreatePushManager(Engine& engine, const DeviceServices& services);
+
+}  // namespace kx

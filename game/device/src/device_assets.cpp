@@ -1,0 +1,9 @@
+#include "game/device/device_assets.h"
+
+#include "game/device/push_manager.h"
+
+namespace kx {
+
+void RegisterDeviceAssetTypes(AssetDatabase& db) { RegisterPushSettingsType(db); }
+
+}  // namespace kx
