@@ -22,8 +22,9 @@ std::filesystem::path DefaultDataFolder(std::string_view app_name = "kxgame");
 
 class AppStorage {
  public:
-  /// Creates the data folder when needed (mode 0700) and loads both stores. Null, with
-  /// `error`, when the folder cannot be created or written.
+  /// Creates the data folder when needed (mode 0700), or restricts an existing one open to
+  /// others (logged), removes temporary files of interrupted writes, and loads both stores.
+  /// Null, with `error`, when the folder cannot be created or written.
   static std::unique_ptr<AppStorage> Open(const StorageSettings& settings, std::string* error = nullptr);
 
   /// The per-app data folder (absolute).

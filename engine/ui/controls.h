@@ -116,8 +116,25 @@ class InputField : public Selectable {
  public:
   /// Most UTF-16 code units the text may hold; 0 = no limit.
   int characterLimit = 0;
-  ContentType contentType = ContentType::Standard;
-  /// Shows the text (masked for passwords).
+  /// How the text is shown and typed. Assigning it redraws the text at once, so a password
+  /// is masked whether its type is set before or after its text.
+  class ContentTypeField {
+   public:
+    explicit ContentTypeField(InputField& owner) : owner_(owner) {}
+    ContentTypeField(const ContentTypeField&) = delete;
+    ContentTypeField& operator=(ContentType type) {
+      value_ = type;
+      owner_.UpdateVisuals();
+      return *this;
+    }
+    operator ContentType() const { return value_; }
+
+   private:
+    InputField& owner_;
+    ContentType value_ = ContentType::Standard;
+  };
+  ContentTypeField contentType{*this};
+  /// Shows the text; for a password it only ever holds one "*" per character.
   Handle<Text> textComponent;
   /// Shown while the text is empty.
   Handle<Graphic> placeholder;
@@ -145,11 +162,14 @@ class InputField : public Selectable {
  protected:
   void OnEnable() override { UpdateVisuals(); }
   void OnDisable() override;
+  /// A text component attached after the text gets it (masked) by the time it is drawn.
+  void LateUpdate() override;
 
  private:
   void Apply(std::string next, bool notify);
   void UpdateVisuals();
   std::string text_;
+  Text* shownIn_ = nullptr;
   static inline Handle<InputField> focused_;
 };
 

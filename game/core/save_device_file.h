@@ -18,6 +18,12 @@ std::string EncodeDeviceFile(const GameSave& save);
 /// new record's values, extra ones are skipped); nested records may be inline or references.
 /// False, with the reason in `error`, for any malformed, truncated or over-limit file, a
 /// member of the wrong kind, or an enumeration number that is not a value.
+/// A record whose cloud text would be longer than `SaveLimits::kMaxTextBytes` is refused too,
+/// so that every record read can be written in both forms and read back.
 bool DecodeDeviceFile(std::string_view bytes, GameSave* save, std::string* error = nullptr);
+
+/// True when both forms of `save`, the device file and the cloud text, fit
+/// `SaveLimits::kMaxTextBytes`; else false with the form that does not.
+bool FitsBothForms(const GameSave& save, std::string* error = nullptr);
 
 }  // namespace kx

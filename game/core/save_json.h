@@ -15,8 +15,8 @@ std::string GameSaveToJson(const GameSave& save);
 /// Overwrites the fields of `*save` that `text` holds; missing keys (and JSON nulls) keep
 /// their values, unknown keys are ignored, nested records start from their new values.
 /// False, with `error` naming the key, for malformed text, a value of the wrong type, an
-/// enumeration number that is not a value, or a size over `SaveLimits`; `*save` is then
-/// unchanged.
+/// enumeration number that is not a value, a size over `SaveLimits`, or a record whose device
+/// file would exceed the text limit; `*save` is then unchanged.
 bool GameSaveFromJson(std::string_view text, GameSave* save, std::string* error = nullptr);
 
 std::string LocalSaveDataToJson(const LocalSaveData& data);

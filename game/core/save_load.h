@@ -63,8 +63,9 @@ class SaveLoad {
   /// moved aside (kept, never overwritten) and treated as missing.
   static void LoadLocalDataFile(const std::string& userId);
 
-  /// Writes `LocalSaveData.current` to the preferences and commits them.
-  static void SaveOldLocalData();
+  /// Writes `LocalSaveData.current` to the preferences and commits them. False (with
+  /// `error`) when there is no store or the commit failed.
+  static bool SaveOldLocalData(std::string* error = nullptr);
   /// `LocalSaveData.current` becomes the record stored in the preferences, or a new record
   /// (written back) when there is none.
   static void LoadOldLocalSavedData();

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "load_context.h"
 
@@ -14,6 +15,9 @@ namespace kx {
 using nlohmann::json;
 
 namespace {
+
+// Our deepest authored files nest a handful of levels; far deeper is not one of ours.
+constexpr std::size_t kMaxAssetDepth = 64;
 AssetDatabase* g_current = nullptr;
 
 bool ReadText(const std::filesystem::path& p, std::string& out) {
@@ -130,6 +134,10 @@ LoadReport AssetDatabase::LoadFiles(const std::vector<std::string>& relative_pat
     std::string text;
     if (!ReadText(root_ / rel, text)) {
       report.errors.push_back(AssetError{rel, "", "cannot read asset file"});
+      continue;
+    }
+    if (JsonNestingDepth(text, kMaxAssetDepth) > kMaxAssetDepth) {
+      report.errors.push_back(AssetError{rel, "", fmt::format("nested deeper than {} levels", kMaxAssetDepth)});
       continue;
     }
     json doc;

@@ -28,6 +28,16 @@ const char* KindOf(const json& v) {
   }
 }
 
+// A value as an error message may show it: numbers, booleans and short texts in full, longer
+// texts cut, arrays and objects by kind only (their text is unbounded and deep to write).
+std::string Quoted(const json& v) {
+  constexpr std::size_t kMaxQuoted = 64;
+  if (v.is_structured()) return KindOf(v);
+  std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+  if (text.size() > kMaxQuoted) text = text.substr(0, kMaxQuoted) + "...";
+  return fmt::format("{} {}", KindOf(v), v.is_string() ? "'" + text + "'" : text);
+}
+
 bool ToInt32(const json& v, int32_t& out) {
   if (v.is_number_unsigned()) {
     auto u = v.get<uint64_t>();
@@ -110,7 +120,7 @@ bool AssetReader::Field(std::string_view key, int32_t& out) {
   const json* v = Value(key);
   if (!v) return false;
   if (!ToInt32(*v, out))
-    Fail(key, fmt::format("expected a 32-bit integer, found {} {}", KindOf(*v), v->dump()));
+    Fail(key, fmt::format("expected a 32-bit integer, found {}", Quoted(*v)));
   return true;
 }
 

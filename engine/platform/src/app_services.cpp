@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
 
 extern char** environ;
 
@@ -103,26 +104,23 @@ std::string NewDeviceId() {
 
 std::string DeviceUniqueIdentifier(const std::filesystem::path& data_folder) {
   const auto path = data_folder / kDeviceIdFile;
-  {
-    std::ifstream in(path);
-    std::string id;
-    if (in && std::getline(in, id) && IsDeviceId(id)) return id;
-  }
-  std::string id = NewDeviceId();
   std::error_code ec;
-  std::filesystem::create_directories(data_folder, ec);
-  const auto tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << id << '\n';
-    out.flush();
-    if (!out) {
-      LogWarning("KX: could not store the device id in " + data_folder.string());
-      return id;
+  // Read only a plain file of our own: a link planted in its place is not followed, and the
+  // write below replaces the link itself.
+  if (!std::filesystem::is_symlink(path, ec)) {
+    std::string text;
+    if (ReadWholeFile(path, 64, &text) == ReadStatus::Ok) {
+      const std::string id = text.substr(0, text.find('\n'));
+      if (IsDeviceId(id)) return id;
     }
   }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) LogWarning("KX: could not store the device id: " + ec.message());
+  std::string id = NewDeviceId();
+  if (!std::filesystem::exists(data_folder, ec)) {
+    std::filesystem::create_directories(data_folder, ec);
+    std::filesystem::permissions(data_folder, std::filesystem::perms::owner_all, ec);
+  }
+  std::string error;
+  if (!WriteFileAtomically(path, id + "\n", &error, 0600)) LogWarning("KX: could not store the device id: " + error);
   return id;
 }
 

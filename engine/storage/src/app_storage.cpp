@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
 
 namespace kx {
@@ -38,6 +39,19 @@ std::unique_ptr<AppStorage> AppStorage::Open(const StorageSettings& settings, st
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
   } else if (!std::filesystem::is_directory(folder, ec)) {
     return fail("not a folder");
+  } else {
+    // It holds the player's secrets and saves: nobody else may look in.
+    const auto perms = std::filesystem::status(folder, ec).permissions();
+    using P = std::filesystem::perms;
+    if (!ec && (perms & (P::group_all | P::others_all)) != P::none) {
+      std::filesystem::permissions(folder, P::group_all | P::others_all, std::filesystem::perm_options::remove, ec);
+      LogWarning("KX: data folder " + folder.string() + " was open to other users; " +
+                 (ec ? "it could not be restricted: " + ec.message() : std::string("restricted to its owner")));
+      ec.clear();
+    }
+    const int removed = RemoveStaleTempFiles(folder);
+    if (removed > 0)
+      LogInfo("KX: removed " + std::to_string(removed) + " temporary file(s) of interrupted writes in " + folder.string());
   }
   // Probe once so an unwritable folder is reported here, not at the first save.
   std::string probe_error;

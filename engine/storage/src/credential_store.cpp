@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
 
@@ -11,6 +12,7 @@ namespace kx {
 namespace {
 constexpr std::size_t kMaxCredentialBytes = 1u << 20;
 constexpr unsigned kUserOnly = 0600;
+constexpr std::size_t kMaxCredentialDepth = 8;  // one object of strings
 }  // namespace
 
 CredentialStore::CredentialStore(std::filesystem::path file) : file_(std::move(file)) {
@@ -18,7 +20,8 @@ CredentialStore::CredentialStore(std::filesystem::path file) : file_(std::move(f
   const ReadStatus status = ReadWholeFile(file_, kMaxCredentialBytes, &text, &error);
   if (status == ReadStatus::Missing) return;
   if (status == ReadStatus::Ok) {
-    auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    auto bounded = ParseJsonBounded(text, kMaxCredentialDepth, &error);
+    const nlohmann::json parsed = bounded ? std::move(*bounded) : nlohmann::json();
     bool ok = parsed.is_object();
     for (auto it = parsed.begin(); ok && it != parsed.end(); ++it) {
       if (!it->is_string()) {
@@ -37,7 +40,7 @@ CredentialStore::CredentialStore(std::filesystem::path file) : file_(std::move(f
       return;
     }
     secrets_.clear();
-    error = "malformed content";
+    if (bounded) error = "malformed content";
   }
   // Never log the content; a damaged secret file is dropped (the player signs in again).
   LogError("KX: credential file " + file_.string() + " is unreadable (" + error + "); stored secrets dropped");

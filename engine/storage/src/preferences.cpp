@@ -3,12 +3,15 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
 
 namespace kx {
 namespace {
 constexpr std::size_t kMaxPreferencesBytes = 16u << 20;
+// The store holds one object of plain values; anything nested deeper is not ours.
+constexpr std::size_t kMaxPreferencesDepth = 8;
 }
 
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
@@ -17,24 +20,22 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
     case ReadStatus::Missing:
       return;
     case ReadStatus::Ok: {
-      auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-      if (parsed.is_object()) {
-        values_ = std::move(parsed);
+      auto parsed = ParseJsonBounded(text, kMaxPreferencesDepth, &error);
+      if (parsed && parsed->is_object()) {
+        values_ = std::move(*parsed);
         return;
       }
-      error = "not a JSON object";
+      if (parsed) error = "not a JSON object";
       break;
     }
     case ReadStatus::Error:
       break;
   }
-  // Keep the bad file for inspection, then start over with an empty store.
-  std::filesystem::path kept = file_;
-  kept += ".corrupt";
-  std::error_code ec;
-  std::filesystem::rename(file_, kept, ec);
-  LogError("KX: preferences file " + file_.string() + " is unreadable (" + error + "); kept as " +
-           kept.string() + ", starting with empty preferences");
+  // Keep the bad file for inspection (every one of them), then start over with an empty store.
+  std::string aside_error;
+  const auto kept = MoveAside(file_, ".corrupt", &aside_error);
+  LogError("KX: preferences file " + file_.string() + " is unreadable (" + error + "); " +
+           (kept ? "kept as " + kept->string() : aside_error) + ", starting with empty preferences");
   std::string write_error;
   if (!Save(&write_error)) LogError("KX: cannot rewrite preferences: " + write_error);
 }

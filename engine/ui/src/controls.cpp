@@ -186,16 +186,22 @@ void InputField::OnPointerClick(const PointerEvent&) { ActivateInputField(); }
 
 void InputField::OnDisable() { DeactivateInputField(); }
 
+void InputField::LateUpdate() {
+  if (textComponent.Get() != shownIn_) UpdateVisuals();
+}
+
 void InputField::UpdateVisuals() {
+  shownIn_ = textComponent.Get();
   if (Text* t = textComponent.Get()) {
-    t->text = text_;
+    t->displayOverride.reset();
     if (contentType == ContentType::Password) {
-      t->displayOverride = std::string(static_cast<std::size_t>(
-                                           std::count_if(text_.begin(), text_.end(),
-                                                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })),
-                                       '*');
+      // The text component never holds the secret, so nothing that reads or dumps it can leak it.
+      t->text = std::string(static_cast<std::size_t>(
+                                std::count_if(text_.begin(), text_.end(),
+                                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })),
+                            '*');
     } else {
-      t->displayOverride.reset();
+      t->text = text_;
     }
   }
   if (Graphic* p = placeholder.Get()) p->gameObject()->SetActive(text_.empty());

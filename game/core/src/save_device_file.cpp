@@ -5,6 +5,7 @@
 #include "game/core/enums.h"
 #include "game/core/nrbf_reader.h"
 #include "game/core/nrbf_writer.h"
+#include "game/core/save_json.h"
 #include "game/core/src/save_fields.h"
 
 namespace kx {
@@ -322,8 +323,23 @@ bool DecodeDeviceFile(std::string_view bytes, GameSave* save, std::string* error
   } catch (const MapError& e) {
     return fail(e.what);
   }
+  // The per-field limits allow more text than the text limit (escapes in the cloud text):
+  // what does not fit is refused here rather than when it comes back.
+  if (!FitsBothForms(record, error)) return false;
   *save = std::move(record);
   return true;
+}
+
+bool FitsBothForms(const GameSave& save, std::string* error) {
+  const char* too_large = nullptr;
+  if (EncodeDeviceFile(save).size() > SaveLimits::kMaxTextBytes) {
+    too_large = "its device file";
+  } else if (GameSaveToJson(save).size() > SaveLimits::kMaxTextBytes) {
+    too_large = "its cloud text";
+  }
+  if (!too_large) return true;
+  if (error) *error = fmt::format("the record is too large: {} would exceed {} bytes", too_large, SaveLimits::kMaxTextBytes);
+  return false;
 }
 
 }  // namespace kx

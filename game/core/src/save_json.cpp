@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/enums.h"
+#include "game/core/save_device_file.h"
 #include "game/core/src/save_fields.h"
 
 namespace kx {
@@ -175,7 +176,10 @@ bool FromJson(std::string_view text, R* record, std::string* error) {
 std::string GameSaveToJson(const GameSave& save) { return Dump(ToJson(save)); }
 
 bool GameSaveFromJson(std::string_view text, GameSave* save, std::string* error) {
-  return FromJson(text, save, error);
+  GameSave read = *save;
+  if (!FromJson(text, &read, error) || !FitsBothForms(read, error)) return false;
+  *save = std::move(read);
+  return true;
 }
 
 std::string LocalSaveDataToJson(const LocalSaveData& data) { return Dump(ToJson(data)); }

@@ -129,27 +129,31 @@ void SaveLoad::LoadLocalDataFile(const std::string& userId) {
       return;
     }
   }
-  // Keep the unreadable file out of the way of the next save, which would replace it.
-  std::filesystem::path kept = path;
-  kept += ".unreadable";
-  std::error_code ec;
-  std::filesystem::rename(path, kept, ec);
+  // Keep the unreadable file out of the way of the next save, which would replace it; an
+  // earlier kept one stays too.
+  std::string aside_error;
+  const auto kept = MoveAside(path, ".unreadable", &aside_error);
   LogError("KX: save file " + path.string() + " cannot be read (" + error + "); " +
-           (ec ? "it could not be moved aside: " + ec.message() : "kept as " + kept.string()) +
-           "; using the cloud copy");
+           (kept ? "kept as " + kept->string() : aside_error) + "; using the cloud copy");
   GameSave::currentLocal = GameSave::current;
 }
 
-void SaveLoad::SaveOldLocalData() {
+bool SaveLoad::SaveOldLocalData(std::string* error) {
   if (!LocalSaveData::current) LocalSaveData::current = std::make_shared<LocalSaveData>();
   jsonOldLocalData = LocalSaveDataToJson(*LocalSaveData::current);
   if (!g_services.preferences) {
     LogWarning("KX: no preferences store for the device-only record");
-    return;
+    if (error) *error = "no preferences store";
+    return false;
   }
   g_services.preferences->SetString(kLocalPlayerDataKey + PlayerId(), jsonOldLocalData);
-  std::string error;
-  if (!g_services.preferences->Save(&error)) LogError("KX: preferences not committed: " + error);
+  std::string why;
+  if (!g_services.preferences->Save(&why)) {
+    LogError("KX: preferences not committed: " + why);
+    if (error) *error = why;
+    return false;
+  }
+  return true;
 }
 
 void SaveLoad::LoadOldLocalSavedData() {

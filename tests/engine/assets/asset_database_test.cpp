@@ -237,6 +237,27 @@ TEST_F(AssetDatabaseTest, ErrorsNameTheFileAndTheField) {
   EXPECT_EQ(r.loaded, 4u);  // good, hop2, and the two whose only fault is a reference
 }
 
+TEST_F(AssetDatabaseTest, QuotedValuesInErrorsAreBoundedAndDeepFilesRefused) {
+  const std::string deep_value = std::string(60, '[') + std::string(60, ']');  // deep, yet within the limit
+  data_.Write("deep_value.json", R"({"type":"Widget","name":"DV","count":)" + deep_value + "}");
+  data_.Write("long_text.json", R"({"type":"Widget","name":"LT","count":")" + std::string(100000, 'x') + "\"}");
+  data_.Write("too_deep.json", R"({"type":"Widget","name":"TD","count":)" + std::string(100000, '[') +
+                                   std::string(100000, ']') + "}");
+  LoadReport r = Load();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"deep_value.json", "expected a 32-bit integer, found an array"},
+      {"long_text.json", "expected a 32-bit integer, found a string 'xxxx"},
+      {"too_deep.json", "nested deeper than 64 levels"},
+  };
+  ASSERT_EQ(r.errors.size(), expected.size()) << r.ToString();
+  for (const auto& [file, message] : expected) {
+    auto it = std::find_if(r.errors.begin(), r.errors.end(), [&](const AssetError& e) { return e.file == file; });
+    ASSERT_NE(it, r.errors.end()) << file;
+    EXPECT_NE(it->message.find(message), std::string::npos) << it->message.substr(0, 200);
+    EXPECT_LT(it->message.size(), 200u) << file;
+  }
+}
+
 TEST_F(AssetDatabaseTest, MissingFilesAndFoldersAreErrors) {
   db_ = std::make_unique<AssetDatabase>(data_.root());
   LoadReport r = db_->LoadFiles({"absent.json"});

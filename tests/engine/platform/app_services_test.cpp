@@ -112,5 +112,33 @@ TEST(DeviceId, StableAcrossRunsAndRepairedWhenMalformed) {
   EXPECT_NE(DeviceUniqueIdentifier(dir.path / "other"), repaired);
 }
 
+TEST(DeviceId, WrittenUserOnlyAtomicallyAndNeverThroughALink) {
+  TempDir dir;
+  const fs::path folder = dir.path / "data";
+  const mode_t old_mask = ::umask(022);
+  const std::string id = DeviceUniqueIdentifier(folder);
+  ::umask(old_mask);
+  struct stat st {};
+  ASSERT_EQ(::stat((folder / kDeviceIdFile).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "whatever the umask";
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "a folder it makes is the user's alone";
+
+  // A link planted in its place (and at the old fixed temp name) is neither read nor written through.
+  const fs::path elsewhere = dir.path / "elsewhere";
+  { std::ofstream(elsewhere) << "0123456789abcdef0123456789abcdef\n"; }
+  fs::remove(folder / kDeviceIdFile);
+  fs::create_symlink(elsewhere, folder / kDeviceIdFile);
+  fs::create_symlink(elsewhere, folder / "device_id.tmp");
+  const std::string fresh = DeviceUniqueIdentifier(folder);
+  EXPECT_NE(fresh, "0123456789abcdef0123456789abcdef");
+  EXPECT_FALSE(fs::is_symlink(folder / kDeviceIdFile));
+  EXPECT_EQ(DeviceUniqueIdentifier(folder), fresh);
+  std::ifstream in(elsewhere);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "0123456789abcdef0123456789abcdef") << "the link's target is untouched";
+}
+
 }  // namespace
 }  // namespace kx

@@ -101,14 +101,17 @@ TEST(Preferences, UncommittedChangesAreNotStored) {
 TEST(Preferences, CorruptFileIsReportedKeptAsideAndRewrittenEmpty) {
   test::TempDir dir;
   const auto file = dir.path() / "prefs.json";
+  int n = 0;
   for (std::string bad : {std::string("{\"a\": 1"), std::string("[1,2]"), std::string("\xff\xfe", 2)}) {
     ASSERT_TRUE(WriteFileAtomically(file, bad));
     LogCapture log;
     Preferences p(file);
     EXPECT_TRUE(log.Contains("preferences file")) << bad;
     EXPECT_FALSE(p.HasKey("a"));
-    EXPECT_EQ(Slurp(std::filesystem::path(file.string() + ".corrupt")), bad);
+    // Each one is kept under its own number (see storage_faults_test.cpp).
+    EXPECT_EQ(Slurp(std::filesystem::path(file.string() + ".corrupt" + (n ? "." + std::to_string(n) : ""))), bad);
     EXPECT_EQ(Slurp(file), "{}");
+    ++n;
   }
 }
 

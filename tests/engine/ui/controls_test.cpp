@@ -102,6 +102,46 @@ TEST(UiDriverScene, ClicksThroughAForm) {
   EXPECT_EQ(std::count(onScreen.begin(), onScreen.end(), "Enter text..."), 0) << "filled fields hide their hints";
 }
 
+TEST(UiDriverScene, APasswordIsMaskedWhateverTheOrderOfItsTypeAndText) {
+  struct Order {
+    const char* what;
+    std::function<void(InputField&, Text&)> build;
+  };
+  const Order orders[] = {
+      {"type, then text", [](InputField& f, Text& t) {
+         f.textComponent = &t;
+         f.contentType = ContentType::Password;
+         f.SetText("hunter22");
+       }},
+      {"text, then type", [](InputField& f, Text& t) {
+         f.textComponent = &t;
+         f.SetText("hunter22");
+         f.contentType = ContentType::Password;
+       }},
+      {"text and type, then the text component", [](InputField& f, Text& t) {
+         f.SetText("hunter22");
+         f.contentType = ContentType::Password;
+         f.textComponent = &t;
+       }},
+  };
+  for (const Order& o : orders) {
+    FormScene s;
+    RectTransform* rt = s.Box(s.form, "Secret", {400, 500}, {600, 60});
+    rt->gameObject()->AddComponent<Image>();
+    InputField* f = rt->gameObject()->AddComponent<InputField>();
+    Text* text = AddNode<Text>(rt->gameObject(), "Text");
+    o.build(*f, *text);
+    s.engine.RunFrame();
+    EXPECT_EQ(f->text(), "hunter22") << o.what;
+    EXPECT_EQ(text->text, "********") << o.what << ": the text component never holds the secret";
+    const std::string dump = s.driver.Dump();
+    EXPECT_EQ(dump.find("hunter22"), std::string::npos) << o.what;
+    EXPECT_EQ(s.driver.VisibleTexts("Canvas/Form/Secret"), std::vector<std::string>{"********"}) << o.what;
+    f->contentType = ContentType::Standard;
+    EXPECT_EQ(text->text, "hunter22") << o.what << ": shown again once it is no password";
+  }
+}
+
 TEST(UiDriverScene, RefusesNodesThatCannotBeUsed) {
   FormScene s;
   struct Case {

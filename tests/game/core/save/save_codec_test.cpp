@@ -197,6 +197,53 @@ TEST(SaveCodec, OversizeStringsAndListsFromOutsideAreRefused) {
   EXPECT_TRUE(DecodeDeviceFile(EncodeDeviceFile(s), &back));
 }
 
+// The per-field limits allow more than the text limit; a record is read only when both of
+// its forms fit, so that whatever is read can be written and read back either way.
+TEST(SaveCodec, EveryRecordReadCanBeWrittenInBothFormsAndReadBack) {
+  // A device file well under the limit whose cloud text is not: control characters take six
+  // bytes each there.
+  GameSave escapes;
+  escapes.cA = std::vector<std::string>(SaveLimits::kMaxArrayEntries, std::string(SaveLimits::kMaxStringBytes, '\x01'));
+  escapes.fA = escapes.cA;
+  escapes.cSC = escapes.cA;
+  escapes.cSR = escapes.cA;
+  const std::string file = EncodeDeviceFile(escapes);
+  ASSERT_LT(file.size(), SaveLimits::kMaxTextBytes);
+  ASSERT_GT(GameSaveToJson(escapes).size(), SaveLimits::kMaxTextBytes);
+  GameSave back;
+  std::string error;
+  EXPECT_FALSE(DecodeDeviceFile(file, &back, &error));
+  EXPECT_NE(error.find("cloud text"), std::string::npos) << error;
+  EXPECT_EQ(back, GameSave{});
+
+  // A cloud text just under the limit whose device file is just over it (each string costs a
+  // few bytes more there): the fewest long names that make the device file too large.
+  auto filled = [](std::size_t n) {
+    GameSave big;
+    std::vector<StringArray*> arrays = {&big.aOJS, &big.aOL, &big.aOP, &big.cA, &big.cSC, &big.cSR, &big.fA, &big.fSR};
+    for (std::size_t i = 0; i < n; ++i) {
+      auto& a = *arrays[i / SaveLimits::kMaxArrayEntries];
+      if (!a || i % SaveLimits::kMaxArrayEntries == 0) a = std::vector<std::string>();
+      std::string name(SaveLimits::kMaxStringBytes, 'n');  // distinct, so none is written as a reference
+      const std::string number = std::to_string(i);
+      name.replace(0, number.size(), number);
+      a->push_back(std::move(name));
+    }
+    return big;
+  };
+  std::size_t low = 1, high = 8 * SaveLimits::kMaxArrayEntries;  // device file fits at low, not at high
+  while (high - low > 1) {
+    const std::size_t mid = (low + high) / 2;
+    (EncodeDeviceFile(filled(mid)).size() > SaveLimits::kMaxTextBytes ? high : low) = mid;
+  }
+  std::optional<std::string> over;
+  if (const std::string text = GameSaveToJson(filled(high)); text.size() <= SaveLimits::kMaxTextBytes) over = text;
+  ASSERT_TRUE(over) << "no record between the two limits";
+  EXPECT_FALSE(GameSaveFromJson(*over, &back, &error));
+  EXPECT_NE(error.find("device file"), std::string::npos) << error;
+  EXPECT_EQ(back, GameSave{});
+}
+
 TEST(SaveCodec, BadUtf8SetByCodeStillWritesReadableFiles) {
   GameSave s;
   s.cs = "Bad \xFF byte";

@@ -144,6 +144,35 @@ TEST_F(SaveLoadTest, UnreadableDeviceFileIsLoggedKeptAndTreatedAsMissing) {
   EXPECT_EQ(GameSave::currentLocal, GameSave::current);
 }
 
+TEST_F(SaveLoadTest, TwoUnreadableDeviceFilesInARowAreBothKept) {
+  GameSave::current = std::make_shared<GameSave>();
+  const std::string first = EncodeDeviceFile(test::FullRecord()).substr(0, 300);
+  const std::string second = "not a save file at all";
+  for (const std::string& damaged : {first, second}) {
+    ASSERT_TRUE(WriteFileAtomically(File("1a2B.ec"), damaged));
+    SaveLoad::LoadLocalDataFile(player_id);
+  }
+  std::string kept;
+  ASSERT_EQ(ReadWholeFile(File("1a2B.ec.unreadable"), 1 << 20, &kept), ReadStatus::Ok);
+  EXPECT_EQ(kept, first);
+  ASSERT_EQ(ReadWholeFile(File("1a2B.ec.unreadable.1"), 1 << 20, &kept), ReadStatus::Ok);
+  EXPECT_EQ(kept, second);
+}
+
+TEST_F(SaveLoadTest, AFailedCommitOfTheDeviceOnlyRecordIsReportedToTheCaller) {
+  LocalSaveData::current = std::make_shared<LocalSaveData>();
+  EXPECT_TRUE(SaveLoad::SaveOldLocalData());
+  // The store's file cannot be replaced: a non-empty folder stands in its place.
+  std::filesystem::remove(File("prefs.json"));
+  std::filesystem::create_directories(File("prefs.json") / "inside");
+  std::string error;
+  LogCapture log;
+  EXPECT_FALSE(SaveLoad::SaveOldLocalData(&error));
+  EXPECT_NE(error.find("prefs.json"), std::string::npos) << error;
+  SaveLoad::Configure({.player_id = [this] { return player_id; }});
+  EXPECT_FALSE(SaveLoad::SaveOldLocalData(&error)) << "no store at all";
+}
+
 TEST_F(SaveLoadTest, EmptyIdUsesDefaultFileWithTheWarningAndUnsafeIdsAreRefused) {
   GameSave::current = std::make_shared<GameSave>();
   {
