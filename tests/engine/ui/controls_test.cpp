@@ -228,7 +228,8 @@ TEST(UiControls, InputFieldLimitsMaskingAndKeys) {
 
   s.password->SetText("p\xC3\xA9w");
   EXPECT_EQ(s.password->textComponent->DisplayedText(), "***") << "one star per character";
-  EXPECT_EQ(s.password->textComponent->text, "p\xC3\xA9w");
+  EXPECT_EQ(s.password->textComponent->text, "***") << "the text component never holds the secret";
+  EXPECT_EQ(s.password->text(), "p\xC3\xA9w");
 
   s.password->interactable = false;
   EXPECT_FALSE(s.driver.Type("Canvas/Form/Password", "x"));

@@ -1,5 +1,5 @@
 // Any bytes as a device save file: read or rejected, never a crash; what reads writes again
-// and reads back the same.
+// in both forms (device file and cloud text) and reads back the same.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!kx::DecodeDeviceFile(std::string_view(reinterpret_cast<const char*>(data), size), &save)) return 0;
   kx::GameSave again;
   if (!kx::DecodeDeviceFile(kx::EncodeDeviceFile(save), &again) || !(again == save)) std::abort();
-  kx::GameSaveToJson(save);
+  kx::GameSave fromCloud;
+  if (!kx::GameSaveFromJson(kx::GameSaveToJson(save), &fromCloud)) std::abort();
   return 0;
 }
