@@ -65,13 +65,16 @@ int main(int argc, char** argv) {
   if (options.simulate) {
     if (!options.headless) kx::LogWarning("KX: --simulate always runs headless");
     int failures = 0;
+    kx::SimulationSummary summary;
     for (int g = 0; g < options.games; ++g) {
       kx::HeadlessMatchOptions match;
       match.seed = options.seed + static_cast<std::uint64_t>(g);
       const kx::MatchResult r = kx::RunHeadlessMatch(db.root().string(), &kx::RegisterGameAssetTypes, match);
       std::printf("match %d (seed %llu)\n%s\n", g + 1, static_cast<unsigned long long>(match.seed), kx::FormatBoxScore(r).c_str());
       failures += !r.finished;
+      summary.Add(r);
     }
+    std::fputs(summary.Format().c_str(), stdout);
     kx::AssetDatabase::SetCurrent(nullptr);
     return failures == 0 ? 0 : 1;
   }

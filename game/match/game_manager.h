@@ -106,7 +106,8 @@ class GameManager : public Component, public Referee {
   double playStartTime = 0;
   int playsRun = 0;
   /// Counters of the match's outcomes (box score and soak checks).
-  int kickoffReturns = 0, triesRun = 0, touchdownsScored = 0;
+  int kickoffReturns = 0, triesRun = 0;
+  ScoringTally homeTally, awayTally;
 
   // ---- Referee ----
   void HikeBall() override;
@@ -143,6 +144,8 @@ class GameManager : public Component, public Referee {
   Team* TeamAttackingRight() const { return homeFacingRight ? homeTeam : awayTeam; }
   bool AttacksRight(const Team* t) const { return t == TeamAttackingRight(); }
   GameStatsContainer& Stats(const Team* t) const;
+  /// The scores awarded `t` so far, by kind.
+  ScoringTally& Tally(const Team* t) { return t == homeTeam ? homeTally : awayTally; }
   void AddScore(const Team* t, int points);
 
   // ---- flow ----

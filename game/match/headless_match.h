@@ -10,6 +10,7 @@
 #include "engine/assets/asset_database.h"
 #include "game/core/content.h"
 #include "game/core/game_event.h"
+#include "game/match/types.h"
 
 namespace kx {
 
@@ -24,6 +25,7 @@ struct MatchResult {
   int homeScore = 0, awayScore = 0;
   bool localIsHome = false;
   GameStatsContainer home, away;
+  ScoringTally homeTally, awayTally;  ///< the referee's scores by kind
   int quarters = 0;            ///< last quarter played (5 and above: overtime)
   int plays = 0;
   double longestPlaySeconds = 0;
@@ -31,7 +33,7 @@ struct MatchResult {
   std::int64_t frames = 0;
   /// Outcomes seen over the match.
   int completions = 0, incompletions = 0, interceptions = 0, punts = 0, kickoffReturns = 0;
-  int tries = 0, fieldGoalAttempts = 0, touchdowns = 0;
+  int tries = 0, fieldGoalAttempts = 0;
   /// The events the match queued for the main menu, in order (what the quests count).
   std::vector<GameEventPtr> events;
 };
@@ -63,5 +65,18 @@ MatchResult RunHeadlessMatch(const std::string& dataDir, void (*registerTypes)(A
 
 /// The box score as printed by `kxgame --simulate`.
 std::string FormatBoxScore(const MatchResult& r);
+
+/// Totals over simulated matches, from the referee's statistics of each.
+struct SimulationSummary {
+  int matches = 0, finished = 0, overtime = 0;
+  long long localPoints = 0, computerPoints = 0;
+  GameStatsContainer totals;  ///< both teams of every match added up
+  ScoringTally tally;         ///< the same for the scores by kind
+
+  /// Adds one match.
+  void Add(const MatchResult& r);
+  /// The summary `kxgame --simulate` prints after the box scores.
+  std::string Format() const;
+};
 
 }  // namespace kx

@@ -22,6 +22,12 @@ inline Vec2 MoveTowards(Vec2 from, Vec2 to, float maxStep) {
   return from + d * (maxStep / l);
 }
 
+/// The scores the referee awarded one team, by kind (kicked tries and field goals are in the
+/// team's match statistics).
+struct ScoringTally {
+  int touchdowns = 0, twoPointTries = 0, safeties = 0;
+};
+
 /// Name of a position as declared ("LT", "WR1", ...).
 inline std::string PositionName(Position p) { return std::string(EnumName(p)); }
 

@@ -423,7 +423,7 @@ void GameManager::ScoreTouchdown(StateManager* p) {
   Stats(t).score += points;
   AddScore(t, points);
   const bool local = t == localPlayerTeam;
-  if (!extraPointTry) ++touchdownsScored;
+  ++(extraPointTry ? Tally(t).twoPointTries : Tally(t).touchdowns);
   if (!extraPointTry && local) {
     if (PlayerProfile* prof = host->Profile()) prof->IncrementTouchdownsScored();
     Queue(Ev<TouchdownScoredEvent>());
@@ -565,6 +565,7 @@ void GameManager::ScoreSafety(Team* s) {
   ui->SetAnnouncement("Safety!");
   scoringHappened = true;
   AddScore(s, 2);
+  ++Tally(s).safeties;
   ui->UpdateScores(homeScore, awayScore);
   if (currentQuarter < 5)
     StartRoutine("HandleSafetyRoutine", &GameManager::HandleSafetyRoutine);

@@ -92,6 +92,8 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   result.localIsHome = ref.homeTeam == &local;
   if (ref.homeStatsContainer) result.home = *ref.homeStatsContainer;
   if (ref.awayStatsContainer) result.away = *ref.awayStatsContainer;
+  result.homeTally = ref.homeTally;
+  result.awayTally = ref.awayTally;
   result.quarters = ref.currentQuarter;
   result.plays = ref.playsRun;
   result.longestPlaySeconds = ref.longestPlaySeconds;
@@ -105,7 +107,6 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   result.incompletions -= result.interceptions;
   result.kickoffReturns = ref.kickoffReturns;
   result.tries = ref.triesRun;
-  result.touchdowns = ref.touchdownsScored;
   result.events = std::move(host.events);
   return result;
 }
@@ -138,14 +139,74 @@ std::string FormatBoxScore(const MatchResult& r) {
   row("completions", h.passesCompleted, a.passesCompleted);
   row("passing yards", h.passingYards, a.passingYards);
   row("total yards", h.totalOffensiveYardsGained, a.totalOffensiveYardsGained);
-  row("touchdowns", h.rushingTouchdowns + h.passingTouchdowns, a.rushingTouchdowns + a.passingTouchdowns);
+  row("touchdowns", r.homeTally.touchdowns, r.awayTally.touchdowns);
+  row("tries kicked", h.xpMade, a.xpMade);
+  row("two-point tries", r.homeTally.twoPointTries, r.awayTally.twoPointTries);
   row("field goals", h.fgMade, a.fgMade);
   row("fg attempts", h.fgAttempt, a.fgAttempt);
-  row("tries kicked", h.xpMade, a.xpMade);
+  row("safeties", r.homeTally.safeties, r.awayTally.safeties);
   row("punts", h.punts, a.punts);
   row("interceptions", h.interceptions, a.interceptions);
   row("sacks", h.qbSacks, a.qbSacks);
   row("penalties", h.penalties, a.penalties);
+  return out;
+}
+
+namespace {
+void AddStats(GameStatsContainer& to, const GameStatsContainer& s) {
+  to.passAttempts += s.passAttempts;
+  to.passesCompleted += s.passesCompleted;
+  to.passingYards += s.passingYards;
+  to.rushingAttempts += s.rushingAttempts;
+  to.rushingYards += s.rushingYards;
+  to.interceptions += s.interceptions;
+  to.qbSacks += s.qbSacks;
+  to.fgMade += s.fgMade;
+  to.fgAttempt += s.fgAttempt;
+  to.xpMade += s.xpMade;
+  to.xpAttempt += s.xpAttempt;
+  to.punts += s.punts;
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+}  // namespace
+
+void SimulationSummary::Add(const MatchResult& r) {
+  if (!r.error.empty()) return;
+  ++matches;
+  finished += r.finished;
+  overtime += r.quarters > 4;
+  localPoints += r.localIsHome ? r.homeScore : r.awayScore;
+  computerPoints += r.localIsHome ? r.awayScore : r.homeScore;
+  AddStats(totals, r.home);
+  AddStats(totals, r.away);
+  for (const ScoringTally* t : {&r.homeTally, &r.awayTally}) {
+    tally.touchdowns += t->touchdowns;
+    tally.twoPointTries += t->twoPointTries;
+    tally.safeties += t->safeties;
+  }
+}
+
+std::string SimulationSummary::Format() const {
+  const double n = matches;
+  const GameStatsContainer& t = totals;
+  std::string out = fmt::format("summary of {} matches ({} finished)\n", matches, finished);
+  auto line = [&](const char* name, const std::string& value) { out += fmt::format("{:<26}{}\n", name, value); };
+  line("points per team per match",
+       fmt::format("{:.1f} (local {:.1f}, computer {:.1f})", Ratio(double(localPoints + computerPoints), 2 * n),
+                   Ratio(double(localPoints), n), Ratio(double(computerPoints), n)));
+  line("completion rate", fmt::format("{:.1f} % ({} of {} passes)", 100 * Ratio(t.passesCompleted, t.passAttempts),
+                                      t.passesCompleted, t.passAttempts));
+  line("yards per pass", fmt::format("{:.2f}", Ratio(t.passingYards, t.passAttempts)));
+  line("yards per carry", fmt::format("{:.2f}", Ratio(t.rushingYards, t.rushingAttempts)));
+  line("interceptions per match", fmt::format("{:.2f}", Ratio(t.interceptions, n)));
+  line("sacks per match", fmt::format("{:.2f}", Ratio(t.qbSacks, n)));
+  line("field goals made/tried", fmt::format("{} of {} ({:.1f} %)", t.fgMade, t.fgAttempt, 100 * Ratio(t.fgMade, t.fgAttempt)));
+  line("punts per match", fmt::format("{:.2f}", Ratio(t.punts, n)));
+  line("touchdowns per match", fmt::format("{:.2f}", Ratio(tally.touchdowns, n)));
+  line("tries kicked/two-point", fmt::format("{} of {} / {}", t.xpMade, t.xpAttempt, tally.twoPointTries));
+  line("safeties per match", fmt::format("{:.2f}", Ratio(tally.safeties, n)));
+  line("overtime share", fmt::format("{:.1f} %", 100 * Ratio(overtime, n)));
   return out;
 }
 

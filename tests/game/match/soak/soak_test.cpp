@@ -59,7 +59,7 @@ TEST_F(MatchSoak, FiftySeedsPlayToTheEndWithConsistentScores) {
     EXPECT_LE(r.longestPlaySeconds, 120.0);
     ExpectScoreAgrees(r.homeScore, r.home);
     ExpectScoreAgrees(r.awayScore, r.away);
-    total.touchdowns += r.touchdowns;
+    total.homeTally.touchdowns += r.homeTally.touchdowns + r.awayTally.touchdowns;
     total.tries += r.tries;
     total.fieldGoalAttempts += r.fieldGoalAttempts;
     total.punts += r.punts;
@@ -68,7 +68,7 @@ TEST_F(MatchSoak, FiftySeedsPlayToTheEndWithConsistentScores) {
     total.incompletions += r.incompletions;
     total.interceptions += r.interceptions;
   }
-  EXPECT_GT(total.touchdowns, 0);
+  EXPECT_GT(total.homeTally.touchdowns, 0);
   EXPECT_GT(total.tries, 0);
   EXPECT_GT(total.fieldGoalAttempts, 0);
   EXPECT_GT(total.punts, 0);
