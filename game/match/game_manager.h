@@ -258,7 +258,8 @@ class GameManager : public Component, public Referee {
   Routine HandleFGMade();
   Routine HandleXPNoGood();
   Routine HandleScoringFinished();
-  Routine HandleSafetyRoutine();
+  /// The free kick after a safety: the team that gave up the points kicks to `scoring`.
+  Routine HandleSafetyRoutine(Team* scoring);
   Routine HandleFGNoGood();
   Routine HandleKOOOB();
   Routine HandleEndQuarter();

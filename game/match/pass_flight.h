@@ -9,6 +9,12 @@ namespace kx {
 
 class GameManager;
 
+/// The ball is catchable while its world position is within these (beyond: incomplete).
+inline constexpr float kCatchableX = 54.99f, kCatchableY = 7.9f;
+/// A throw point stays this far inside the catchable x, and within this |y|, where a receiver
+/// (radius 0.4) is still clear of the sideline zones at |y| 8.
+inline constexpr float kThrowMargin = 0.1f, kThrowMaxY = 7.5f;
+
 /// The catch draw's weight of an incompletion: 15, +2 in medium and +4 in fast rain or snow.
 int IncompleteWeight(int incompleteModifier, WeatherCondition weather);
 

@@ -30,8 +30,10 @@ class Referee {
   bool isTouchback = false;
   const GameConfiguration* gameConfig = nullptr;
   GameType gameType = GameType::Exhibition;
-  /// World positions of the two sideline zones (upper: +y, lower: -y).
-  Vec2 outOfBoundsUp{0, 8.5f};
+  /// Reference points of the two sideline zones (upper: +y, lower: -y) for the computer
+  /// carrier's sideline reset, which fires within 0.5 of the upper and 1.3 of the lower one.
+  /// Both sit so that it fires at |y| 7.2, before a carrier (radius 0.4) touches a zone at 8.
+  Vec2 outOfBoundsUp{0, 7.7f};
   Vec2 outOfBoundsDown{0, -8.5f};
   /// Every player of the eight groups, in group order.
   std::vector<StateManager*> allPlayersList;

@@ -87,6 +87,9 @@ void GameManager::StartPlay() {
   playStartTime = engine().time().time;
   canChangeDefensePlayer = false;
   routines().Stop("RunPlayClock");
+  // A carrier who left an end zone on an earlier play says nothing about this one.
+  for (Endzone* ez : {leftEndzone, rightEndzone})
+    if (ez) ez->ResetEZ();
   PlayerStateDatabase* db = context->database;
   // Snapshot: state entries may change the list's players' states but not the list.
   const std::vector<StateManager*> players = allPlayersList;
@@ -162,6 +165,9 @@ void GameManager::BallCarrierTackled(StateManager* c, StateManager* tackler) {
   // scale already mirrors for a team attacking -x.
   const float g = c->LocalPosition().x;
   const bool faceLeft = c->PlayerFacingDirection == FacingDirection::Left;
+  // The play that ran, read before StopPlay puts the playbook's first plays back after a
+  // kick or a try.
+  const PlayType type = selectedOffensivePlay ? selectedOffensivePlay->playType : PlayType::Special;
   StopPlay();
   const int gi = static_cast<int>(std::trunc(g));
   bool sack = false;
@@ -169,7 +175,6 @@ void GameManager::BallCarrierTackled(StateManager* c, StateManager* tackler) {
     isTouchback = false;
     Team* defending = OtherTeam(whoHasPossession);
     if (g < 0) ++Stats(defending).tacklesForLoss;
-    const PlayType type = selectedOffensivePlay ? selectedOffensivePlay->playType : PlayType::Special;
     GameStatsContainer& cs = Stats(carrierTeam);
     bool counted = true;
     if (type == PlayType::Pass && passWasThrownAndCompleted) {
@@ -313,6 +318,9 @@ void GameManager::PossessionChange() {
     currentLOS = 25;
   }
   whoHasPossession = OtherTeam(whoHasPossession);
+  // The new possession starts clean: a turnover flag left by the play that ended the last one
+  // (an interception downed for a safety, say) would end this one after its first play.
+  turnoverHappened = false;
   if (isOvertime) homeFacingRight = whoHasPossession == homeTeam;
   ui->SetBallCam("LineOfScrimmage");
   SetFacingDirections();
@@ -415,6 +423,8 @@ void GameManager::ScoreTouchdown(StateManager* p) {
   ui->SetAnnouncement(extraPointTry ? "2-Point try is good!" : "Touchdown! Scored by " + p->playerData.n);
   ui->PlayClip("touchdownClip");
   StopAllRoutines();
+  // A two-point try counts by the play that ran; StopPlay puts the playbook's first play back.
+  const Play* ran = selectedOffensivePlay;
   StopPlay();
   if (t != whoHasPossession) whoHasPossession = t;
   currentDown = 1;
@@ -428,10 +438,10 @@ void GameManager::ScoreTouchdown(StateManager* p) {
     if (PlayerProfile* prof = host->Profile()) prof->IncrementTouchdownsScored();
     Queue(Ev<TouchdownScoredEvent>());
   }
-  if (!turnoverHappened && selectedOffensivePlay) {
+  if (!turnoverHappened && ran) {
     const int y = static_cast<int>(std::trunc(50 - std::fabs(currentLOS)));
     GameStatsContainer& s = Stats(t);
-    switch (selectedOffensivePlay->playType) {
+    switch (ran->playType) {
       case PlayType::Run:
         if (local && !extraPointTry) Queue(Ev<RushingTouchdownEvent>());
         ++s.rushingTouchdowns, ++s.rushingAttempts, s.rushingYards += y, s.totalOffensiveYardsGained += y;
@@ -567,13 +577,14 @@ void GameManager::ScoreSafety(Team* s) {
   AddScore(s, 2);
   ++Tally(s).safeties;
   ui->UpdateScores(homeScore, awayScore);
+  turnoverHappened = false;
   if (currentQuarter < 5)
-    StartRoutine("HandleSafetyRoutine", &GameManager::HandleSafetyRoutine);
+    StartRoutine("HandleSafetyRoutine", &GameManager::HandleSafetyRoutine, s);
   else
     StartRoutine("HandleScoringFinished", &GameManager::HandleScoringFinished);
 }
 
-Routine GameManager::HandleSafetyRoutine() {
+Routine GameManager::HandleSafetyRoutine(Team* scoring) {
   ui->ShowAnimCam(false);
   ui->CleanupActiveAnim();
   ui->PlaySafetyAnimation();
@@ -582,7 +593,9 @@ Routine GameManager::HandleSafetyRoutine() {
   ui->ShowAnimCam(false);
   ui->CleanupActiveAnim();
   co_await WaitSeconds(gameConfig ? gameConfig->presnapDelay : 1.5);
-  whoHasPossession = OtherTeam(whoHasPossession);
+  // The team that gave up the points kicks; that is not always the team that had the ball at
+  // the snap (an interceptor or a returner downed in his own end zone).
+  whoHasPossession = scoring;
   scoringHappened = false;
   currentLOS = gameConfig ? gameConfig->kickoffLOS : 15;
   SetupKickoff();

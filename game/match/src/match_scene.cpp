@@ -227,8 +227,6 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
   });
   ref->leftUprights->gameObject()->SetActive(false);
   ref->rightUprights->gameObject()->SetActive(false);
-  ref->outOfBoundsUp = {0, 8.5f};
-  ref->outOfBoundsDown = {0, -8.5f};
 
   for (int i = 0; i < 2; ++i) {
     auto st = std::make_unique<GameStatsContainer>();

@@ -44,11 +44,16 @@ void PassThrower::PassBall(StateManager& thrower, Position position) {
   RandomSource& rng = *ref.context->random;
   const float L = static_cast<float>(thrower.Level());
   const bool left = thrower.PlayerFacingDirection == FacingDirection::Left;
+  // The throw's forward limit is the back of the catchable field, not a fixed depth past the
+  // line (the thrower's frame starts at the line and points along his attack).
+  const float los = ref.GetCurrentLOS();
+  const float maxX = kCatchableX - kThrowMargin - (left ? -los : los);
+  const float minX = -kCatchableX + kThrowMargin - (left ? -los : los);
   const Vec2 R = receiver->LocalPosition();
   Vec2 v = receiver->lastMoveDir;
   if (left) v.x = -v.x;
   Vec2 u = rng.InsideUnitCircle();
-  float x = std::min(55.f, R.x + u.x * (2 - L / 10));
+  float x = std::min(maxX, R.x + u.x * (2 - L / 10));
   float y = R.y + u.y * (2 - L / 10);
   if (v.x != 0 || v.y != 0) {
     const float D = (thrower.LocalPosition() - R).Length();
@@ -57,12 +62,16 @@ void PassThrower::PassBall(StateManager& thrower, Position position) {
     y += v.y * lead;
     if (std::fabs(y) > 8) y = y > 0 ? 8.f : -8.f;
     const Vec2 u2 = rng.InsideUnitCircle();
-    x = std::min(x, 55.f) + u2.x * (3 - L / 5);
+    x = std::min(x, maxX) + u2.x * (3 - L / 5);
     y += u2.y * (3 - L / 5);
   }
   const float range = 30 + 2 * L;
   const float dist = (Vec2{x, y} - thrower.LocalPosition()).Length();
   if (dist > range) x -= dist - range;
+  // The scatter may carry the point over a line; the ball lands where a receiver standing in
+  // bounds can catch it.
+  x = std::clamp(x, minX, maxX);
+  y = std::clamp(y, -kThrowMaxY, kThrowMaxY);
   ref.HandlePassThrown({x, y});
   const std::vector<Vec2> leg{{x - R.x, y - R.y}};
   ref.SetBallForPass({left ? -x : x, y}, thrower);
@@ -156,7 +165,7 @@ void PassBallHandler::Step(float dt) {
 
 void PassBallHandler::CompletionCheck() {
   const Vec2 w = transform().position().xy();
-  if (std::fabs(w.x) > 54.99f || std::fabs(w.y) > 7.9f) {
+  if (std::fabs(w.x) > kCatchableX || std::fabs(w.y) > kCatchableY) {
     Incompletion();
     return;
   }

@@ -3,22 +3,11 @@
 #include "engine/anim/animator.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/match/animation_names.h"
+#include "game/match/field_zones.h"
 #include "game/match/state_manager.h"
 #include "game/present/match_view.h"
 
 namespace kx {
-namespace {
-
-// Draws nearer players (lower y) in front.
-class DepthSort : public Component {
- public:
-  SpriteRenderer* sprite = nullptr;
-  void LateUpdate() override {
-    if (sprite) sprite->sortingOrder = static_cast<int>(-sprite->transform().position().y * 100.f);
-  }
-};
-
-}  // namespace
 
 bool AddPlayerSprites(Engine& engine, GameManager& referee, const AssetDatabase& db, PaletteManager* home, PaletteManager* away,
                       std::string* error) {
@@ -41,7 +30,7 @@ bool AddPlayerSprites(Engine& engine, GameManager& referee, const AssetDatabase&
     auto* sprite = o->AddComponent<SpriteRenderer>();
     // A player facing -x stands in a group of x scale -1, which mirrors his sprite.
     o->AddComponent<Animator>()->SetController(controller);
-    o->AddComponent<DepthSort>()->sprite = sprite;
+    o->AddComponent<SpriteSortingOrder>()->sr = sprite;  // nearer players (lower y) in front
     o->AddComponent<PlayerSkinTag>();
   }
   return true;

@@ -1,5 +1,9 @@
 // Downs, the line, tackles, the clock and the delay-of-game penalty.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
+#include "game/match/actions.h"
 #include "referee_fixture.h"
 
 namespace kx::test {
@@ -170,6 +174,35 @@ TEST_F(RefereeTest, AKickoffSetUpClearsATurnoverLeftFromTheTry) {
   ref->SetupKickoff();
   EXPECT_FALSE(ref->turnoverHappened);
   EXPECT_TRUE(ref->isKickoff);
+}
+
+
+// A computer carrier heading for either sideline straightens up before he touches it.
+TEST_F(RefereeTest, AComputerCarrierStraightensUpBeforeEitherSideline) {
+  auto* aiMove = db->Get<actions::AIMove>("AI Move");
+  ASSERT_TRUE(aiMove);
+  for (float side : {1.f, -1.f}) {
+    SCOPED_TRACE(side > 0 ? "upper" : "lower");
+    ref->StopAllRoutines();
+    Possess(&opponent, true, 0);
+    for (GameObject* g : {ref->homeTeamDefenseParent, ref->awayTeamDefenseParent}) g->SetActive(false);
+    StateManager* rb = Player(Position::RB);
+    rb->SetLocalPosition({5, 6.5f * side});
+    ref->inPlay = true;
+    ref->SetCurrentBallCarrier(rb);  // a computer carrier runs by himself
+    aiMove->currentDirection = {1, side};
+    aiMove->pathingTimer = 0;
+    float widest = 0;
+    for (int i = 0; i < 40 && ref->currentBallCarrier == rb; ++i) {
+      Frames(1);
+      widest = std::max(widest, std::fabs(rb->WorldPosition().y));
+    }
+    EXPECT_EQ(ref->currentBallCarrier, rb);  // not downed by the sideline
+    EXPECT_FALSE(rb->isOutOfBounds);
+    EXPECT_LT(widest, 7.6f);
+    ref->SetCurrentBallCarrier(nullptr);
+    rb->ChangeState(nullptr);
+  }
 }
 
 }  // namespace

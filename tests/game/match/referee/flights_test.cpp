@@ -130,5 +130,43 @@ TEST_F(RefereeTest, ThrowPointsAreCutToTheThrowersRange) {
   EXPECT_EQ(ref->currentBallCarrier, nullptr);
 }
 
+
+// Throws at a receiver inside the field land where the completion check can accept them,
+// whatever the scatter and the lead, in both directions of play.
+TEST_F(RefereeTest, ThrowsAtAReceiverInsideTheFieldLandInsideIt) {
+  struct Case {
+    const char* name;
+    bool right;
+    float los;
+    Vec2 receiver, running;
+  } cases[] = {
+      {"deep near the goal, +x", true, 40, {12, 0}, {1, 0}},
+      {"deep near the goal, -x", false, -40, {12, 0}, {1, 0}},
+      {"along the upper sideline", true, 0, {8, 6.5f}, {0.6f, 0.8f}},
+      {"along the lower sideline, -x", false, 10, {8, -6.5f}, {0.6f, -0.8f}},
+      {"into the corner", true, 45, {8, 6}, {0.7f, 0.7f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Possess(&local, c.right, c.los);
+    ref->selectedOffensivePlay = PlayNamed("Four Verticals");
+    StateManager* qb = Player(Position::QB);
+    StateManager* wr = Player(Position::WR1);
+    qb->playerData.lvl = 1;  // the widest scatter
+    for (int i = 0; i < 40; ++i) {
+      qb->SetLocalPosition({-5, 0});
+      wr->SetLocalPosition(c.receiver);
+      wr->lastMoveDir = c.running;
+      ref->inPlay = true;
+      ref->context->pass->PassBall(*qb, Position::WR1);
+      ASSERT_TRUE(ref->pbHandler->passing);
+      const Vec2 end = ref->pbHandler->endPoint + Vec2{c.los, 0};  // the line marker's frame
+      EXPECT_LE(std::fabs(end.x), kCatchableX);
+      EXPECT_LE(std::fabs(end.y), kThrowMaxY);
+      ref->pbHandler->passing = false;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kx::test

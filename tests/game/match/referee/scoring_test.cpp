@@ -174,6 +174,166 @@ TEST_F(RefereeTest, CompletionsAndInterceptionsCountAndHandTheBallOver) {
   EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"KX.PassCompletedEvent", "KX.FirstDownEvent"}));
 }
 
+
+// A carrier downed in the end zone he defends: a safety when he had left it on this play
+// (or was the offence's), a touchback when he never left it; after a safety the team that
+// gave up the points kicks to the scorer.
+TEST_F(RefereeTest, ACarrierDownedInHisOwnEndZone) {
+  enum Kind { Scrimmage, Interception, KickoffReturn, PuntReturn };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool leftOnThisPlay;
+    bool safety;
+  } cases[] = {
+      {"runner tackled behind his goal", Scrimmage, false, true},
+      {"interception downed where it was caught", Interception, false, false},
+      {"interception carried out and back in", Interception, true, true},
+      {"kickoff downed in the end zone", KickoffReturn, false, false},
+      {"kickoff carried out and back in", KickoffReturn, true, true},
+      {"punt downed in the end zone", PuntReturn, false, false},
+      {"punt carried out and back in", PuntReturn, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ref->StopAllRoutines();
+    ref->homeScore = ref->awayScore = 0;
+    ref->scoringHappened = ref->turnoverHappened = false;
+    ref->isKickoff = ref->isPunt = ref->isPlacekick = false;
+    ref->isTouchback = false;
+    StateManager* carrier = nullptr;
+    Endzone* ez = nullptr;
+    Team* scorer = nullptr;   // who scores a safety
+    Team* nextBall = nullptr; // who has the ball after a touchback
+    float touchbackLOS = 0;
+    switch (c.kind) {
+      case Scrimmage:
+        Possess(&local, true, -45);
+        ref->selectedOffensivePlay = PlayNamed("HB Dive");
+        carrier = Player(Position::RB);
+        ez = ref->leftEndzone;
+        scorer = &opponent;
+        break;
+      case Interception:
+        Possess(&local, true, 45);
+        ref->selectedOffensivePlay = PlayNamed("Slants");
+        carrier = Player(Position::MLB);  // the opponent defends the +x end zone
+        ez = ref->rightEndzone;
+        scorer = &local, nextBall = &opponent, touchbackLOS = 30;
+        break;
+      case KickoffReturn:
+        Possess(&local, true, 0);
+        ref->currentLOS = rules.kickoffLOS;
+        ref->SetupKickoff();  // local receives, attacking +x
+        carrier = ref->ReceivingKRGroup().front();
+        ez = ref->leftEndzone;
+        scorer = &opponent, nextBall = &local, touchbackLOS = -30;
+        break;
+      case PuntReturn:
+        Possess(&local, true, 0);
+        ref->SetUpPunt(&local);
+        carrier = ref->ReceivingKRGroup().front();
+        ez = ref->rightEndzone;
+        scorer = &local, nextBall = &opponent, touchbackLOS = 30;
+        break;
+    }
+    ASSERT_TRUE(carrier && ez);
+    ez->playerLeftEndZone = true;  // a carrier left it on an earlier play
+    ref->StartPlay();              // the snap
+    if (c.kind == Interception) ref->HandleInterception(carrier);
+    if (c.kind == KickoffReturn || c.kind == PuntReturn) {
+      ref->SetCurrentBallCarrier(carrier);
+      ref->KickCaught(carrier);
+    }
+    const float x = ez == ref->rightEndzone ? 55.f : -55.f;
+    carrier->SetWorldPosition({c.kind == Scrimmage ? -53.f : x, 0});
+    if (c.kind == Scrimmage) ref->SetCurrentBallCarrier(carrier);
+    ZoneContact in;
+    in.player = carrier;
+    ez->Inside(in);
+    if (c.leftOnThisPlay) {
+      ez->Left(in);
+      ez->Inside(in);
+    }
+    ref->BallCarrierTackled(carrier, nullptr);
+    if (c.safety) {
+      EXPECT_EQ(ScoreOf(ref, scorer), 2);
+      EXPECT_EQ(ref->Tally(scorer).safeties, 1);
+      ref->Tally(scorer) = {};
+      Seconds(2 * rules.presnapDelay + 0.1);
+      EXPECT_TRUE(ref->isKickoff);
+      EXPECT_EQ(ref->whoHasPossession, scorer);  // the team that gave up the points kicks
+    } else {
+      EXPECT_EQ(ref->homeScore + ref->awayScore, 0);
+      EXPECT_EQ(ui.lastAnnouncement, "Touchback!");
+      EXPECT_FLOAT_EQ(ref->currentLOS, touchbackLOS);
+      EXPECT_EQ(ref->whoHasPossession, nextBall);
+      EXPECT_EQ(ref->currentDown, 1);
+    }
+  }
+}
+
+// A try counts by the play that ran, not by the first play of the playbook.
+TEST_F(RefereeTest, TwoPointTriesCountByThePlayThatRan) {
+  struct Case {
+    const char* play;
+    Position scorer;
+    bool completed;
+    int rushingTDs, passingTDs;
+  } cases[] = {{"Slants", Position::WR1, true, 0, 1}, {"Slants", Position::QB, false, 1, 0}, {"HB Dive", Position::RB, false, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.play);
+    ref->StopAllRoutines();
+    ref->Stats(&local).ClearStats();
+    ref->Tally(&local) = {};
+    Possess(&local, true, 0);
+    ref->extraPointTry = true;
+    ref->SetLOS();
+    ref->selectedOffensivePlay = PlayNamed(c.play);
+    ref->StartPlay();
+    ref->passWasThrownAndCompleted = c.completed;
+    ref->ScoreTouchdown(Player(c.scorer));
+    const GameStatsContainer& s = ref->Stats(&local);
+    EXPECT_EQ(s.rushingTouchdowns, c.rushingTDs);
+    EXPECT_EQ(s.passingTouchdowns, c.passingTDs);
+    EXPECT_EQ(c.completed ? s.passingYards : s.rushingYards, 2);  // from the try spot
+    EXPECT_EQ(ref->Tally(&local).twoPointTries, 1);
+    EXPECT_EQ(ref->Tally(&local).touchdowns, 0);
+  }
+}
+
+// In overtime a safety ends the possession; the next one starts without the turnover flag
+// of the play that gave up the safety.
+TEST_F(RefereeTest, AnOvertimeSafetyLeavesTheNextPossessionItsDowns) {
+  ref->isOvertime = true;
+  ref->currentQuarter = 5;
+  ref->hasPossessionFirstInOT = &local;
+  Possess(&local, true, 25);
+  ref->selectedOffensivePlay = PlayNamed("Slants");
+  ref->StartPlay();
+  StateManager* mlb = Player(Position::MLB);
+  ref->HandleInterception(mlb);
+  ref->rightEndzone->playerLeftEndZone = true;  // he ran out of his end zone and back in
+  mlb->SetWorldPosition({53, 0});
+  ref->BallCarrierTackled(mlb, nullptr);
+  EXPECT_EQ(ScoreOf(ref, &local), 2);
+  Seconds(rules.presnapDelay + 0.1);  // the follow-up ends the first possession
+  ASSERT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_FALSE(ref->turnoverHappened);
+  // The second possession's first down: a short run.
+  ref->StopAllRoutines();
+  Possess(&opponent, true, 25);
+  ref->selectedOffensivePlay = PlayNamed("HB Dive");
+  ref->StartPlay();
+  StateManager* rb = Player(Position::RB);
+  ref->SetCurrentBallCarrier(rb);
+  rb->SetLocalPosition({3, 0});
+  ref->BallCarrierTackled(rb, nullptr);
+  EXPECT_FALSE(ref->gameOver);
+  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_EQ(ref->currentDown, 2);
+}
+
 }  // namespace
 }  // namespace kx::test
 

@@ -38,12 +38,12 @@ class MatchSoak : public ::testing::Test {
 AssetDatabase* MatchSoak::db = nullptr;
 LoadReport* MatchSoak::report = nullptr;
 
-/// Score minus tries kicked minus three per field goal leaves touchdowns (6), two-point tries
-/// (2) and safeties (2): even and not negative.
-void ExpectScoreAgrees(int score, const GameStatsContainer& s) {
-  const int rest = score - s.xpMade - 3 * s.fgMade;
-  EXPECT_GE(rest, 0);
-  EXPECT_EQ(rest % 2, 0) << "score " << score;
+/// Each team's score is exactly what its scoring events are worth.
+void ExpectScoreAgrees(int score, const GameStatsContainer& s, const ScoringTally& t) {
+  EXPECT_EQ(score, 6 * t.touchdowns + s.xpMade + 2 * t.twoPointTries + 3 * s.fgMade + 2 * t.safeties)
+      << t.touchdowns << " touchdowns, " << s.xpMade << " kicked tries, " << t.twoPointTries << " two-point tries, "
+      << s.fgMade << " field goals, " << t.safeties << " safeties";
+  EXPECT_LE(s.xpMade + t.twoPointTries, t.touchdowns);  // one try per touchdown at most
 }
 
 TEST_F(MatchSoak, FiftySeedsPlayToTheEndWithConsistentScores) {
@@ -57,8 +57,8 @@ TEST_F(MatchSoak, FiftySeedsPlayToTheEndWithConsistentScores) {
     EXPECT_NE(r.homeScore, r.awayScore);
     EXPECT_GE(r.quarters, 4);
     EXPECT_LE(r.longestPlaySeconds, 120.0);
-    ExpectScoreAgrees(r.homeScore, r.home);
-    ExpectScoreAgrees(r.awayScore, r.away);
+    ExpectScoreAgrees(r.homeScore, r.home, r.homeTally);
+    ExpectScoreAgrees(r.awayScore, r.away, r.awayTally);
     total.homeTally.touchdowns += r.homeTally.touchdowns + r.awayTally.touchdowns;
     total.tries += r.tries;
     total.fieldGoalAttempts += r.fieldGoalAttempts;

@@ -15,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/match/animation_names.h"
+#include "game/match/field_zones.h"
 #include "game/match/headless_match.h"
 #include "game/present/player_sprites.h"
 #include "tests/game/present/match_fixture.h"
@@ -232,6 +233,9 @@ TEST(PlayerSprites, DrawnPlayersRunTheirAnimatorMirroredWhenFacingLeft) {
     };
     EXPECT_EQ(listed(own), 1);
     EXPECT_EQ(listed(other), 0);
+    // Depth: the field's sorting rule, lower on the screen in front.
+    ASSERT_NE(p->gameObject()->GetComponent<SpriteSortingOrder>(), nullptr);
+    EXPECT_EQ(sr->sortingOrder, SortingOrderForWorldY(p->WorldPosition().y));
     // A call of the match reaches the sprite at once.
     p->PlayAnimation("Tackled");
     EXPECT_EQ(animator->CurrentState(), "Tackled");
