@@ -4,6 +4,7 @@
 #include "game/core/content_check.h"
 #include "game/match/animation_names.h"
 #include "game/match/match_scene.h"
+#include "game/match/route_check.h"
 #include "game/present/overlay_scene.h"
 
 namespace kx {
@@ -21,6 +22,12 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
     for (std::string& problem : CheckPlayerAnimator(loaded)) errors.push_back({"(player animator)", "", std::move(problem)});
     return errors;
   };
+  // Every route, drop and coverage leg of every play stays inside the field.
+  const ContentRule routeRules = [](const AssetDatabase& loaded) {
+    std::vector<AssetError> errors;
+    for (std::string& problem : CheckRoutesInsideField(loaded, kPlayerRadius)) errors.push_back({"(play routes)", "", std::move(problem)});
+    return errors;
+  };
   // Every cut-scene the referee plays, as long as it waits for it.
   const ContentRule overlayRules = [](const AssetDatabase& loaded) {
     std::vector<AssetError> errors;
@@ -29,7 +36,7 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
   };
   // Quests, rewards, the shop and the currency cycles.
   const ContentRule careerRules = [](const AssetDatabase& loaded) { return CheckCareerContent(loaded); };
-  return RunContentCheck(db, out, {matchRules, animatorRules, overlayRules, careerRules});
+  return RunContentCheck(db, out, {matchRules, animatorRules, routeRules, overlayRules, careerRules});
 }
 
 }  // namespace kx

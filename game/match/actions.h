@@ -76,6 +76,9 @@ class DiveAction : public StateAction {
   float PLRecoveryModifierFactor = 50;
 };
 
+/// PlaySetup stands a player this far above his formation spot (before a flip mirrors it).
+inline constexpr float kFormationYOffset = 0.5f;
+
 /// Formation spot, first in-play state, block target, pass hint (entry list).
 class PlaySetup : public StateAction {
  public:

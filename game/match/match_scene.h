@@ -33,6 +33,9 @@ class MatchControls final : public MatchInput {
   Input* input_;
 };
 
+/// Radius of every player's collider.
+inline constexpr float kPlayerRadius = 0.4f;
+
 /// The match rules a scene refuses to run without; one message per broken rule.
 std::vector<std::string> CheckMatchContent(const AssetDatabase& db);
 

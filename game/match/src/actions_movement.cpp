@@ -202,7 +202,7 @@ bool PlaySetup::Execute(StateManager& sm) {
     for (const PositionInfo& info : play->formation->positionsList) {
       if (info.position != sm.PlayerPosition) continue;
       hasSpot = true;
-      Vec2 local{info.presnapLocation.x, info.presnapLocation.y + 0.5f};
+      Vec2 local{info.presnapLocation.x, info.presnapLocation.y + kFormationYOffset};
       if (flipped) local.y = -local.y;
       sm.SetLocalPosition(local);
       Vec2 w = sm.WorldPosition();

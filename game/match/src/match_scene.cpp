@@ -154,7 +154,7 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
       auto* c = o->AddComponent<CircleCollider2D>();
       c->isTrigger = true;
       c->layer = kPlayersLayer;
-      c->radius = 0.4f;
+      c->radius = kPlayerRadius;
       StateManager* sm = o->AddComponent<StateManager>(ctx);
       sm->PlayerPosition = p;
       sm->possession = unit == 0 || unit == 2 ? SideOfBall::Offense : SideOfBall::Defense;

@@ -200,5 +200,17 @@ TEST(ContentCheckTest, BrokenQuestsRewardsAndShopFailNamingFileAndField) {
   ExpectLines(out, expected);
 }
 
+TEST(ContentCheckTest, ARouteLeavingTheFieldAndAZoneDropTowardTheLineAreReported) {
+  TempCopy copy;
+  // The go route swerves 6 yards across: from a wide receiver's spot that is over the line.
+  copy.Edit("states/wr_go_route.json", [](json& j) { j["onEnterActions"][1]["pointsToReach"][1]["y"] = 6; });
+  copy.Edit("states/zone_drop.json", [](json& j) { j["onEnterActions"][0]["pointsToReach"][0]["x"] = 5; });
+  std::string out;
+  EXPECT_EQ(Check(copy.root(), out), 1);
+  EXPECT_NE(out.find("in state \"WR Go Route\" reaches y"), std::string::npos) << out;
+  EXPECT_NE(out.find("(flipped) in state \"WR Go Route\""), std::string::npos) << out;  // the mirrored run too
+  EXPECT_NE(out.find("State \"Zone Drop\": its zone drop moves 5.0 yards toward the line"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace kx

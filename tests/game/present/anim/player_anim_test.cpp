@@ -260,12 +260,12 @@ TEST(PlayerSprites, AnimatorsDoNotChangeTheMatch) {
   HeadlessMatchOptions o;
   o.seed = 5;
   o.adjustRules = [](GameConfiguration& r) {
-    r.quarterLength = 0.15f;
+    r.quarterLength = 0.25f;
     r.playSelectTimer = 1;
     r.presnapDelay = 0.5f;
     r.endOfQuarterDelay = 1;
   };
-  o.maxFrames = 8'000;  // a score or two and a few dozen plays; the box score shows them
+  o.maxFrames = 12'000;  // a score or two and a few dozen plays; the box score shows them
   const MatchResult plain = RunHeadlessMatch(KX_DATA_DIR, &RegisterGameAssetTypes, o);
   int animated = 0;
   o.decorateScene = [&](Engine& engine, MatchScene& scene, const AssetDatabase& content) {
