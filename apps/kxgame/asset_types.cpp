@@ -7,6 +7,7 @@
 #include "game/core/content_check.h"
 #include "game/core/player_profile.h"
 #include "game/device/device_assets.h"
+#include "game/device/ad_network_controller.h"
 #include "game/match/state_library.h"
 #include "game/palette/palette_swapper.h"
 #include "game/present/audio_manager.h"
@@ -24,6 +25,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterPlayerStateTypes(db);
   RegisterPaletteTypes(db);  // the swap-shader holder
   RegisterCareerAssetTypes(db);
+  RegisterAdAssetTypes(db);  // the ads settings
   RegisterAnimAssets(db);
   RegisterAudioAssets(db);
   RegisterAudioManagerAssets(db);  // the audio manager's clips

@@ -1,12 +1,13 @@
 #pragma once
-// The career's pieces in the running game: the five quest managers live in the persistent root
-// of "Authentication" and join the session hub's quest managers.
+// The career's and the ads' pieces in the running game: the five quest managers and the ads
+// controller (over the local stand-in provider) live in the persistent root of "Authentication".
 namespace kx {
 
 class AssetDatabase;
 struct SceneFlowContent;
 
-/// Adds the quest managers (built from the authored quest lists) to the persistent managers.
+/// Adds the quest managers (built from the authored quest lists) and the ads controller
+/// ("Ad Settings") to the persistent managers.
 void AddCareerManagers(SceneFlowContent& content, const AssetDatabase& db);
 
 }  // namespace kx
