@@ -90,6 +90,7 @@ class HttpTransport final : public BackendTransport {
       cli->set_read_timeout(timeout_);
       cli->set_write_timeout(timeout_);
       cli->set_keep_alive(true);
+      cli->set_tcp_nodelay(true);  // a request's header and body go out at once
       if (clients_.size() > 8) clients_.clear();
       it = clients_.emplace(origin, std::move(cli)).first;
     }

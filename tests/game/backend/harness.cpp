@@ -60,7 +60,12 @@ class InProcessHarness final : public Harness {
 
 }  // namespace
 
-std::unique_ptr<Harness> MakeHarness(const std::string&) { return std::make_unique<InProcessHarness>(); }
+std::unique_ptr<Harness> MakeHttpHarness();
+
+std::unique_ptr<Harness> MakeHarness(const std::string& kind) {
+  if (kind == "http") return MakeHttpHarness();
+  return std::make_unique<InProcessHarness>();
+}
 
 Player NewPlayer(Harness& h, const std::string& customId) {
   Player p;

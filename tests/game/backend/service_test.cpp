@@ -114,5 +114,19 @@ TEST_F(ServiceTest, AccountIdPrefixesStayUniqueAtScale) {
   EXPECT_EQ(prefixes.size(), 300u);
 }
 
+TEST_F(ServiceTest, StatisticValuesBeyond32BitsAreRefusedNotCut) {
+  auto login = Run(kOpLoginWithCustomId, LoginWithCustomIdRequest{"wide", "", true});
+  ASSERT_TRUE(login.ok);
+  std::string ticket = login.data["sessionTicket"];
+  for (const char* value : {"4294967297", "2147483648", "-2147483649", "1.5", "\"7\""}) {
+    auto r = service->HandleText(kOpUpdatePlayerStatistics,
+                                 std::string(R"({"statistics":[{"statisticName":"Level","value":)") + value + "}]}", ticket);
+    EXPECT_EQ(r.error.code, Code(ErrorCode::InvalidRequest)) << value;
+  }
+  auto read = Run(kOpGetPlayerStatistics, nlohmann::json::object(), ticket);
+  ASSERT_TRUE(read.ok);
+  EXPECT_TRUE(read.data["statistics"].empty());
+}
+
 }  // namespace
 }  // namespace kx::backend::test

@@ -26,7 +26,10 @@ const std::vector<Operation>& Operations() {
     std::vector<Operation> v;
     AddAccountOperations(v);
     AddProfileOperations(v);
+    AddStatisticsOperations(v);
+    AddFriendOperations(v);
     AddFileOperations(v);
+    AddGroupOperations(v);
     std::sort(v.begin(), v.end(), [](const Operation& a, const Operation& b) {
       return std::string_view(a.name) < std::string_view(b.name);
     });

@@ -2,7 +2,11 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace kx::backend {
@@ -31,8 +35,47 @@ std::string TokenDigest(std::string_view token) {
   return hex;
 }
 
+namespace {
+
+// Each hash takes tens of MiB for a tenth of a second: many logins at once would exhaust the
+// memory, so at most a few run together and the rest wait their turn.
+class HashGate {
+ public:
+  HashGate() : free_(std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()), 1, 4)) {}
+  void Enter() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return free_ > 0; });
+    --free_;
+  }
+  void Leave() {
+    {
+      std::lock_guard lock(mutex_);
+      ++free_;
+    }
+    cv_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  int free_;
+};
+
+HashGate& Gate() {
+  static HashGate gate;
+  return gate;
+}
+
+struct GatePass {
+  GatePass() { Gate().Enter(); }
+  ~GatePass() { Gate().Leave(); }
+};
+
+}  // namespace
+
 std::string HashPassword(std::string_view password, PasswordCost cost) {
   InitCrypto();
+  GatePass pass;
   unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
   std::size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
   if (cost == PasswordCost::Moderate) {
@@ -51,6 +94,7 @@ std::string HashPassword(std::string_view password, PasswordCost cost) {
 bool VerifyPassword(const std::string& hash, std::string_view password) {
   InitCrypto();
   if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES) return false;
+  GatePass pass;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 

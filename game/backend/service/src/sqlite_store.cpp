@@ -32,7 +32,7 @@ bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE
 
 class SqliteSession final : public StoreSession {
  public:
-  explicit SqliteSession(const std::filesystem::path& file) {
+  SqliteSession(const std::filesystem::path& file, std::shared_ptr<std::mutex> writers) : writers_(std::move(writers)) {
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -53,18 +53,25 @@ class SqliteSession final : public StoreSession {
     sqlite3_close(db_);
   }
 
+  // Writers of this process queue on a lock instead of SQLite's sleeping busy handler (which
+  // lets a writer starve for seconds under load); other processes still meet the busy timeout.
   void Begin(bool write) override {
+    std::unique_lock<std::mutex> lock;
+    if (write) lock = std::unique_lock(*writers_);
     Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    writeLock_ = std::move(lock);
     inTx_ = true;
   }
   void Commit() override {
     Exec("COMMIT");
     inTx_ = false;
+    writeLock_ = {};
   }
   void Rollback() override {
     if (!inTx_) return;
     inTx_ = false;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    writeLock_ = {};
   }
 
   std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlValue>& params) override {
@@ -144,6 +151,8 @@ class SqliteSession final : public StoreSession {
 
   sqlite3* db_ = nullptr;
   bool inTx_ = false;
+  std::shared_ptr<std::mutex> writers_;
+  std::unique_lock<std::mutex> writeLock_;
   std::map<std::string, sqlite3_stmt*, std::less<>> cache_;
 };
 
@@ -153,11 +162,12 @@ class SqliteStore final : public Store {
     auto s = Connect();
     version_ = MigrateSqlite(*s);
   }
-  std::unique_ptr<StoreSession> Connect() override { return std::make_unique<SqliteSession>(file_); }
+  std::unique_ptr<StoreSession> Connect() override { return std::make_unique<SqliteSession>(file_, writers_); }
   int SchemaVersion() const override { return version_; }
 
  private:
   std::filesystem::path file_;
+  std::shared_ptr<std::mutex> writers_ = std::make_shared<std::mutex>();
   int version_ = 0;
 };
 
