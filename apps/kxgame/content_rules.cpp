@@ -6,6 +6,7 @@
 #include "game/match/match_scene.h"
 #include "game/match/route_check.h"
 #include "game/present/overlay_scene.h"
+#include "game/shell/shell_content.h"
 
 namespace kx {
 
@@ -36,7 +37,13 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
   };
   // Quests, rewards, the shop and the currency cycles.
   const ContentRule careerRules = [](const AssetDatabase& loaded) { return CheckCareerContent(loaded); };
-  return RunContentCheck(db, out, {matchRules, animatorRules, routeRules, overlayRules, careerRules});
+  // The screens' art and tunables.
+  const ContentRule shellRules = [](const AssetDatabase& loaded) {
+    std::vector<AssetError> errors;
+    for (std::string& problem : CheckShellContent(loaded)) errors.push_back({"(shell screens)", "", std::move(problem)});
+    return errors;
+  };
+  return RunContentCheck(db, out, {matchRules, animatorRules, routeRules, overlayRules, careerRules, shellRules});
 }
 
 }  // namespace kx

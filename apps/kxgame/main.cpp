@@ -1,39 +1,24 @@
-// The game executable: runs the scene flow in a window, or headless.
+// The game executable: the whole game from the intro in a window, or headless.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "apps/kxgame/asset_types.h"
-#include "apps/kxgame/audio_wiring.h"
-#include "apps/kxgame/backend_wiring.h"
-#include "apps/kxgame/career_wiring.h"
-#include "apps/kxgame/core_wiring.h"
-#include "apps/kxgame/device_wiring.h"
+#include "apps/kxgame/game_app.h"
 #include "apps/kxgame/options.h"
 #include "apps/kxgame/quick_play.h"
 #include "engine/assets/asset_database.h"
-#include "engine/audio/audio.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/input.h"
-#include "engine/platform/app_loop.h"
-#include "engine/platform/app_services.h"
 #include "engine/platform/window.h"
-#include "engine/render/renderer.h"
-#include "engine/storage/app_storage.h"
-#include "engine/ui/ui_system.h"
 #include "apps/kxgame/content_rules.h"
 #include "game/match/headless_match.h"
-#include "game/realtime/threading.h"
-#include "game/shell/scene_flow.h"
 
 namespace {
 
-// Headless without --frames: the flow has ended once the scene has not changed for this long.
-constexpr double kSettledSeconds = 10.0;
+// Headless guest run: frames (0.02 s each) after which it is abandoned.
+constexpr std::int64_t kGuestRunFrames = 3'000'000;
 
 bool DisplayAvailable() {
   const char* x = std::getenv("DISPLAY");
@@ -91,68 +76,32 @@ int main(int argc, char** argv) {
     return rc;
   }
 
-  // The player's stored volumes in a window; headless runs keep 0 dB and touch no store
-  // (opened before the engine, which reads it until its managers go).
-  std::unique_ptr<kx::AppStorage> storage;
-  if (window) {
-    storage = kx::AppStorage::Open({}, &error);
-    if (!storage) kx::LogWarning("KX: stored volumes not read: " + error);
+  // The whole game from the intro. Without a display nobody can click: the run signs in as
+  // the device guest, plays one quick-play match with the autopilot, prints its box score and
+  // rewards, and ends back in the main menu.
+  kx::GameAppConfig config;
+  config.window = window.get();
+  config.seed = options.seed;
+  config.autopilot = window == nullptr;
+  config.report = &std::cout;
+  config.backendServer = options.backendServer;
+  auto app = kx::GameApp::Create(db, config, &error);
+  if (!app) {
+    std::fprintf(stderr, "kxgame: the data folder cannot be used: %s\n", error.c_str());
+    kx::AssetDatabase::SetCurrent(nullptr);
+    return 1;
   }
-  // Push messages arrive in the data folder's inbox in a window; headless runs have none.
-  kx::DeviceServices device(db, storage ? storage->DataFolder() : std::filesystem::path());
-  kx::EngineConfig config;
-  config.fixedFrameTime = window == nullptr;
-  // Headless runs repeat exactly; a person gets different draws every run.
-  if (window) config.seed = std::random_device{}();
-  kx::Engine engine(config);
-  kx::NullAppServices nullServices;
-  kx::DesktopAppServices desktopServices;
-  kx::AppServices::SetCurrent(window ? static_cast<kx::AppServices*>(&desktopServices) : &nullServices);
-
-  // The interface latches the input each frame and feeds the engine's touch count.
-  kx::ui::UiSystem ui(engine, kx::Input::Main());
-  if (window) {
-    kx::AttachWindow(engine, *window);
-    ui.AttachToRenderer(kx::Renderer2D::Of(engine));
-  }
-  // Sound goes to the SDL audio device in the window; headless it advances silently.
-  if (window) kx::AudioSystem::Main().OpenDevice();
-  kx::AudioSystem::Main().AttachTo(engine);
-  engine.AddHook(kx::FramePhase::EndFrame, [&] {
-    if (kx::AppServices::Current().QuitRequested()) engine.Quit();
-  });
-
-  kx::ConfigureBackend(engine, options.backendServer, storage.get());
-
-  kx::SceneFlowContent content;
-  kx::AddCoreManagers(content, db);
-  kx::AddAudioManagers(content, db, storage ? &storage->Prefs() : nullptr);
-  kx::AddCareerManagers(content, db);
-  device.AttachTo(engine);
-  kx::AddDeviceManagers(content, device);
-  kx::ConnectDisconnectNotice();
-  kx::RegisterSceneFlow(engine, db, content);
-  // The realtime main-thread dispatcher makes its object once the first scene is in.
-  kx::realtime::InstallThreadDispatcherAtStartup(engine);
-  kx::StartSceneFlow(engine);
-
+  int rc = 0;
   if (options.frames >= 0) {
-    engine.Run(options.frames);
+    app->engine().Run(options.frames);
   } else if (window) {
-    engine.Run();
+    app->engine().Run();
   } else {
-    const std::int64_t settledFrames = static_cast<std::int64_t>(kSettledSeconds / config.frameTime);
-    std::int64_t lastLoads = -1, sameFor = 0;
-    while (!engine.quitRequested() && sameFor < settledFrames) {
-      engine.RunFrame();
-      const std::int64_t loads = engine.scenes().loadCount();
-      sameFor = (loads == lastLoads && !engine.scenes().loadPending()) ? sameFor + 1 : 0;
-      lastLoads = loads;
-    }
+    rc = app->RunGuestQuickPlay(kGuestRunFrames);
   }
-  kx::AudioSystem::Main().CloseDevice();
-  kx::AppServices::SetCurrent(nullptr);
+  const std::string reached = app->engine().scenes().activeSceneName();
+  app.reset();
   kx::AssetDatabase::SetCurrent(nullptr);
-  std::printf("scene reached: %s\n", engine.scenes().activeSceneName().c_str());
-  return 0;
+  std::printf("scene reached: %s\n", reached.c_str());
+  return rc;
 }

@@ -82,8 +82,8 @@ class MatchScene {
 
 /// The "Game" scene for the running game: the session's rules, teams and profile, the given
 /// presentation (empty: one that shows nothing) and the main input. The scene's services live
-/// on a "Game" object and go with the scene. False (logged) when the content is not usable.
-bool BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
+/// on a "Game" object and go with the scene. Null (logged) when the content is not usable.
+MatchScene* BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
                             std::unique_ptr<MatchPresentation> presentation = nullptr);
 
 }  // namespace kx

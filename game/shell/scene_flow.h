@@ -1,6 +1,7 @@
 #pragma once
 // The chain of scenes: the intro (build index 0), "Authentication" (1), "Main Menu" and "Game".
-// Every load replaces the current scene; only persistent objects survive.
+// Every load replaces the current scene; only persistent objects survive. "Authentication"
+// holds the persistent root and the login screen, "Main Menu" the menu, "Game" the match.
 #include <functional>
 #include <map>
 #include <string>
@@ -8,15 +9,18 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/singleton.h"
+#include "game/core/session_manager.h"
+#include "game/shell/main_menu.h"
 
 namespace kx {
 
+class AppStorage;
 class AssetDatabase;
+struct MatchResult;
 
 inline constexpr const char* kIntroScene = "intro";  // never loaded by name
 inline constexpr const char* kAuthenticationScene = "Authentication";
-inline constexpr const char* kMainMenuScene = "Main Menu";
-inline constexpr const char* kGameScene = "Game";
+// kMainMenuScene ("Main Menu") and kGameScene ("Game") come with the session hub.
 inline constexpr int kIntroBuildIndex = 0;
 inline constexpr int kAuthenticationBuildIndex = 1;
 /// Asset name of the intro's timeline.
@@ -29,6 +33,19 @@ struct SceneFlowContent {
   std::vector<std::function<void(Engine&, GameObject& root)>> persistentManagers;
   /// Further objects of a scene, by scene name, built after the scene's own objects.
   std::map<std::string, std::vector<SceneBuilder>> sceneObjects;
+  /// Windows opened by the main menu's buttons (see main_menu.h).
+  std::vector<MainMenuWindow> mainMenuWindows;
+  /// The volumes and what logout erases; may be null.
+  AppStorage* storage = nullptr;
+  /// Leaves out the authored waits (the intro's length, the loading bar's shortest time).
+  bool skipAuthoredWaits = false;
+  /// Builds the match of "Game" from the session (a drawn view, say); false when it cannot
+  /// start. Empty: the match plays without a view.
+  std::function<bool(Engine&)> buildMatch;
+  /// Without `buildMatch`: the autopilot plays the local team and leaves the box score.
+  bool autopilot = false;
+  /// Without `buildMatch`: called at game over (the box score and rewards are known).
+  std::function<void(const MatchResult&)> onGameOver;
 };
 
 /// Registers the four scenes and the build list. `db` must outlive the engine's scenes.

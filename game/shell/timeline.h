@@ -19,7 +19,7 @@ struct PlayableDirector {
   double duration() const { return playableAsset ? playableAsset->duration : 0.0; }
 };
 
-/// Registers the asset types of the shell ("Timeline").
+/// Registers the asset types of the shell ("Timeline", "ShellSettings").
 void RegisterShellAssetTypes(AssetDatabase& db);
 
 }  // namespace kx

@@ -251,7 +251,7 @@ class MatchSceneOwner : public Component {
 };
 }  // namespace
 
-bool BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
+MatchScene* BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
                             std::unique_ptr<MatchPresentation> presentation) {
   GameObject* root = engine.CreateObject("Game");
   auto* owner = root->AddComponent<MatchSceneOwner>();
@@ -266,9 +266,9 @@ bool BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& 
   owner->scene = MatchScene::Build(engine, c, &error);
   if (!owner->scene) {
     LogError("KX: the match cannot start: " + error);
-    return false;
+    return nullptr;
   }
-  return true;
+  return owner->scene.get();
 }
 
 }  // namespace kx

@@ -4,24 +4,34 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "game/shell/game_scene.h"
 #include "game/shell/intro_manager.h"
+#include "game/shell/login_screen.h"
+#include "game/shell/main_menu_screen.h"
 
 namespace kx {
 namespace {
 
-void BuildIntro(Engine& engine, const AssetDatabase& db) {
+void BuildIntro(Engine& engine, const AssetDatabase& db, const SceneFlowContent& content) {
   auto* intro = engine.CreateObject("IntroManager")->AddComponent<IntroManager>();
   auto* timeline = db.Get<TimelineAsset>(kIntroTimelineAsset);
   if (!timeline) LogError(std::string("KX: intro timeline \"") + kIntroTimelineAsset + "\" missing; intro skipped");
-  intro->introPlayableDirector.playableAsset = AssetRef<TimelineAsset>(timeline);
+  if (!content.skipAuthoredWaits) intro->introPlayableDirector.playableAsset = AssetRef<TimelineAsset>(timeline);
 }
 
-void BuildAuthentication(Engine& engine, const SceneFlowContent& content) {
+void BuildAuthentication(Engine& engine, const AssetDatabase& db, const SceneFlowContent& content) {
   GameObject* root = engine.CreateObject("Persistent Root");
   root->AddComponent<MyDontDestroyOnLoad>();
   for (auto& add : content.persistentManagers) add(engine, *root);
-  // The login and loading screen (StartLoading) lands here.
-  engine.CreateObject("Authentication (placeholder)");
+  BuildLoginScreen(engine, db, content.skipAuthoredWaits ? 0.f : -1.f);
+}
+
+void BuildGame(Engine& engine, const AssetDatabase& db, const SceneFlowContent& content) {
+  const bool started = content.buildMatch ? content.buildMatch(engine)
+                                          : BuildHeadlessGameScene(engine, db, Input::Main(), content.autopilot, content.onGameOver);
+  // A match that cannot start drops back to the menu instead of leaving an empty scene.
+  if (!started) engine.scenes().LoadScene(kMainMenuScene);
 }
 
 }  // namespace
@@ -39,13 +49,13 @@ void RegisterSceneFlow(Engine& engine, const AssetDatabase& db, SceneFlowContent
   };
   SceneManager& scenes = engine.scenes();
   scenes.SetBuildList({kIntroScene, kAuthenticationScene, kMainMenuScene, kGameScene});
-  scenes.Register(kIntroScene, withExtras(kIntroScene, [&db](Engine& e) { BuildIntro(e, db); }));
+  scenes.Register(kIntroScene, withExtras(kIntroScene, [&db, shared](Engine& e) { BuildIntro(e, db, *shared); }));
   scenes.Register(kAuthenticationScene,
-                  withExtras(kAuthenticationScene, [shared](Engine& e) { BuildAuthentication(e, *shared); }));
-  // Placeholders until the main menu and the match are built here.
-  scenes.Register(kMainMenuScene,
-                  withExtras(kMainMenuScene, [](Engine& e) { e.CreateObject("Main Menu (placeholder)"); }));
-  scenes.Register(kGameScene, withExtras(kGameScene, [](Engine& e) { e.CreateObject("Game (placeholder)"); }));
+                  withExtras(kAuthenticationScene, [&db, shared](Engine& e) { BuildAuthentication(e, db, *shared); }));
+  scenes.Register(kMainMenuScene, withExtras(kMainMenuScene, [&db, shared](Engine& e) {
+                    BuildMainMenuScene(e, {.db = &db, .storage = shared->storage, .windows = &shared->mainMenuWindows});
+                  }));
+  scenes.Register(kGameScene, withExtras(kGameScene, [&db, shared](Engine& e) { BuildGame(e, db, *shared); }));
 }
 
 void StartSceneFlow(Engine& engine) { engine.scenes().LoadScene(kIntroBuildIndex); }

@@ -1,6 +1,7 @@
 #include "game/shell/timeline.h"
 
 #include "engine/assets/asset_database.h"
+#include "game/shell/shell_settings.h"
 
 namespace kx {
 
@@ -9,6 +10,7 @@ void RegisterShellAssetTypes(AssetDatabase& db) {
     r.Field("duration", t.duration);
     if (!(t.duration >= 0)) r.Fail("duration", "must be a number of seconds >= 0");
   });
+  RegisterShellSettingsType(db);
 }
 
 }  // namespace kx
