@@ -35,6 +35,8 @@ class OfflineAccounts : public AccountService, public BackendLink {
   std::string player4digitID() const override { return {}; }
   bool ServerClockKnown() const override { return false; }
   int32_t ServerMonth() const override { return 1; }
+  /// Never known: the minimum date (no server answers in this build).
+  DateTime savedUTCTime() const override { return DateTime::MinValue(); }
   void AddTimeFirstSavedListener(std::function<void()>) override {}
   std::string networkPlayerDisplayName() const override { return {}; }
   void StartMultiplayerSearch() override;
