@@ -15,6 +15,9 @@ namespace kx {
 
 /// Largest width or height accepted when decoding, in pixels; bigger images are refused.
 inline constexpr int kMaxImageSide = 16384;
+/// Most pixels an image may have (64 MiB of texels): a few header bytes must not make the
+/// decoder allocate gigabytes.
+inline constexpr long kMaxImagePixels = 16L << 20;
 
 /// Decodes PNG or JPEG bytes into a new, uploaded, point-filtered texture. On failure
 /// returns null and sets `error` (when given) to a short reason.

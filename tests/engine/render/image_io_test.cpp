@@ -70,7 +70,29 @@ TEST(ImageIo, BadInputIsReportedNotFatal) {
     EXPECT_FALSE(DecodeImage(c.bytes, &error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
+  // A valid file whose header claims 16384 x 16384: refused before anything is allocated.
+  auto huge = png;
+  for (int i : {16, 20}) {
+    huge[i] = 0, huge[i + 1] = 0, huge[i + 2] = 0x40, huge[i + 3] = 0;
+  }
   std::string error;
+  EXPECT_FALSE(DecodeImage(huge, &error));
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  // A 77-byte file whose second chunk claims 1.3 GB: refused, nothing that size allocated.
+  auto claims = png;
+  claims.resize(33);
+  for (int b : {0x4E, 0x00, 0x00, 0x49, int{'I'}, int{'D'}, int{'A'}, int{'T'}}) claims.push_back(static_cast<std::uint8_t>(b));
+  claims.resize(77, 0);
+  EXPECT_FALSE(DecodeImage(claims, &error));
+  EXPECT_NE(error.find("runs past the end"), std::string::npos) << error;
+  // A JPEG whose Huffman table counts 16 x 255 codes (the table holds 256): refused.
+  std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+  jpeg.insert(jpeg.end(), 16, 0xFF);
+  jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+  EXPECT_FALSE(DecodeImage(jpeg, &error));
+  EXPECT_NE(error.find("Huffman"), std::string::npos) << error;
+  const auto good = EncodeToJPG(Checker());
+  EXPECT_TRUE(DecodeImage(good)) << "a real JPEG passes the check";
   EXPECT_FALSE(LoadImageFile("/nonexistent/dir/x.png", &error));
   EXPECT_NE(error.find("/nonexistent/dir/x.png"), std::string::npos);
   EXPECT_TRUE(EncodeToPNG(Texture(0, 0)).empty());
