@@ -14,9 +14,12 @@ namespace kx::backend::test {
 
 std::string KxbackendPath() { return KXBACKEND_PATH; }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& args) {
+namespace {
+
+/// Starts kxbackend with `args`, its stdout on the pipe end returned in `out`; the pid or -1.
+pid_t Spawn(const std::vector<std::string>& args, int* out) {
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return;
+  if (::pipe(pipeFds) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -26,14 +29,31 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-  int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
-  out_ = pipeFds[0];
-  if (rc != 0) {
-    pid_ = -1;
-    return;
-  }
+  *out = pipeFds[0];
+  return rc == 0 ? pid : -1;
+}
+
+}  // namespace
+
+int RunKxbackend(const std::vector<std::string>& args, std::string* out) {
+  int fd = -1;
+  pid_t pid = Spawn(args, &fd);
+  if (pid < 0) return -1;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out->append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ServerProcess::ServerProcess(const std::vector<std::string>& args) {
+  pid_ = Spawn(args, &out_);
+  if (pid_ < 0) return;
   // Read its first line, at most 30 s.
   std::string line;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

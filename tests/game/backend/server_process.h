@@ -30,6 +30,10 @@ class ServerProcess {
   std::string url_;
 };
 
+/// Runs kxbackend with `args` to its end (bounded by the caller's test time-out); its exit
+/// status, with what it printed to stdout in `out`.
+int RunKxbackend(const std::vector<std::string>& args, std::string* out);
+
 /// The kxbackend program of this build.
 std::string KxbackendPath();
 
