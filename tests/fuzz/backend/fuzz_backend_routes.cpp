@@ -12,28 +12,34 @@
 namespace {
 
 struct World {
+  std::filesystem::path folder;
   std::unique_ptr<kx::backend::BackendService> service;
   std::string ticket;
+  ~World() {
+    service.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
 };
 
 World& TheWorld() {
-  static World w = [] {
-    World world;
-    auto folder = std::filesystem::temp_directory_path() / ("kx_fuzz_backend_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    kx::backend::ServiceSettings s;
-    s.databaseFile = folder / "backend.sqlite";
-    s.passwordCost = kx::backend::PasswordCost::Minimum;
-    s.maxFileBytes = 4096;
-    kx::backend::PlatformKey key{};
-    s.platformKey = key;
-    world.service = kx::backend::BackendService::Open(std::move(s));
+  static World world;
+  if (world.service || !world.folder.empty()) return world;
+  world.folder = std::filesystem::temp_directory_path() / ("kx_fuzz_backend_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(world.folder);
+  std::filesystem::create_directories(world.folder);
+  kx::backend::ServiceSettings s;
+  s.databaseFile = world.folder / "backend.sqlite";
+  s.passwordCost = kx::backend::PasswordCost::Minimum;
+  s.maxFileBytes = 4096;
+  kx::backend::PlatformKey key{};
+  s.platformKey = key;
+  world.service = kx::backend::BackendService::Open(std::move(s));
+  if (world.service) {
     auto r = world.service->HandleText("LoginWithCustomID", R"({"customId":"fuzz","createAccount":true})", "");
     world.ticket = r.data.value("sessionTicket", "");
-    return world;
-  }();
-  return w;
+  }
+  return world;
 }
 
 }  // namespace
