@@ -2,7 +2,9 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "game/device/push_manager.h"
+#include "game/device/store_review_manager.h"
 #include "game/shell/scene_flow.h"
 
 namespace kx {
@@ -15,17 +17,30 @@ DeviceServices::DeviceServices(const AssetDatabase& db, const std::filesystem::p
   }
   push_ = std::make_unique<LocalPushProvider>(queue_, push);
   PushProvider::SetCurrent(push_.get());
+  if (const ReviewPanelStyle* style = db.Get<ReviewPanelStyle>(kReviewPanelStyleAsset)) {
+    review_ = std::make_unique<PanelReviewProvider>(db, *style);
+    ReviewProvider::SetCurrent(review_.get());
+  } else {
+    LogError(std::string("KX: no \"") + kReviewPanelStyleAsset + "\"; the review prompt is off");
+  }
 }
 
 DeviceServices::~DeviceServices() {
   if (PushProvider::Current() == push_.get()) PushProvider::SetCurrent(nullptr);
+  if (review_ && ReviewProvider::Current() == review_.get()) ReviewProvider::SetCurrent(nullptr);
 }
 
-void DeviceServices::AttachTo(Engine& engine) { queue_.AttachTo(engine); }
+void DeviceServices::AttachTo(Engine& engine) {
+  queue_.AttachTo(engine);
+  if (review_) review_->AttachTo(engine);
+}
 
 void AddDeviceManagers(SceneFlowContent& content, const DeviceServices& services) {
   const std::string topic = services.topic();
-  content.persistentManagers.push_back([topic](Engine&, GameObject& root) { root.AddComponent<Push_Manager>()->topic = topic; });
+  content.persistentManagers.push_back([topic](Engine&, GameObject& root) {
+    root.AddComponent<Push_Manager>()->topic = topic;
+    root.AddComponent<StoreReviewManager>();
+  });
 }
 
 void CreatePushManager(Engine& engine, const DeviceServices& services) {

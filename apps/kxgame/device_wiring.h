@@ -1,12 +1,13 @@
 #pragma once
-// The device services of one run (main-thread queue, local push provider) and the push
-// manager on the persistent root. Made before the engine and gone after it.
+// The device services of one run (main-thread queue, local push provider, the review panel)
+// and their managers on the persistent root. Made before the engine and gone after it.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "game/device/local_push_provider.h"
 #include "game/device/main_thread_queue.h"
+#include "game/device/panel_review_provider.h"
 
 namespace kx {
 
@@ -16,14 +17,15 @@ struct SceneFlowContent;
 
 class DeviceServices {
  public:
-  /// Installs the local push provider; its inbox lives in `dataFolder` (empty: no inbox).
+  /// Installs the local push provider (its inbox lives in `dataFolder`; empty: no inbox) and
+  /// the review panel (absent, logged, without its "Review Panel Style").
   DeviceServices(const AssetDatabase& db, const std::filesystem::path& dataFolder);
   /// Uninstalls the providers.
   ~DeviceServices();
   DeviceServices(const DeviceServices&) = delete;
   DeviceServices& operator=(const DeviceServices&) = delete;
 
-  /// Runs the providers' main-thread work in `engine`'s frames.
+  /// Runs the providers' main-thread work in `engine`'s frames; the review panel shows there.
   void AttachTo(Engine& engine);
   /// The push topic of the settings.
   const std::string& topic() const { return topic_; }
@@ -31,10 +33,11 @@ class DeviceServices {
  private:
   MainThreadQueue queue_;
   std::unique_ptr<LocalPushProvider> push_;
+  std::unique_ptr<PanelReviewProvider> review_;
   std::string topic_ = "EmberCup";
 };
 
-/// Adds the push manager to the long-lived managers of "Authentication".
+/// Adds the push and review managers to the long-lived managers of "Authentication".
 void AddDeviceManagers(SceneFlowContent& content, const DeviceServices& services);
 /// A push manager object in `engine` (runs for as long as the object lives).
 void CreatePushManager(Engine& engine, const DeviceServices& services);
