@@ -43,14 +43,18 @@ Routine StoreReviewManager::RequestReview() {
   LogInfo("Requesting InApp Review");
   const std::shared_ptr<ReviewOperation> request = _reviewManager ? _reviewManager->RequestReviewFlow() : nullptr;
   if (!request) co_return;
-  co_await WaitUntil([request] { return request->IsDone(); });
+  // The waits capture plain pointers: the locals keep the operations alive across them, and
+  // a shared pointer captured in a co_await temporary was released twice under GCC 12.
+  const ReviewOperation* requested = request.get();
+  co_await WaitUntil([requested] { return requested->IsDone(); });
   const std::optional<ReviewInfo> info = request->Result();
   if (request->Error() != ReviewErrorCode::NoError || !info) co_return;
   _reviewInfo = info;
   // A later request may have replaced the manager meanwhile; the launch goes through the
   // current one, as the service expects one manager at a time.
   const std::shared_ptr<ReviewOperation> launch = _reviewManager->LaunchReviewFlow(*_reviewInfo);
-  if (launch) co_await WaitUntil([launch] { return launch->IsDone(); });
+  const ReviewOperation* launched = launch.get();
+  if (launched) co_await WaitUntil([launched] { return launched->IsDone(); });
   _reviewInfo.reset();
 }
 
