@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "game/device/push_manager.h"
 #include "game/device/store_review_manager.h"
+#include "game/shell/main_menu.h"
+#include "game/shell/shell_settings.h"
 #include "game/shell/scene_flow.h"
 
 namespace kx {
@@ -18,7 +20,10 @@ DeviceServices::DeviceServices(const AssetDatabase& db, const std::filesystem::p
   push_ = std::make_unique<LocalPushProvider>(queue_, push);
   PushProvider::SetCurrent(push_.get());
   if (const ReviewPanelStyle* style = db.Get<ReviewPanelStyle>(kReviewPanelStyleAsset)) {
-    review_ = std::make_unique<PanelReviewProvider>(db, *style);
+    // The store page is the shell's setting (the update button opens it too).
+    ReviewPanelStyle look = *style;
+    if (const ShellSettings* shell = db.Get<ShellSettings>(kShellSettingsAsset)) look.storeURL = shell->storeURL;
+    review_ = std::make_unique<PanelReviewProvider>(db, look);
     ReviewProvider::SetCurrent(review_.get());
   } else {
     LogError(std::string("KX: no \"") + kReviewPanelStyleAsset + "\"; the review prompt is off");
@@ -41,6 +46,12 @@ void AddDeviceManagers(SceneFlowContent& content, const DeviceServices& services
     root.AddComponent<Push_Manager>()->topic = topic;
     root.AddComponent<StoreReviewManager>();
   });
+  // The main menu's game-over step offers the review prompt (the menu replays the match's
+  // queued game-over when it opens). It builds no window: the button stays the shell's.
+  content.mainMenuWindows.push_back({"Settings", [](MainMenuWindowContext& c) {
+                                       c.menu.onGameEnded = [](const GameOverEvent&) { OfferReviewForCurrentProfile(); };
+                                       return std::function<void()>();
+                                     }});
 }
 
 void CreatePushManager(Engine& engine, const DeviceServices& services) {

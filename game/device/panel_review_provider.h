@@ -18,14 +18,14 @@ namespace kx {
 /// Asset name of the review panel's look and texts.
 inline constexpr const char* kReviewPanelStyleAsset = "Review Panel Style";
 
-/// The review panel's texts, art and the store page (asset type "ReviewPanelStyle").
+/// The review panel's texts and art (asset type "ReviewPanelStyle").
 class ReviewPanelStyle : public Asset {
  public:
   std::string title = "Enjoying the game?";
   std::string message = "Tell other coaches what you think in the store.";
   std::string rateText = "Rate";
   std::string laterText = "Not now";
-  std::string storeURL;                  ///< store page opened by the rate button (a setting)
+  std::string storeURL;  ///< store page the rate button opens: the shell's `storeURL`, set by the app
   AssetRef<ImageAsset> panelImage;       ///< the panel's background
   AssetRef<ImageAsset> buttonImage;      ///< both buttons' background
   std::array<float, 2> panelSize{760, 420};   ///< canvas units (1920 x 1080 reference)

@@ -78,8 +78,6 @@ void RegisterReviewPanelStyleType(AssetDatabase& db) {
     r.Field("message", s.message);
     r.Field("rateText", s.rateText);
     r.Field("laterText", s.laterText);
-    r.Field("storeURL", s.storeURL);
-    if (!IsOpenableLink(s.storeURL)) r.Fail("storeURL", "must be an http or https address");
     r.Ref("panelImage", s.panelImage);
     r.Ref("buttonImage", s.buttonImage);
     r.Field("panelSize", s.panelSize);

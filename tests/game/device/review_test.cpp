@@ -117,7 +117,9 @@ class ReviewPanelTest : public ::testing::Test {
     ASSERT_TRUE(report.ok()) << report.ToString();
     style = db.Get<ReviewPanelStyle>(kReviewPanelStyleAsset);
     ASSERT_NE(style, nullptr);
-    provider = std::make_unique<PanelReviewProvider>(db, *style);
+    ReviewPanelStyle look = *style;
+    look.storeURL = "https://store.example.com/kxgame";
+    provider = std::make_unique<PanelReviewProvider>(db, look);
     provider->AttachTo(engine);
     ReviewProvider::SetCurrent(provider.get());
     AppServices::SetCurrent(&links);
@@ -170,7 +172,7 @@ TEST_F(ReviewPanelTest, ThePanelOffersTheStorePageAndClosesEitherWay) {
   EXPECT_EQ(engine.FindObjectsOfType<StoreReviewManager>().size(), 1u);
   ASSERT_TRUE(driver.Click("ReviewPrompt/Shade/ReviewPanel/RateButton")) << driver.error();
   driver.Step(2);
-  EXPECT_EQ(links.OpenedLinks(), (std::vector<std::string>{style->storeURL}));
+  EXPECT_EQ(links.OpenedLinks(), (std::vector<std::string>{"https://store.example.com/kxgame"}));
   EXPECT_EQ(provider->Panel(), nullptr);
   EXPECT_FALSE(manager->routines().IsRunning("RequestReview"));
   EXPECT_FALSE(manager->_reviewInfo);
