@@ -96,9 +96,13 @@ std::unique_ptr<GameApp> GameApp::Create(AssetDatabase& db, const GameAppConfig&
     content.onGameOver = onGameOver;
   }
   // What the profile held at kickoff, to report what the match paid.
-  engine.scenes().AddLoadedListener([self, &engine](const std::string& scene) {
-    // A match view's interface system gives the touch count back to nobody when it goes.
+  Window* window = config.window;
+  engine.scenes().AddLoadedListener([self, &engine, window](const std::string& scene) {
+    // A match view's interface system gives the touch count back to nobody when it goes, and
+    // it draws at its own resolution, which a window refuses to show: the window's frame size
+    // holds for every scene.
     engine.SetTouchCountSource([] { return Input::Main().TouchCount(); });
+    if (window) Renderer2D::Of(engine).SetResolution(window->FrameWidth(), window->FrameHeight());
     if (scene != kGameScene) return;
     if (PlayerProfile* p = Profile()) {
       self->before_[0] = p->GetCurrentExp();

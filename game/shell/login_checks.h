@@ -9,16 +9,8 @@ namespace kx {
 
 class Censor;
 
-/// `text` without surrounding white space.
-std::string TrimSpace(std::string_view text);
-
-/// A plain address "local@domain" with nothing the address parser would rewrite: a dot-atom
-/// local part, a domain of dot-separated labels; surrounding white space ignored; a text
-/// ending in "." is invalid.
-bool IsEmailValid(std::string_view text);
-
 /// The e-mail check of both forms: "The email you entered is not valid!" unless the trimmed
-/// text is a valid address.
+/// text is a valid address (game/core/email_address.h).
 std::optional<std::string> EmailRefusal(std::string_view email);
 
 /// The create-account form: e-mail, then the trimmed name (empty, then the name filter), then

@@ -22,8 +22,8 @@ class QuickplayConfigManager : public Component {
   void SetWindSpeed(int speed);
 };
 
-/// The option controls' values as the rules hold them now, snapped into the authored ranges
-/// (what the panel shows when it opens).
+/// The option controls' values as the rules hold them now, clamped into the authored ranges
+/// (what the panel shows when it opens; a move of a control snaps to its steps).
 struct QuickplayOptionValues {
   float quarterLength, playClockTime, endOfQuarterDelay, presnapDelay, windSpeed;
 };

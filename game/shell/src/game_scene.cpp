@@ -86,7 +86,9 @@ bool BuildDrawnGameScene(Engine& engine, const AssetDatabase& db, Input& input, 
   auto* owner = engine.CreateObject("Match View")->AddComponent<MatchViewOwner>();
   MatchView* v = view.get();
   owner->view = std::move(view);
-  AddDirector(engine, input, autopilot, std::move(onGameOver))->onTeamsReady = [v] { v->BindTeams(); };
+  SessionMatchDirector* director = AddDirector(engine, input, autopilot, std::move(onGameOver));
+  director->onTeamsReady = [v] { v->BindTeams(); };
+  director->boxScoreSeconds = 10;  // a person watching gets time to read it
   return true;
 }
 

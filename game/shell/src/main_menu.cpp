@@ -83,6 +83,7 @@ void MainMenuUIManager::Init() {
   if (ui::Button* b = multiplayerBtn.Get()) b->onClick.AddListener(this, [this] { OnClickMultiplayerBtn(); });
   UpdateSeasonModeInfoUI();
   UpdateRecoveryTimeUI();
+  HandleDailyWinsStatus();
   for (auto& step : initSteps)
     if (step) step();
 }

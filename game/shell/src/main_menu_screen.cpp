@@ -132,6 +132,7 @@ void BuildPlayChoices(const ShellArt& art, GameObject* layer, MainMenuUIManager*
 
 SettingsManager* BuildSettings(const ShellArt& art, GameObject* layer, AppStorage* storage, const ShellSettings& s) {
   GameObject* cover = Cover(layer, "Settings");
+  cover->SetActive(true);  // the window wakes with the scene and hides itself
   GameObject* p = ShellPanel(art, cover, "Panel", {0, 0}, {1500, 960})->gameObject();
   auto* m = p->AddComponent<SettingsManager>();
   m->_elements = cover;
@@ -263,10 +264,12 @@ MainMenuUIManager* BuildMainMenuScene(Engine& engine, const MainMenuSceneConfig&
   for (int i = 0; i < count; ++i) {
     ui::Button* b = ShellButton(art, row->gameObject(), kMainMenuWindowButtons[i], kMainMenuWindowButtons[i],
                                 {-940 + width * (i + 0.5f), 0}, {width - 12, 100});
-    b->gameObject()->GetComponentInChildren<ui::Text>()->fontSize = 34;
+    ui::Text* label = b->gameObject()->GetComponentInChildren<ui::Text>();
+    label->fontSize = 32;
+    label->wrap = false;
     buttons[kMainMenuWindowButtons[i]] = b;
   }
-  menu->versionNumberTxt = Anchored(ShellLabel(panel, "Version", "", {-120, 30}, {220, 50}, 30), {1, 0});
+  menu->versionNumberTxt = Anchored(ShellLabel(panel, "Version", "", {-120, -160}, {220, 50}, 30), {1, 1});
   menu->testButton = ShellButton(art, panel, "Test Panel", "Test", {860, 200}, {160, 80})->gameObject();
   menu->testButton->SetActive(false);
 

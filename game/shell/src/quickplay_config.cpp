@@ -1,5 +1,6 @@
 #include "game/shell/quickplay_config.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/core/content.h"
@@ -27,9 +28,11 @@ void QuickplayConfigManager::SetWindSpeed(int speed) {
 }
 
 QuickplayOptionValues QuickplayOptionsShown(const GameConfiguration& r, const ShellSettings& s) {
-  return {s.quarterLength.Snap(r.quarterLength), s.playClockTime.Snap(static_cast<float>(r.playClockTime)),
-          s.endOfQuarterDelay.Snap(static_cast<float>(r.endOfQuarterDelay)), s.presnapDelay.Snap(r.presnapDelay),
-          s.windSpeed.Snap(r.windSpeed)};
+  // Clamped, not snapped: the panel shows what the next match would play with.
+  auto in = [](const OptionRange& range, float v) { return std::clamp(v, range.min, range.max); };
+  return {in(s.quarterLength, r.quarterLength), in(s.playClockTime, static_cast<float>(r.playClockTime)),
+          in(s.endOfQuarterDelay, static_cast<float>(r.endOfQuarterDelay)), in(s.presnapDelay, r.presnapDelay),
+          in(s.windSpeed, r.windSpeed)};
 }
 
 }  // namespace kx

@@ -8,6 +8,7 @@
 #include "engine/platform/app_services.h"
 #include "game/core/session_manager.h"
 #include "game/shell/account_service.h"
+#include "game/core/email_address.h"
 #include "game/shell/login_checks.h"
 
 namespace kx {
@@ -156,7 +157,7 @@ void StartLoading::OnUpdateButtonClick() {
 }
 
 bool StartLoading::ConfirmEmailIsValid() {
-  email = TrimSpace(TextOf(_inputEmail));
+  email = TrimWhiteSpace(TextOf(_inputEmail));
   if (auto refusal = EmailRefusal(email)) {
     Red(*refusal);
     return false;
@@ -177,14 +178,14 @@ void StartLoading::Confirm() {
 
 void StartLoading::ConfirmCreate() {
   const SessionManager* hub = SessionManager::instance();
-  const std::string name = TrimSpace(TextOf(_inputName));
+  const std::string name = TrimWhiteSpace(TextOf(_inputName));
   const std::string password = TextOf(_inputPassword);
   if (auto refusal = CreateAccountRefusal(TextOf(_inputEmail), name, password, TextOf(_inputPasswordConfirm),
                                           hub ? hub->censor : nullptr)) {
     Red(*refusal);
     return;
   }
-  email = TrimSpace(TextOf(_inputEmail));
+  email = TrimWhiteSpace(TextOf(_inputEmail));
   Show(_authPanel, false);
   if (SessionManager* h = SessionManager::instance()) h->isNewUser = true;
   if (accounts) accounts->NewAccountRegistration(email, name, password);

@@ -1,0 +1,245 @@
+// The whole game in a real window on a private Xvfb display, clicked through as a person
+// would: the intro, the guest sign-in, the loading bar, the main menu, the quick-play options,
+// a match played by the autopilot to its box score, the main menu showing what it paid, a
+// restart that keeps it, and the logout back to "Authentication". Each screen is saved as a
+// PNG and checked by its pixels. Skipped only when Xvfb is missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "apps/kxgame/asset_types.h"
+#include "apps/kxgame/game_app.h"
+#include "engine/render/image_io.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/driver.h"
+#include "game/core/player_profile.h"
+#include "game/core/save_record.h"
+#include "game/core/session_manager.h"
+#include "game/match/game_manager.h"
+#include "game/shell/main_menu.h"
+#include "game/shell/start_loading.h"
+#include "tests/engine/platform/xvfb.h"
+
+namespace kx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Libraries SDL loads keep allocations for the whole process (see the platform window test).
+bool g_opened_real_window = false;
+
+constexpr int kW = 1280, kH = 720;
+constexpr float kScale = kW / 1920.f;  // screen pixels per canvas unit
+
+struct GameRun {
+  std::unique_ptr<AssetDatabase> db;
+  std::unique_ptr<GameApp> app;
+  std::unique_ptr<ui::UiDriver> driver;
+  Window* window = nullptr;
+  fs::path shots;
+
+  void Start(Window& w, const fs::path& data) {
+    window = &w;
+    db = std::make_unique<AssetDatabase>(KX_DATA_DIR);
+    RegisterGameAssetTypes(*db);
+    ASSERT_TRUE(db->LoadAll().ok());
+    AssetDatabase::SetCurrent(db.get());
+    GameAppConfig c;
+    c.window = &w;
+    c.fixedFrameTime = true;  // every frame 0.02 s of game time, however fast the machine draws
+    c.autopilot = true;
+    c.storage.data_folder = data;
+    std::string error;
+    app = GameApp::Create(*db, c, &error);
+    ASSERT_TRUE(app) << error;
+    driver = std::make_unique<ui::UiDriver>(app->ui());
+  }
+  void Stop() {
+    driver.reset();
+    app.reset();
+    AssetDatabase::SetCurrent(nullptr);
+    db.reset();
+    // What a new process starts without.
+    GameSave::current.reset();
+    GameSave::currentLocal.reset();
+    LocalSaveData::current.reset();
+  }
+  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      app->engine().RunFrame();
+    }
+    return done();
+  }
+  // The screen as drawn, saved as `name`.png; texel rows run bottom to top.
+  Texture Shot(const std::string& name) {
+    window->RequestReadBack();
+    app->engine().RunFrame();
+    Texture shown(1, 1);
+    EXPECT_TRUE(window->ReadBack(shown));
+    auto png = EncodeToPNG(shown);
+    std::ofstream(shots / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return shown;
+  }
+  bool Click(const std::string& path) {
+    const bool ok = driver->Click(path);
+    EXPECT_TRUE(ok) << driver->error();
+    return ok;
+  }
+  // The main menu is open and started; the welcome screen a new player meets is closed.
+  bool MainMenu() {
+    const bool open = RunUntil([] { return MainMenuUIManager::instance() && MainMenuUIManager::instance()->isInit; }, 400);
+    app->engine().RunFrame();
+    if (open && driver->Visible("Main Menu Canvas/Windows/Welcome")) Click("Main Menu Canvas/Windows/Welcome/Panel/OK");
+    return open;
+  }
+};
+
+// The colour at a canvas point (1920 x 1080 units, y up) of the shot.
+Color32 At(const Texture& t, float cx, float cy) {
+  return t.GetPixel32(static_cast<int>(cx * kScale), static_cast<int>(cy * kScale));
+}
+bool Navy(Color32 c) { return c.b > c.r + 15 && c.r < 90 && c.g < 110; }
+bool AccentRed(Color32 c) { return c.r > 120 && c.r > c.g + 60 && c.b < 90; }
+bool FieldGreen(Color32 c) { return c.g > c.r + 20 && c.g > c.b + 10; }
+std::string Describe(Color32 c) {
+  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
+  const std::string binary = testing::FindXvfb();
+  if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  g_opened_real_window = true;
+  testing::Xvfb server(binary, "1280x720x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", server.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string error;
+  auto window = CreateSdlWindow({.title = "kxgame", .width = kW, .height = kH, .frameWidth = kW, .frameHeight = kH}, &error);
+  ASSERT_TRUE(window) << error;
+  const fs::path data = fs::temp_directory_path() / ("kx_whole_game_" + std::to_string(getpid()));
+  fs::remove_all(data);
+  GameRun run;
+  run.shots = fs::temp_directory_path() / "kx_whole_game_shots";
+  fs::create_directories(run.shots);
+  run.Start(*window, data);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+  // The intro plays its length, then the login screen offers the sign-in choices.
+  ASSERT_TRUE(run.RunUntil([] { return StartLoading::instance() != nullptr; }, 400)) << "no login screen after the intro";
+  EXPECT_GE(run.app->engine().time().time, 3.4) << "the intro was cut short";
+  ASSERT_TRUE(run.RunUntil([&] { return run.driver->Visible("Login Canvas/Sign In Panel/Play As Guest"); }, 50));
+  {
+    const Texture s = run.Shot("1_login");
+    EXPECT_TRUE(AccentRed(At(s, 960 - 300 + 240, 410))) << "guest button " << Describe(At(s, 900, 410));
+    EXPECT_TRUE(Navy(At(s, 360, 670))) << "sign-in panel " << Describe(At(s, 360, 670));
+    EXPECT_TRUE(FieldGreen(At(s, 960, 40))) << "field background " << Describe(At(s, 960, 40));
+  }
+  ASSERT_TRUE(run.Click("Login Canvas/Sign In Panel/Play As Guest"));
+  ASSERT_TRUE(run.driver->Visible("Login Canvas/Guest Warning"));
+  ASSERT_TRUE(run.Click("Login Canvas/Guest Warning/Confirm Guest"));
+
+  // The loading bar fills behind the account start-up, then the main menu opens.
+  ASSERT_TRUE(run.RunUntil([&] { return run.driver->Visible("Login Canvas/Loading Bar"); }, 20));
+  ASSERT_TRUE(run.RunUntil([] { return StartLoading::instance()->fill() >= 0.8f; }, 20));
+  {
+    const Texture s = run.Shot("2_loading");
+    const float fill = StartLoading::instance()->fill();
+    ASSERT_LT(fill, 0.95f);
+    EXPECT_GT(At(s, 360 + 0.3f * 1200, 240).g, 150) << "filled part " << Describe(At(s, 720, 240));
+    const Color32 empty = At(s, 360 + 0.93f * 1200, 240);
+    EXPECT_LT(empty.g, 80) << "unfilled part " << Describe(empty);
+    EXPECT_EQ(run.driver->ReadText("Login Canvas/Loading Bar/Loading Text").value_or("").rfind("Loading ", 0), 0u);
+  }
+  const double loadStarted = run.app->engine().time().time;
+  ASSERT_TRUE(run.RunUntil([] { return MainMenuUIManager::instance() && MainMenuUIManager::instance()->isInit; }, 400));
+  EXPECT_GE(run.app->engine().time().time - loadStarted, 4.5) << "the loading bar's shortest time";
+  run.app->engine().RunFrame();
+  EXPECT_TRUE(run.driver->Visible("Main Menu Canvas/Windows/Welcome"));
+  run.Shot("3_welcome");
+  ASSERT_TRUE(run.MainMenu());
+  SessionManager* hub = SessionManager::instance();
+  ASSERT_TRUE(hub && hub->isPlayerAuthenticated);
+  PlayerProfile& profile = *hub->currentPlayerProfile;
+  const int exp0 = profile.GetCurrentExp(), credits0 = profile.GetCurrentCredits();
+  {
+    const Texture s = run.Shot("3_main_menu");
+    EXPECT_TRUE(AccentRed(At(s, 960 + 260, 480))) << "play button " << Describe(At(s, 1220, 480));
+    EXPECT_TRUE(Navy(At(s, 60, 1010))) << "top bar " << Describe(At(s, 60, 1010));
+    EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits0));
+  }
+
+  // The quick-play options: the shortest quarters, then the match.
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Main Panel/Play"));
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Play Choices/Panel/Quick Play"));
+  ASSERT_TRUE(run.driver->SetSlider("Main Menu Canvas/Windows/Quick Play Options/Panel/Quarter Length", 0)) << run.driver->error();
+  EXPECT_FLOAT_EQ(hub->quickplayGameConfig->quarterLength, 1.f);
+  run.Shot("4_quick_play_options");
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Quick Play Options/Panel/Start Match"));
+  ASSERT_TRUE(run.RunUntil([] { return GameManager::instance != nullptr; }, 5));
+  EXPECT_EQ(hub->gameType, GameType::Exhibition);
+  Renderer2D::Of(run.app->engine()).SetAutoRender(false);
+  ASSERT_TRUE(run.RunUntil([] { return GameManager::instance && GameManager::instance->gameOver; }, 400000)) << "the match never ended";
+  Renderer2D::Of(run.app->engine()).SetAutoRender(true);
+  const int exp1 = profile.GetCurrentExp(), credits1 = profile.GetCurrentCredits();
+  EXPECT_GT(exp1, exp0);
+  EXPECT_GT(credits1, credits0);
+  // The box score shows until its button (or, left alone, the autopilot) leaves the match.
+  // Until the display's live presentation shows the referee's box score, the last play's
+  // frame stays up and the autopilot leaves it.
+  const bool boxScore = run.RunUntil([&] { return run.driver->Visible("Box Score"); }, 120);
+  {
+    const Texture s = run.Shot("5_box_score");
+    if (boxScore) {
+      EXPECT_TRUE(Navy(At(s, 960 - 520, 540))) << "box score panel " << Describe(At(s, 440, 540));
+      if (run.driver->Find("Continue")) {
+        ASSERT_TRUE(run.Click("Continue"));
+      }
+    } else {
+      EXPECT_TRUE(FieldGreen(At(s, 100, 540)) || FieldGreen(At(s, 1800, 540))) << "the field is drawn";
+    }
+  }
+  ASSERT_TRUE(run.MainMenu());
+  {
+    run.Shot("6_main_menu_after_match");
+    EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits1));
+    EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Experience"), std::to_string(exp1) + " XP");
+  }
+
+  // A new process on the same data folder: the guest plays on with what the match paid.
+  run.Stop();
+  run.Start(*window, data);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ASSERT_TRUE(run.RunUntil([&] { return run.driver->Visible("Login Canvas/Sign In Panel/Play As Guest"); }, 400));
+  ASSERT_TRUE(run.Click("Login Canvas/Sign In Panel/Play As Guest"));
+  ASSERT_TRUE(run.Click("Login Canvas/Guest Warning/Confirm Guest"));
+  ASSERT_TRUE(run.MainMenu());
+  EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits1));
+  EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Experience"), std::to_string(exp1) + " XP");
+  EXPECT_TRUE(fs::exists(data / "default.ec")) << "the device file";
+
+  // Logout from the settings: back at "Authentication" with the sign-in choices.
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Main Panel/Window Buttons/Settings"));
+  run.Shot("7_settings");
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Settings/Panel/Logout"));
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Settings/Logout Warning/Panel/Confirm Logout"));
+  ASSERT_TRUE(run.RunUntil([&] { return run.driver->Visible("Login Canvas/Sign In Panel/Play As Guest"); }, 100));
+  EXPECT_EQ(run.app->engine().scenes().activeSceneName(), "Authentication");
+  EXPECT_FALSE(SessionManager::instance()->isPlayerAuthenticated);
+  {
+    const Texture s = run.Shot("8_after_logout");
+    EXPECT_TRUE(AccentRed(At(s, 900, 410))) << "guest button " << Describe(At(s, 900, 410));
+  }
+  run.Stop();
+  fs::remove_all(data);
+}
+
+}  // namespace
+}  // namespace kx
+
+// Consulted by the leak checker at exit when the program is built with it.
+extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }

@@ -1,0 +1,126 @@
+// The settings window: volumes, logout, the guest binding form and the contact e-mail.
+#include "engine/audio/mixer.h"
+#include "game/shell/settings_manager.h"
+#include "shell_world.h"
+
+namespace kx {
+namespace {
+
+using testing::Menu;
+
+struct Settings : Menu {
+  SettingsManager* settings() { return menu->settingsManager; }
+  void Open() {
+    ASSERT_TRUE(Click("Main Panel/Window Buttons/Settings"));
+    ASSERT_TRUE(driver->Visible("Main Menu Canvas/Windows/Settings"));
+  }
+};
+
+TEST(SettingsWindow, VolumesDriveTheMixerAtOnceAndAreStoredWhenTheWindowCloses) {
+  Settings m;
+  auto mixer = AudioMixer::Create({.groups = {{"Master", ""}},
+                                   .parameters = {{"MasterVolume", "Master"}, {"MusicVolume", "Master"}, {"SFXVolume", "Master"}}});
+  ASSERT_TRUE(mixer);
+  m.settings()->audioMixer = mixer;
+  m.Open();
+  struct Case {
+    const char* slider;
+    const char* key;
+    float value, db;
+  } cases[] = {{"Master Volume", "MasterVolume", 1.f, 0.f},
+               {"Music Volume", "MusicVolume", 0.5f, -6.0206f},
+               {"SFX Volume", "SFXVolume", 0.1f, -20.f}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(m.driver->SetSlider(std::string("Main Menu Canvas/Windows/Settings/Panel/") + c.slider, c.value)) << m.driver->error();
+    EXPECT_NEAR(*mixer->GetFloat(c.key), c.db, 1e-3) << c.slider;
+    EXPECT_FALSE(m.storage->Prefs().HasKey(c.key)) << "not stored on every move";
+  }
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Close"));
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(m.storage->Prefs().GetFloat(c.key, -1), c.value) << c.key;
+  // Stored for the next run: a new window starts from them.
+  AppStorage reread(*AppStorage::Open({.data_folder = m.folder}));
+  EXPECT_FLOAT_EQ(reread.Prefs().GetFloat("MusicVolume", -1), 0.5f);
+}
+
+
+TEST(SettingsWindow, LogoutErasesThePreferencesAndPasswordsAndRestartsAtTheLogin) {
+  Settings m;
+  m.storage->Prefs().SetString("EMAIL", "coach@example.com");
+  m.storage->Prefs().SetFloat("MusicVolume", 0.3f);
+  ASSERT_TRUE(m.storage->Prefs().Save());
+  ASSERT_TRUE(m.storage->Credentials().Put("PASSWORD", "pass1234"));
+  m.engine->scenes().SetBuildList({"intro", "Authentication", "Main Menu"});
+  m.engine->scenes().Register("Authentication", [](Engine& e) { e.CreateObject("Login Marker"); });
+  m.Open();
+  ASSERT_TRUE(m.driver->SetSlider("Main Menu Canvas/Windows/Settings/Panel/Music Volume", 0.8f));
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Logout"));
+  ASSERT_TRUE(m.Click("Windows/Settings/Logout Warning/Panel/Confirm Logout"));
+  EXPECT_EQ(m.accounts.calls.back(), "logout");
+  EXPECT_FALSE(m.hub->isPlayerAuthenticated);
+  EXPECT_EQ(m.toasts.Last(), "Logged Out Successfully");
+  m.Step();
+  EXPECT_NE(m.engine->Find("Login Marker"), nullptr);
+  // The menu scene went with the load: nothing wrote the volumes back into the erased store.
+  AppStorage reread(*AppStorage::Open({.data_folder = m.folder}));
+  EXPECT_FALSE(reread.Prefs().HasKey("EMAIL"));
+  EXPECT_FALSE(reread.Prefs().HasKey("MusicVolume"));
+  EXPECT_FALSE(reread.Credentials().Get("PASSWORD").has_value());
+}
+
+
+TEST(SettingsWindow, TheBindingFormIsCheckedBeforeItIsSent) {
+  Settings m;
+  m.accounts.anonymous = true;
+  const std::string bad = m.hub->censor->words.front();
+  m.Open();
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Bind Account"));
+  struct Case {
+    std::string email, user, password, confirm;
+    const char* toast;  // null: sent
+  } cases[] = {
+      {"coach@example.com", "coach", "pass1234", "pass1235", "Passwords do not match! Try Again..."},
+      {"coach@example.com", "coach", "pass123", "pass123", "Password must be atleast 8 characters long!"},
+      {"coach.example.com", "coach", "pass1234", "pass1234", "Invalid Email! Try Again..."},
+      {"coach@example.com", bad, "pass1234", "pass1234", "Inappropriate words used. Please choose a better display name."},
+      {" coach@example.com", " coach", "pass1234", "pass1234", nullptr},
+  };
+  const std::string form = "Main Menu Canvas/Windows/Settings/Account Binding/Panel/";
+  for (const Case& c : cases) {
+    m.toasts.shown.clear();
+    const std::size_t calls = m.accounts.calls.size();
+    ASSERT_TRUE(m.driver->Type(form + "Email", c.email));
+    ASSERT_TRUE(m.driver->Type(form + "Username", c.user));
+    ASSERT_TRUE(m.driver->Type(form + "Password", c.password));
+    ASSERT_TRUE(m.driver->Type(form + "Confirm Password", c.confirm));
+    ASSERT_TRUE(m.driver->Click(form + "Confirm")) << m.driver->error();
+    if (c.toast) {
+      EXPECT_EQ(m.toasts.Last(), c.toast);
+      EXPECT_EQ(m.accounts.calls.size(), calls);
+      EXPECT_TRUE(m.driver->Interactable(form + "Confirm")) << "enabled again after a refusal";
+    } else {
+      EXPECT_EQ(m.accounts.calls.back(), "bind  coach@example.com| coach|pass1234") << "sent as typed";
+      EXPECT_FALSE(m.driver->Interactable(form + "Confirm")) << "disabled until the backend answers";
+      m.accounts.screens.bindingSucceeded();
+      EXPECT_FALSE(m.driver->Visible("Main Menu Canvas/Windows/Settings/Account Binding"));
+    }
+  }
+}
+
+
+TEST(SettingsWindow, TheContactEmailIsTrimmedAndNeedsAnAt) {
+  Settings m;
+  m.Open();
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Update Email"));
+  const std::string field = "Main Menu Canvas/Windows/Settings/Panel/Contact Email";
+  ASSERT_TRUE(m.driver->Type(field, "    "));
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Save Email"));
+  EXPECT_EQ(m.toasts.Last(), "Please enter a valid email address...");
+  ASSERT_TRUE(m.driver->Type(field, "  coach@example.com "));
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Save Email"));
+  EXPECT_EQ(m.accounts.calls.back(), "contact coach@example.com");
+  EXPECT_EQ(m.toasts.Last(), "Check your email for a verification link!");
+}
+
+
+}  // namespace
+}  // namespace kx
