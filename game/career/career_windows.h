@@ -57,13 +57,18 @@ QuestWindow* BuildQuestWindow(GameObject* parent, const CareerWindowArt& art);
 /// runs when the panel is first shown (call `InitQuestLists`).
 GameObject* BuildQuestListsPanel(GameObject* parent, const CareerWindowArt& art, QuestWindow* window,
                                  std::vector<UI_QuestManager*>* lists);
+/// The quest lists with the quest window above them, under `parent` (shown); the lists are
+/// appended to `lists` (run their Init when the menu starts).
+GameObject* BuildQuestsPanel(GameObject* parent, const CareerWindowArt& art, std::vector<UI_QuestManager*>* lists);
 /// The shop under `parent` (hidden): a grid of the catalog's tiles, the item view and the
 /// preview, and its StoreManager.
 GameObject* BuildShopPanel(GameObject* parent, const AssetDatabase& db, const CareerWindowArt& art);
-/// The daily-gift and the rewarded-ad offer panels side by side under `parent`, with their
-/// managers (tables "Daily Rewards" and "Rewarded Ad Rewards", cycles kept in `preferences`).
+/// The daily-gift and the rewarded-ad offer panels side by side under `parent` (hidden), with
+/// their managers on `host` (an object that stays active, so their checks keep running; null:
+/// the panels' own node), tables "Daily Rewards" and "Rewarded Ad Rewards", cycles kept in
+/// `preferences`.
 GameObject* BuildOfferPanels(GameObject* parent, const AssetDatabase& db, const CareerWindowArt& art,
-                             Preferences* preferences);
+                             Preferences* preferences, GameObject* host = nullptr);
 
 /// A scene of the career windows alone ("Career Windows"): the quest lists, the shop and the
 /// offers over a plain backdrop, with a yes/no dialog of its own, for trying them out and for

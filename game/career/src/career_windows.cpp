@@ -242,6 +242,18 @@ GameObject* BuildQuestListsPanel(GameObject* parent, const CareerWindowArt& art,
   return panel;
 }
 
+GameObject* BuildQuestsPanel(GameObject* parent, const CareerWindowArt& art, std::vector<UI_QuestManager*>* lists) {
+  GameObject* root = ui::CreateNode(parent, "Quests")->gameObject();
+  root->GetComponent<ui::RectTransform>()->Stretch();
+  GameObject* listLayer = ui::CreateNode(root, "Lists Layer")->gameObject();
+  listLayer->GetComponent<ui::RectTransform>()->Stretch();
+  GameObject* windowLayer = ui::CreateNode(root, "Quest Window Layer")->gameObject();
+  windowLayer->GetComponent<ui::RectTransform>()->Stretch();
+  QuestWindow* window = BuildQuestWindow(windowLayer, art);
+  BuildQuestListsPanel(listLayer, art, window, lists)->SetActive(true);
+  return root;
+}
+
 // ---- shop ----
 
 GameObject* BuildShopPanel(GameObject* parent, const AssetDatabase& db, const CareerWindowArt& art) {
@@ -320,7 +332,8 @@ GameObject* BuildShopPanel(GameObject* parent, const AssetDatabase& db, const Ca
 
 // ---- offers ----
 
-GameObject* BuildOfferPanels(GameObject* parent, const AssetDatabase& db, const CareerWindowArt& art, Preferences* preferences) {
+GameObject* BuildOfferPanels(GameObject* parent, const AssetDatabase& db, const CareerWindowArt& art, Preferences* preferences,
+                             GameObject* host) {
   auto* rowRt = ui::CreateNode(parent, "Offers");
   rowRt->Place(kCentre, {0, -40}, {1300, 500});
   GameObject* row = rowRt->gameObject();
@@ -344,10 +357,11 @@ GameObject* BuildOfferPanels(GameObject* parent, const AssetDatabase& db, const 
     mark->SetActive(false);
     return b;
   };
-  auto* daily = row->AddComponent<DailyRewardManager>();
+  GameObject* managers = host ? host : row;
+  auto* daily = managers->AddComponent<DailyRewardManager>();
   ui::Button* claim = build(daily, "Daily Gift", "Claim", "Daily Rewards", -330);
   claim->onClick.AddListener(daily, [daily] { daily->GiveReward(); });
-  auto* ads = row->AddComponent<RewardedAdManager>();
+  auto* ads = managers->AddComponent<RewardedAdManager>();
   ads->watchAdBtn = build(ads, "Watch an Ad", "Watch", "Rewarded Ad Rewards", 330);
   row->SetActive(false);
   return row;
@@ -416,20 +430,12 @@ void BuildCareerWindowsScene(Engine& engine, const AssetDatabase& db, Preference
   layer->GetComponent<ui::RectTransform>()->Stretch();
 
   auto* start = root->AddComponent<CareerWindowsStart>();
-  QuestWindow* questWindow = nullptr;
-  GameObject* lists = nullptr;
-  {
-    GameObject* listLayer = ui::CreateNode(layer, "Lists Layer")->gameObject();
-    listLayer->GetComponent<ui::RectTransform>()->Stretch();
-    GameObject* windowLayer = ui::CreateNode(layer, "Quest Window Layer")->gameObject();
-    windowLayer->GetComponent<ui::RectTransform>()->Stretch();
-    questWindow = BuildQuestWindow(windowLayer, art);
-    lists = BuildQuestListsPanel(listLayer, art, questWindow, &start->lists);
-  }
+  GameObject* lists = BuildQuestsPanel(layer, art, &start->lists);
+  QuestWindow* questWindow = lists->GetComponentInChildren<QuestWindow>(true);
   GameObject* shop = BuildShopPanel(layer, db, art);
-  GameObject* offers = BuildOfferPanels(layer, db, art, preferences);
-  start->daily = offers->GetComponent<DailyRewardManager>();
-  start->ads = offers->GetComponent<RewardedAdManager>();
+  GameObject* offers = BuildOfferPanels(layer, db, art, preferences, root);
+  start->daily = root->GetComponent<DailyRewardManager>();
+  start->ads = root->GetComponent<RewardedAdManager>();
 
   // Tabs along the top.
   struct Tab {
@@ -446,7 +452,7 @@ void BuildCareerWindowsScene(Engine& engine, const AssetDatabase& db, Preference
       questWindow->CloseWindow();
     });
   }
-  lists->SetActive(true);
+  shop->SetActive(false);
 
   ui::Image* dialogFrame = Img(root, "Dialog", kCentre, {0, 0}, {900, 400}, art.window);
   GameObject* d = dialogFrame->gameObject();

@@ -111,21 +111,21 @@ TEST(XvfbCareerWindows, QuestsShopGiftAndARewardedAdAsAPersonUsesThem) {
   };
 
   // The quest lists: the achievement's row carries its checkmark; its window offers the claim.
-  const std::string row = "Career Windows/Windows/Lists Layer/Quest Lists/Achievements/Rows/Quest Row[0]";
+  const std::string row = "Career Windows/Windows/Quests/Lists Layer/Quest Lists/Achievements/Rows/Quest Row[0]";
   ASSERT_TRUE(driver.Visible(row)) << driver.Dump();
   EXPECT_TRUE(driver.Visible(row + "/Checkmark"));
-  EXPECT_TRUE(driver.Visible("Career Windows/Windows/Lists Layer/Quest Lists/Achievements/Attention"));
+  EXPECT_TRUE(driver.Visible("Career Windows/Windows/Quests/Lists Layer/Quest Lists/Achievements/Attention"));
   Texture lists = screenshot("lists");
   EXPECT_TRUE(navy(lists, 640, 360)) << "the lists' panels are drawn";
   ASSERT_TRUE(driver.Click(row)) << driver.error();
-  const std::string qw = "Career Windows/Windows/Quest Window Layer/Quest Window";
+  const std::string qw = "Career Windows/Windows/Quests/Quest Window Layer/Quest Window";
   ASSERT_TRUE(driver.Visible(qw));
   EXPECT_EQ(driver.ReadText(qw + "/Title"), "First Win");
   const int32_t diamonds = q.profile().currentDiamonds;
   ASSERT_TRUE(driver.Click(qw + "/Claim")) << driver.error();
   EXPECT_EQ(q.profile().currentDiamonds, diamonds + 30);
   EXPECT_FALSE(driver.Visible(qw + "/Claim"));
-  EXPECT_FALSE(driver.Visible("Career Windows/Windows/Lists Layer/Quest Lists/Achievements/Attention"));
+  EXPECT_FALSE(driver.Visible("Career Windows/Windows/Quests/Lists Layer/Quest Lists/Achievements/Attention"));
   ASSERT_TRUE(driver.Click(qw + "/Close")) << driver.error();
 
   // The shop: the tile opens the item view; buying asks first.
