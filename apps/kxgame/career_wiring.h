@@ -4,10 +4,14 @@
 namespace kx {
 
 class AssetDatabase;
+class Preferences;
 struct SceneFlowContent;
 
 /// Adds the quest managers (built from the authored quest lists) and the ads controller
 /// ("Ad Settings") to the persistent managers.
 void AddCareerManagers(SceneFlowContent& content, const AssetDatabase& db);
+/// Adds the main menu's "Quests", "Shop" and "Gifts" windows; `preferences` keeps the daily
+/// gift's and the rewarded ad's cycles.
+void AddCareerMenuWindows(SceneFlowContent& content, Preferences* preferences);
 
 }  // namespace kx

@@ -80,6 +80,7 @@ std::unique_ptr<GameApp> GameApp::Create(AssetDatabase& db, const GameAppConfig&
   AddAudioManagers(content, db, &app->storage_->Prefs());
   AddSessionRoot(content, db);
   AddCareerManagers(content, db);
+  AddCareerMenuWindows(content, &app->storage_->Prefs());
   app->device_->AttachTo(engine);
   AddDeviceManagers(content, *app->device_);
   content.storage = app->storage_.get();
