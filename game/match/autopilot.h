@@ -55,6 +55,8 @@ class Autopilot final : public InputSource {
   int snapWait_ = -1;
   /// Frames the quarterback has had the ball under the autopilot's control.
   int qbFrames_ = 0;
+  /// This pass play he throws even into coverage.
+  bool gamble_ = false;
   /// The play selection the local pick was made for (one pick per selection).
   bool picked_ = false;
 };

@@ -129,7 +129,7 @@ void Autopilot::PickPlay() {
     toGo = (c.localPosition.x + 10 * s - ref.currentLOS) * s;
   }
   // Mostly runs: a pass is caught only when the defence cannot reach it in time.
-  const bool pass = toGo > 6 ? random_.Int(0, 10) < 5 : random_.Int(0, 10) < 2;
+  const bool pass = toGo > 6 ? random_.Int(0, 10) < 4 : random_.Int(0, 10) < 1;
   ref.SetPlaySelection(FindOfType(list, pass ? PlayType::Pass : PlayType::Run, random_), false);
 }
 
@@ -201,13 +201,16 @@ void Autopilot::Throw(Input& input, StateManager& qb) {
   for (const StateManager* p : ref.allPlayersList)
     if (p->ActiveInHierarchy() && p->team != qb.team && Distance(p->WorldPosition(), qb.WorldPosition()) < 2.5f) pressure = true;
   const float waited = static_cast<float>(qbFrames_) / kFramesPerSecond;
-  // To a receiver the defence cannot reach in time (a throw into coverage is picked off more
-  // often than caught); under pressure to any fair chance; with nobody open, run for it.
-  if (best && (bestOdds >= 0.1f || (pressure && bestOdds > 0.f))) {
+  // At once to a receiver the defence cannot reach in time; a moment later, or under
+  // pressure, to one only a defender or two can reach (into a crowd a pass is picked off far
+  // more often than caught); with nobody worth it, one play in three he takes the chance
+  // anyway and otherwise runs for it.
+  if (qbFrames_ == kFramesPerSecond * 6 / 10) gamble_ = random_.Int(0, 3) == 0;
+  if (best && (bestOdds >= 0.1f || ((waited > 0.6f || pressure) && (bestOdds > -0.6f || gamble_)))) {
     Press(input, best);
     return;
   }
-  if (waited > 1.f) Carry(input, qb);
+  if (waited > 0.6f) Carry(input, qb);
 }
 
 void Autopilot::Carry(Input& input, StateManager& carrier) {

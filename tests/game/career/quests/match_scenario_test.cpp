@@ -34,7 +34,7 @@ MatchResult PlayShortMatch(std::uint64_t seed) {
 TEST(QuestScenario, AMatchsEventsCompleteAGoalTheClaimPaysAndARestartKeepsIt) {
   MatchResult match;
   const GameStatsContainer* local = nullptr;
-  for (std::uint64_t seed = 1; seed <= 6 && !local; ++seed) {  // a match with passing yards
+  for (std::uint64_t seed = 1; seed <= 40 && !local; ++seed) {  // a match with passing yards
     match = PlayShortMatch(seed);
     ASSERT_TRUE(match.finished) << match.error << match.stuck;
     const GameStatsContainer& s = match.localIsHome ? match.home : match.away;

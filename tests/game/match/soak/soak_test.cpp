@@ -2,6 +2,10 @@
 // scores agree with the scoring statistics, and every kind of outcome shows up somewhere.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "apps/kxgame/asset_types.h"
 #include "game/match/headless_match.h"
 
@@ -78,12 +82,22 @@ TEST_F(MatchSoak, FiftySeedsPlayToTheEndWithConsistentScores) {
   EXPECT_GT(total.interceptions, 0);
 }
 
-TEST_F(MatchSoak, TheSameSeedPlaysTheSameMatch) {
+// The seed-7 match repeats exactly and matches the committed fingerprint of its box score and
+// frame count: an unintended change of the simulation shows here. When a change is meant, the
+// file gets the new text and the commit says why.
+TEST_F(MatchSoak, TheSameSeedPlaysTheSameMatchAsCommitted) {
   ASSERT_TRUE(report->ok()) << report->ToString();
   const MatchResult a = RunHeadlessMatch(KX_DATA_DIR, &RegisterGameAssetTypes, Short(7));
   const MatchResult b = RunHeadlessMatch(KX_DATA_DIR, &RegisterGameAssetTypes, Short(7));
   EXPECT_EQ(FormatBoxScore(a), FormatBoxScore(b));
   EXPECT_EQ(a.frames, b.frames);
+  const std::string got = FormatBoxScore(a) + "frames " + std::to_string(a.frames) + "\n";
+  const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "seed_7_fingerprint.txt";
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << "missing " << file;
+  std::stringstream want;
+  want << in.rdbuf();
+  EXPECT_EQ(got, want.str()) << "the seed-7 match changed; if that is meant, put this text in " << file << ":\n" << got;
 }
 
 }  // namespace
