@@ -204,10 +204,14 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
     }
   }
   ASSERT_TRUE(run.MainMenu());
+  // What the match paid, and any quest the match completed paying on the menu's return.
+  const int exp2 = profile.GetCurrentExp(), credits2 = profile.GetCurrentCredits();
   {
     run.Shot("6_main_menu_after_match");
-    EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits1));
-    EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Experience"), std::to_string(exp1) + " XP");
+    EXPECT_GE(credits2, credits1);
+    EXPECT_GE(exp2, exp1);
+    EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits2));
+    EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Experience"), std::to_string(exp2) + " XP");
   }
 
   // A new process on the same data folder: the guest plays on with what the match paid.
@@ -218,8 +222,8 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
   ASSERT_TRUE(run.Click("Login Canvas/Sign In Panel/Play As Guest"));
   ASSERT_TRUE(run.Click("Login Canvas/Guest Warning/Confirm Guest"));
   ASSERT_TRUE(run.MainMenu());
-  EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits1));
-  EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Experience"), std::to_string(exp1) + " XP");
+  EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits2));
+  EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Experience"), std::to_string(exp2) + " XP");
   EXPECT_TRUE(fs::exists(data / "default.ec")) << "the device file";
 
   // Logout from the settings: back at "Authentication" with the sign-in choices.
