@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     if (!window) kx::LogWarning("KX: no window (" + error + "); running headless");
   }
   if (options.quickPlay) {
-    const int rc = kx::RunQuickPlay(db, window.get(), options.seed, options.frames, std::cout);
+    const std::uint64_t seed = window ? kx::QuickPlaySeed(options.seedGiven, options.seed) : options.seed;
+    const int rc = kx::RunQuickPlay(db, window.get(), seed, options.frames, std::cout);
     kx::AssetDatabase::SetCurrent(nullptr);
     return rc;
   }

@@ -28,7 +28,7 @@ const std::vector<OptionRow>& OptionTable() {
        }},
       {"--simulate", nullptr, "with --headless: play whole matches (autopilot against the computer), print each box score",
        [](Options& o, const std::string&, std::string&) { return o.simulate = true; }},
-      {"--seed", "N", "seed of the first simulated match (default 1)",
+      {"--seed", "N", "seed of the first simulated match (default 1), or of the quick-play match (default: a new one every launch)",
        [](Options& o, const std::string& v, std::string& error) {
          std::uint64_t n = 0;
          auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -37,6 +37,7 @@ const std::vector<OptionRow>& OptionTable() {
            return false;
          }
          o.seed = n;
+         o.seedGiven = true;
          return true;
        }},
       {"--games", "K", "number of matches to simulate (default 1, at most 10000)",

@@ -15,6 +15,7 @@ struct Options {
   bool checkContent = false; ///< load and check every asset, report, exit (0: clean)
   bool simulate = false;     ///< play whole matches with the autopilot and print box scores
   std::uint64_t seed = 1;    ///< seed of the first simulated match
+  bool seedGiven = false;    ///< --seed was given (quick play in a window draws one otherwise)
   int games = 1;             ///< matches to simulate (seeds seed, seed + 1, ...)
   bool quickPlay = false;    ///< a match against a computer team (window, or headless autopilot)
   std::string backendServer; ///< "http://HOST:PORT" of a kxbackend; empty: the embedded service

@@ -38,6 +38,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+/// The kind of device the player used last (on-screen controls show for touch and the mouse).
+enum class InputDevice { None, Pointer, Keyboard, Pad };
+
 /// Finger id the mouse uses when it acts as a touch.
 inline constexpr int kMouseFingerId = -1;
 
@@ -137,6 +140,9 @@ class Input {
   float PointerY() const { return pointerY_; }
   /// Text typed since the previous frame.
   const std::string& TextThisFrame() const { return text_; }
+  /// The device of the last key, button, stick push, touch or mouse move or click (None
+  /// before any).
+  InputDevice LastDevice() const { return lastDevice_; }
 
  private:
   struct Edge {
@@ -171,6 +177,7 @@ class Input {
   std::string pendingText_, text_;
   std::vector<InputSource*> sources_;
   std::uint64_t frame_ = 0;
+  InputDevice lastDevice_ = InputDevice::None;
   float screenW_ = 1920.f, screenH_ = 1080.f;
 };
 

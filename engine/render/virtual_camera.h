@@ -16,6 +16,14 @@ class VirtualCamera : public Component {
   Handle<GameObject> follow;
   Vec2 followOffset{};           ///< world units added to the target's position
   float damping = 0.f;           ///< seconds to close most of the gap (0: snaps)
+  /// World rectangle the live rig's view stays inside (a view larger than the rectangle on an
+  /// axis is centred on it); off when `confine` is false.
+  bool confine = false;
+  Vec2 confineMin{}, confineMax{};
+
+  /// The view centre `at` moved so a view of half size (`halfWidth`, `halfHeight`) stays
+  /// inside the confining rectangle; `at` unchanged when the rig is not confined.
+  Vec2 Confined(Vec2 at, float halfWidth, float halfHeight) const;
 
   /// Sets the target and jumps to it at once.
   void SetFollow(GameObject* target);

@@ -52,8 +52,10 @@ class MatchPresentation {
   virtual void UpdateWeather(int windSpeed, int windDirection) { Note("UpdateWeather", std::to_string(windSpeed) + "/" + std::to_string(windDirection)); }
   virtual void X_FlipOffensePlaySelectImages(bool flip) { Note("X_FlipOffensePlaySelectImages", On(flip)); }
   virtual void X_FlipDefensePlaySelectImages(bool flip) { Note("X_FlipDefensePlaySelectImages", On(flip)); }
-  virtual void SetGameOverScreen(const std::string& home, int homeScore, const std::string& away, int awayScore) {
-    Note("SetGameOverScreen", home + " " + std::to_string(homeScore) + " - " + away + " " + std::to_string(awayScore));
+  /// The box score of the two teams (their statistics containers fill the rows).
+  virtual void SetGameOverScreen(const Team* home, int homeScore, const Team* away, int awayScore) {
+    Note("SetGameOverScreen", (home ? home->CitySchool : "") + " " + std::to_string(homeScore) + " - " + (away ? away->CitySchool : "") + " " +
+                                  std::to_string(awayScore));
   }
 
   // ---- overlays ----

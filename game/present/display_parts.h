@@ -2,12 +2,33 @@
 // Display pieces that follow the match every frame: the off-screen marker's arrow at the screen
 // edge nearest the steered defender, and the kick meters' pictures following the kick meters
 // the referee presses against.
+#include <string>
+
 #include "engine/core/handle.h"
 #include "engine/ui/graphics.h"
 #include "game/match/field_zones.h"
 #include "game/match/kick_ball.h"
 
 namespace kx {
+
+class GameManager;
+
+/// The distance to go beside the down ("& 7", "& Goal", "& 1" for inches): the line to gain is
+/// 10 yards past the chains at `chainsX` in the direction `chainsScale` (+1 toward +x) and the
+/// ball is at `los`, world yards.
+std::string DistanceText(float los, float chainsX, float chainsScale);
+
+/// The ribbon's distance text, refreshed every frame from the referee's line and chains; empty
+/// on kickoffs and tries.
+class DistanceView : public Component {
+ public:
+  const GameManager* referee = nullptr;
+  Handle<ui::Text> text;
+  void Follow();
+
+ protected:
+  void LateUpdate() override { Follow(); }
+};
 
 /// The off-screen marker's picture: an arrow (pointing +x, anchored at the canvas' bottom-left
 /// corner) shown while the match's marker shows, at its place (screen pixels turned into canvas
@@ -22,6 +43,21 @@ class OffScreenMarkerView : public Component {
 
  protected:
   void LateUpdate() override { Follow(); }
+};
+
+/// Hides the announcement when the next play begins (the referee counts a new snap or kick),
+/// so a message about the last play never stays over the next one.
+class AnnouncementView : public Component {
+ public:
+  const GameManager* referee = nullptr;
+  Handle<ui::Text> text;
+  void Follow();
+
+ protected:
+  void LateUpdate() override { Follow(); }
+
+ private:
+  int lastPlays_ = -1;
 };
 
 /// The power bar's picture: its fill image shows the kick power bar's fill (0..1, from the

@@ -54,6 +54,8 @@ class LiveMatchPresentation : public MatchPresentation {
   /// The referee names no player: the marker hides.
   void SetOSI(bool on) override;
   void SetVSScreenPanel(bool on) override;
+  /// The box score shows; its button leaves the match.
+  void SetGameOverScreen(const Team* home, int homeScore, const Team* away, int awayScore) override;
   void UpdateWeather(int windSpeed, int windDirection) override;
   void X_FlipOffensePlaySelectImages(bool flip) override;
   void X_FlipDefensePlaySelectImages(bool flip) override;

@@ -52,4 +52,20 @@ class OnScreenButton : public ui::PointerTarget {
   bool held_ = false;
 };
 
+/// The first key bound to the virtual button `button` ("Space" for "Action"); empty when none.
+std::string KeyFor(const InputBindings& bindings, std::string_view button);
+
+/// Shows the on-screen controls while the referee wants them (`wanted`) and the player last
+/// used touch or the mouse (or nothing yet); hides them while he plays with keys or a gamepad.
+class OnScreenControlsView : public Component {
+ public:
+  const Input* input = nullptr;
+  Handle<GameObject> controls;
+  bool wanted = false;
+  void Follow();
+
+ protected:
+  void LateUpdate() override { Follow(); }
+};
+
 }  // namespace kx

@@ -14,6 +14,7 @@
 #include "game/match/referee.h"
 #include "game/match/services.h"
 #include "game/present/display_parts.h"
+#include "game/present/mobile_controls.h"
 
 namespace kx {
 
@@ -58,6 +59,9 @@ class UIManager : public Singleton<UIManager, SingletonPolicy::KeepFirst>, publi
   Handle<GameObject> vsScreenOverlay, scoreboardOverlay, ribbonGO;
   Handle<ui::Text> gameClockText, playClockText;
   Handle<ui::Text> homeTeamNameText, homeTeamScoreText, awayTeamNameText, awayTeamScoreText;
+  /// Light plates behind the ribbon's team names, shown when a team's text colour is too dark
+  /// to read on the ribbon.
+  Handle<ui::Image> homeTeamNamePlate, awayTeamNamePlate;
   Handle<ui::Text> quarterValText, currentDownText;
   Handle<GameObject> homePosI, awayPosI;
   Handle<ui::Text> playSelectionTimerText;
@@ -78,6 +82,8 @@ class UIManager : public Singleton<UIManager, SingletonPolicy::KeepFirst>, publi
   Handle<ui::Text> goTeamTxt, windSpeedTxt;
   Handle<GameObject> windDirectionIndicator;
   Handle<GameObject> mobileControls;
+  /// Shows `mobileControls` while the referee wants them and touch or the mouse is in use.
+  Handle<OnScreenControlsView> mobileControlsView;
   VirtualJoystick* joystick = nullptr;
   /// The referee whose play flags the Y-flips set; not owned.
   Referee* referee = nullptr;
@@ -128,6 +134,12 @@ class UIManager : public Singleton<UIManager, SingletonPolicy::KeepFirst>, publi
   void XFlip(const std::vector<Handle<PlaySelectButton>>& buttons, bool facingLeft, bool defense);
   void YFlip(const std::vector<Handle<PlaySelectButton>>& buttons, bool defense);
 };
+
+/// Contrast ratio of two colours (1 to 21, by relative luminance).
+float ContrastRatio(const ColorRGBA& a, const ColorRGBA& b);
+/// Whether a team name in `text` colour reads better on the light name plate than on the
+/// ribbon itself.
+bool NeedsNamePlate(const ColorRGBA& text);
 
 /// The box score's sixteen rows, in order (field names of the home side without "h_").
 inline constexpr std::string_view kBoxScoreRows[] = {"totalYards", "passingAtt", "passingYards", "rushingAtt",

@@ -60,16 +60,19 @@ std::size_t Index(E e) {
 void Input::SetKey(Key key, bool down) {
   if (key == Key::Unknown || key >= Key::Count) return;
   keys_[Index(key)].Set(down);
+  if (down) lastDevice_ = InputDevice::Keyboard;
 }
 
 void Input::SetPadButton(PadButton button, bool down) {
   if (button >= PadButton::Count) return;
   pad_[Index(button)].Set(down);
+  if (down) lastDevice_ = InputDevice::Pad;
 }
 
 void Input::SetPadStick(float x, float y) {
   padX_ = std::clamp(x, -1.f, 1.f);
   padY_ = std::clamp(y, -1.f, 1.f);
+  if (std::fabs(padX_) > bindings_.padDeadZone || std::fabs(padY_) > bindings_.padDeadZone) lastDevice_ = InputDevice::Pad;
 }
 
 void Input::SetVirtualButton(std::string_view name, bool down) {
@@ -78,9 +81,14 @@ void Input::SetVirtualButton(std::string_view name, bool down) {
   it->second.Set(down);
 }
 
-void Input::SetPointerButton(bool down) { pointer_.Set(down); }
+void Input::SetPointerButton(bool down) {
+  pointer_.Set(down);
+  if (down) lastDevice_ = InputDevice::Pointer;
+}
 
 void Input::SetPointerPosition(float x, float y) {
+  // A real move of the mouse, not the same place reported again.
+  if (std::fabs(x - pointerX_) + std::fabs(y - pointerY_) > 2.f) lastDevice_ = InputDevice::Pointer;
   pointerX_ = x;
   pointerY_ = y;
 }
@@ -91,6 +99,7 @@ void Input::BeginTouch(int fingerId, float x, float y) {
     if (t.touch.fingerId == fingerId && !t.ended) t.ended = true;
   }
   live_.push_back({Touch{fingerId, x, y, TouchPhase::Began}});
+  lastDevice_ = InputDevice::Pointer;
 }
 
 void Input::MoveTouch(int fingerId, float x, float y) {

@@ -81,7 +81,6 @@ class SdlWindow final : public Window {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "video");
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
                                def.height, flags);
     if (!window_) return Fail(error, "window");
@@ -93,7 +92,7 @@ class SdlWindow final : public Window {
     // ABGR8888 is r, g, b, a in memory on little-endian machines: the frame's own layout.
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame_w_, frame_h_);
     if (!texture_) return Fail(error, "frame texture");
-    fullscreen_ = def.fullscreen;
+    if (def.fullscreen) SetFullscreen(true);
     return true;
   }
 
@@ -110,6 +109,17 @@ class SdlWindow final : public Window {
       for (int y = 0; y < frame_h_; ++y)
         std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch, src + y * row, row);
       SDL_UnlockTexture(texture_);
+    }
+    // The window's size as the renderer draws it now. Without a window manager a size change
+    // (F11, a resize from outside) may come with no resize event, and the renderer would keep
+    // drawing into its old viewport: the view is set to the whole window again whenever the
+    // size moved.
+    const int w = Width(), h = Height();
+    if (w != drawn_w_ || h != drawn_h_) {
+      const SDL_Rect whole{0, 0, w, h};
+      SDL_RenderSetViewport(renderer_, &whole);
+      drawn_w_ = w;
+      drawn_h_ = h;
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -133,8 +143,28 @@ class SdlWindow final : public Window {
     return open_;
   }
 
+  // Desktop fullscreen is a borderless window over the whole display, placed and sized by
+  // hand: a window manager's fullscreen state is not needed (without a window manager nobody
+  // would move the window or give it back its size).
   void SetFullscreen(bool on) override {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    if (on == fullscreen_) return;
+    if (on) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return;
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+      SDL_RaiseWindow(window_);
+    } else {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      if (windowed_.w > 0 && windowed_.h > 0) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      }
+    }
+    fullscreen_ = on;
   }
   bool Fullscreen() const override { return fullscreen_; }
   int Width() const override {
@@ -211,6 +241,8 @@ class SdlWindow final : public Window {
   SDL_Texture* texture_ = nullptr;
   bool fullscreen_ = false;
   bool open_ = true;
+  int drawn_w_ = -1, drawn_h_ = -1;
+  SDL_Rect windowed_{0, 0, 0, 0};  // place and size before fullscreen
   FrameBuffer shown_;
 };
 

@@ -1,10 +1,12 @@
 #include "engine/render/virtual_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen.h"
 
 namespace kx {
 
@@ -38,6 +40,15 @@ void VirtualCamera::Track(float dt) {
   transform().SetPosition({now.x, now.y, p.z});
 }
 
+Vec2 VirtualCamera::Confined(Vec2 at, float halfWidth, float halfHeight) const {
+  if (!confine) return at;
+  auto axis = [](float v, float half, float lo, float hi) {
+    if (hi - lo <= 2.f * half) return (lo + hi) * 0.5f;
+    return std::clamp(v, lo + half, hi - half);
+  };
+  return {axis(at.x, halfWidth, confineMin.x, confineMax.x), axis(at.y, halfHeight, confineMin.y, confineMax.y)};
+}
+
 VirtualCamera* VirtualCamera::Live(Engine& engine) {
   VirtualCamera* best = nullptr;
   for (VirtualCamera* v : engine.FindObjectsOfType<VirtualCamera>()) {
@@ -57,7 +68,10 @@ void VirtualCamera::UpdateRigs(Engine& engine) {
   if (!camera || !live) return;
   const Vec3 at = live->transform().position();
   const Vec3 cam = camera->transform().position();
-  camera->transform().SetPosition({at.x, at.y, cam.z});
+  const float half_h = live->orthographicSize;
+  const float half_w = ScreenHeight() > 0 ? half_h * static_cast<float>(ScreenWidth()) / static_cast<float>(ScreenHeight()) : half_h;
+  const Vec2 view = live->Confined(at.xy(), half_w, half_h);
+  camera->transform().SetPosition({view.x, view.y, cam.z});
   camera->orthographicSize = live->orthographicSize;
 }
 

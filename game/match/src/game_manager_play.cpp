@@ -694,7 +694,7 @@ void GameManager::HandleFinalStats() {
   }
   host->SavePlayerProfile();
   if (prof) host->SetAllStatistics(*prof);
-  ui->SetGameOverScreen(homeTeam ? homeTeam->CitySchool : "", homeScore, awayTeam ? awayTeam->CitySchool : "", awayScore);
+  ui->SetGameOverScreen(homeTeam, homeScore, awayTeam, awayScore);
 }
 
 void GameManager::EndGame() {

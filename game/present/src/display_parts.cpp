@@ -4,8 +4,25 @@
 #include <cmath>
 
 #include "engine/ui/rect_transform.h"
+#include "game/match/game_manager.h"
 
 namespace kx {
+
+std::string DistanceText(float los, float chainsX, float chainsScale) {
+  const float dir = chainsScale < 0 ? -1.f : 1.f;
+  const float target = chainsX + 10.f * dir;
+  if (std::fabs(target) >= 50.f) return "& Goal";
+  const float toGo = (target - los) * dir;
+  return "& " + std::to_string(std::max(1, static_cast<int>(std::ceil(toGo - 0.01f))));
+}
+
+void DistanceView::Follow() {
+  ui::Text* t = text.Get();
+  if (!t || !referee) return;
+  const GameObject* chains = referee->chains;
+  const bool shown = chains && !referee->isKickoff && !referee->extraPointTry && !referee->gameOver;
+  t->text = shown ? DistanceText(referee->currentLOS, chains->transform().localPosition.x, chains->transform().localScale.x) : "";
+}
 
 void OffScreenMarkerView::Follow() {
   GameObject* a = arrow.Get();
@@ -20,6 +37,13 @@ void OffScreenMarkerView::Follow() {
   rt->anchorMin = rt->anchorMax = {0, 0};
   rt->anchoredPosition = {t.localPosition.x * canvasSize.x / marker->max.x, t.localPosition.y * canvasSize.y / marker->max.y};
   a->transform().localScale.x = t.localScale.x < 0 ? -1.f : 1.f;
+}
+
+void AnnouncementView::Follow() {
+  if (!referee) return;
+  if (lastPlays_ >= 0 && referee->playsRun != lastPlays_)
+    if (ui::Text* t = text.Get(); t && t->gameObject()->activeSelf()) t->gameObject()->SetActive(false);
+  lastPlays_ = referee->playsRun;
 }
 
 void KickPowerBarView::Follow() {

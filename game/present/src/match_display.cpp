@@ -73,6 +73,9 @@ void LiveMatchPresentation::SetOSI(bool on) {
 void LiveMatchPresentation::SetVSScreenPanel(bool on) {
   if (display) display->SetVSScreenPanel(on);
 }
+void LiveMatchPresentation::SetGameOverScreen(const Team* home, int homeScore, const Team* away, int awayScore) {
+  if (display && home && away) display->SetGameOverScreen(*home, homeScore, *away, awayScore);
+}
 void LiveMatchPresentation::UpdateWeather(int windSpeed, int windDirection) {
   if (display) display->UpdateWeather(windSpeed, windDirection);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/controls.h"
 #include "game/core/content_names.h"
 #include "game/match/state_manager.h"
+#include "game/present/field_ball.h"
 #include "game/present/player_sprites.h"
 #include "game/present/src/match_view_overlays.h"
 #include "game/present/src/match_view_display.h"
@@ -20,6 +21,8 @@ namespace {
 // Screen pixels per field unit: 24 units over 1080 rows, the 17-unit-wide field (sideline to
 // sideline) with room for the ribbon above it.
 constexpr float kPixelsPerUnit = 45.f;
+// Half the field art's length, end line to end line.
+constexpr float kFieldHalfLength = 60.f;
 
 TexturePtr Art(const AssetDatabase& db, std::string_view name, std::string* error) {
   const ImageAsset* image = db.Get<ImageAsset>(name);
@@ -59,8 +62,22 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   ballCam->orthographicSize = camera->orthographicSize;
   ballCam->damping = 0.3f;
   ballCam->SetFollow(scene.referee->lineOfScrimmage);
+  auto* kickCam = engine.CreateObject("Kick Cam")->AddComponent<VirtualCamera>();
+  kickCam->orthographicSize = camera->orthographicSize;
+  kickCam->damping = 0.3f;
+  kickCam->gameObject()->AddComponent<KickCameraAim>()->referee = scene.referee;
+  kickCam->gameObject()->SetActive(false);
+  // No view shows much of the ground beyond an end line or a sideline.
+  for (VirtualCamera* rig : {ballCam, kickCam}) {
+    rig->confine = true;
+    rig->confineMin = {-kFieldHalfLength, -kFieldHalfLength};
+    rig->confineMax = {kFieldHalfLength, kFieldHalfLength};
+    rig->confineMin.y = -camera->orthographicSize;
+    rig->confineMax.y = camera->orthographicSize;
+  }
   view->cameras = engine.CreateObject("Camera Manager")->AddComponent<CameraManager>();
   view->cameras->ballCam = ballCam;
+  view->cameras->kickCam = kickCam->gameObject();
 
   // The field art: 120 x 17 units (in bounds between y = -8 and +8), end zones at both ends.
   GameObject* fieldObject = engine.CreateObject("Field Art");
@@ -71,12 +88,20 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   view->homePalette = engine.CreateObject("Home Palette")->AddComponent<PaletteManager>();
   view->awayPalette = engine.CreateObject("Away Palette")->AddComponent<PaletteManager>();
   if (!AddPlayerSprites(engine, *scene.referee, db, view->homePalette, view->awayPalette, error)) return nullptr;
-  for (const char* name : {"Kick Ball Visual", "Pass Ball Visual", "Snap Ball"})
-    if (GameObject* o = engine.Find(name)) {
+  GameObject* carried = engine.CreateObject("Carried Ball");
+  // The referee's balls start hidden, so they are reached through the referee, not by name.
+  GameManager* ref = scene.referee;
+  GameObject* kickVisual = ref->kbHandler && ref->kbHandler->vBall ? &ref->kbHandler->vBall->gameObject() : nullptr;
+  GameObject* passVisual = ref->pbHandler && ref->pbHandler->vBall ? &ref->pbHandler->vBall->gameObject() : nullptr;
+  for (GameObject* o : {kickVisual, passVisual, ref->snapBallObject, carried})
+    if (o) {
       auto* s = o->AddComponent<SpriteRenderer>();
       s->sprite = Sprite::Create({.texture = ball, .rect = {0, 0, ball->Width(), ball->Height()}, .pixelsPerUnit = 20.f});
       s->sortingOrder = 100000;
     }
+  auto* carriedBall = carried->AddComponent<CarriedBall>();
+  carriedBall->referee = scene.referee;
+  carriedBall->sprite = carried->GetComponent<SpriteRenderer>();
 
   // The display.
   if (!uiInput) {

@@ -3,6 +3,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/ui/build.h"
 #include "engine/ui/controls.h"
+#include "game/present/display_keys.h"
 #include "game/present/display_parts.h"
 #include "game/present/match_view.h"
 #include "game/present/mobile_controls.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kButtonsPerSide = 8;
 constexpr Vec2 kTop{0.5f, 1.f}, kCentre{0.5f, 0.5f};
+constexpr Color kNamePlate{0.93f, 0.93f, 0.9f, 1.f};
 // The middle of each end zone of the field art, field units (home at -x).
 constexpr float kEndZoneCentre = 55.f;
 
@@ -79,17 +81,26 @@ void BuildFieldNames(UIManager* ui, GameObject* root) {
   }
 }
 
-void BuildRibbon(UIManager* ui, GameObject* root, DisplayArt& art) {
+void BuildRibbon(UIManager* ui, GameObject* root, DisplayArt& art, GameManager* referee) {
   GameObject* r = AddImage(root, "Ribbon", {0, -55}, {1200, 90}, art("UI Ribbon"), kTop)->gameObject();
   ui->ribbonGO = r;
+  // Light plates behind the team abbreviations, shown for text colours too dark for the ribbon.
+  ui->homeTeamNamePlate = AddImage(r, "Home Name Plate", {-500, 0}, {150, 62}, nullptr, kCentre, kNamePlate);
+  ui->awayTeamNamePlate = AddImage(r, "Away Name Plate", {-220, 0}, {150, 62}, nullptr, kCentre, kNamePlate);
   ui->homeTeamNameText = AddText(r, "Home Name", {-500, 0}, {160, 70}, 48);
   ui->homeTeamScoreText = AddText(r, "Home Score", {-360, 0}, {110, 70}, 52);
   ui->awayTeamNameText = AddText(r, "Away Name", {-220, 0}, {160, 70}, 48);
   ui->awayTeamScoreText = AddText(r, "Away Score", {-80, 0}, {110, 70}, 52);
   ui->gameClockText = AddText(r, "Game Clock", {90, 0}, {170, 70}, 48);
-  ui->playClockText = AddText(r, "Play Clock", {240, 0}, {110, 70}, 40);
-  ui->quarterValText = AddText(r, "Quarter", {370, 0}, {120, 70}, 40);
-  ui->currentDownText = AddText(r, "Down", {490, 0}, {100, 70}, 40);
+  ui->playClockText = AddText(r, "Play Clock", {230, -6}, {110, 50}, 36);
+  AddText(r, "Play Clock Caption", {230, 28}, {110, 24}, 20)->text = "PLAY";
+  ui->quarterValText = AddText(r, "Quarter", {335, -6}, {110, 50}, 36);
+  AddText(r, "Quarter Caption", {335, 28}, {110, 24}, 20)->text = "QTR";
+  ui->currentDownText = AddText(r, "Down", {430, -6}, {70, 50}, 36);
+  AddText(r, "Down Caption", {475, 28}, {160, 24}, 20)->text = "DOWN & TO GO";
+  auto* distance = r->AddComponent<DistanceView>();
+  distance->referee = referee;
+  distance->text = AddText(r, "Distance", {520, -6}, {120, 50}, 36);
   const SpritePtr ball = art("UI Possession Mark");
   ui->homePosI = AddImage(r, "Home Ball", {-500, -40}, {36, 24}, ball)->gameObject();
   ui->awayPosI = AddImage(r, "Away Ball", {-220, -40}, {36, 24}, ball)->gameObject();
@@ -128,7 +139,7 @@ void BuildOverlays(UIManager* ui, GameObject* root, DisplayArt& art) {
   sb->SetActive(false);
 }
 
-void BuildPlaySelect(UIManager* ui, GameObject* root, DisplayArt& art, GameManager* referee) {
+void BuildPlaySelect(UIManager* ui, GameObject* root, DisplayArt& art, GameManager* referee, DisplayKeys* keys) {
   const SpritePtr panelArt = art("UI Play Select Panel"), buttonArt = art("UI Play Button");
   for (int side = 0; side < 2; ++side) {
     const bool defense = side == 1;
@@ -136,7 +147,15 @@ void BuildPlaySelect(UIManager* ui, GameObject* root, DisplayArt& art, GameManag
                                  kCentre, Color::White(), true)->gameObject();
     (defense ? ui->defensePlaySelectOverlay : ui->offensePlaySelectOverlay) = panel;
     for (int i = 0; i < kButtonsPerSide; ++i) {
-      GameObject* face = AddImage(panel, "Play " + std::to_string(i), {-735.f + i * 210.f, 0}, {190, 250}, buttonArt, kCentre,
+      const Vec2 at{-735.f + i * 210.f, 0};
+      // Frames behind the card: gold while it is the play that runs, white while focused.
+      for (int mark = 0; mark < 2; ++mark) {
+        GameObject* frame = AddImage(panel, (mark == 0 ? "Picked " : "Focus ") + std::to_string(i), at, {208, 268}, nullptr, kCentre,
+                                     mark == 0 ? Color{1.f, 0.8f, 0.1f, 1.f} : Color::White())->gameObject();
+        frame->SetActive(false);
+        (mark == 0 ? keys->pickedMarks : keys->focusMarks)[side].push_back(frame);
+      }
+      GameObject* face = AddImage(panel, "Play " + std::to_string(i), at, {190, 250}, buttonArt, kCentre,
                                   Color::White(), true)->gameObject();
       auto* button = face->AddComponent<ui::Button>();
       auto* play = face->AddComponent<PlaySelectButton>();
@@ -154,6 +173,8 @@ void BuildPlaySelect(UIManager* ui, GameObject* root, DisplayArt& art, GameManag
     panel->SetActive(false);
   }
   ui->playSelectionTimerText = AddText(root, "Selection Timer", {0, -110}, {300, 60}, 44);
+  keys->note = AddText(root, "Selection Note", {0, -480}, {1600, 50}, 36);
+  keys->note->gameObject()->SetActive(false);
 }
 
 // The meters follow the referee's kick meters: the power bar fills from the bottom, the
@@ -204,7 +225,7 @@ void BuildOffScreenMarker(UIManager* ui, Engine& engine, GameObject* root, Displ
   ui->osi = marker;
 }
 
-void BuildBoxScore(UIManager* ui, GameObject* root, DisplayArt& art) {
+void BuildBoxScore(UIManager* ui, GameObject* root, DisplayArt& art, GameManager* referee, DisplayKeys* keys) {
   GameObject* box = AddImage(root, "Box Score", {0, 0}, {1100, 900}, art("UI Box Score Panel"), kCentre, Color::White(), true)->gameObject();
   ui->gameOverObj = box;
   ui->winnerText = AddText(box, "Winner", {0, 390}, {1000, 70}, 52);
@@ -221,6 +242,16 @@ void BuildBoxScore(UIManager* ui, GameObject* root, DisplayArt& art) {
       ui->boxScoreRows[side].push_back(
           AddText(box, (side == 0 ? "h_" : "a_") + std::string(kBoxScoreRows[i]), {side == 0 ? -300.f : 300.f, y}, {260, 34}, 26));
   }
+  // The button that leaves the match (a click, or "Action" through DisplayKeys).
+  ui::Image* face = AddImage(box, "Continue", {0, -395}, {320, 70}, nullptr, kCentre, Color{1.f, 0.8f, 0.1f, 1.f}, true);
+  auto* button = face->gameObject()->AddComponent<ui::Button>();
+  ui::Text* label = AddText(face->gameObject(), "Label", {0, 0}, {300, 60}, 40);
+  label->color = Color::Black();
+  label->text = "Continue";
+  button->onClick.AddListener(face->gameObject(), [referee] {
+    if (referee) referee->EndGame();
+  });
+  keys->boxScoreButton = button;
   box->SetActive(false);
 }
 
@@ -248,9 +279,16 @@ void BuildMobileControls(UIManager* ui, GameObject* root, DisplayArt& art, Input
     auto* b = image->gameObject()->AddComponent<OnScreenButton>();
     b->button = p.button;
     b->input = matchInput;
-    AddText(image->gameObject(), "Label", {0, 0}, {120, 80}, 44)->text = p.label;
+    AddText(image->gameObject(), "Label", {0, 12}, {120, 60}, 44)->text = p.label;
+    // The key that does the same, for a player who moves to the keyboard.
+    const std::string key = KeyFor(matchInput ? matchInput->Bindings() : InputBindings::Defaults(), p.button);
+    AddText(image->gameObject(), "Key", {0, -34}, {124, 30}, 22)->text = key;
   }
   controls->SetActive(false);
+  auto* view = root->AddComponent<OnScreenControlsView>();
+  view->input = matchInput;
+  view->controls = controls;
+  ui->mobileControlsView = view;
 }
 
 }  // namespace
@@ -260,18 +298,26 @@ UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDa
   GameObject* root = canvas->gameObject();
   UIManager* ui = root->AddComponent<UIManager>();
   ui->referee = referee;
+  auto* keys = root->AddComponent<DisplayKeys>();
+  keys->input = matchInput;
+  keys->display = ui;
+  keys->referee = referee;
   DisplayArt art(db, error);
   BuildFieldNames(ui, root);
-  BuildRibbon(ui, root, art);
-  ui->announcement = AddText(root, "Announcement", {0, 260}, {1400, 90}, 56);
-  ui->announcement->gameObject()->SetActive(false);
+  BuildRibbon(ui, root, art, referee);
   ui->coinTossTxt = AddText(root, "Coin Toss", {0, 160}, {1400, 80}, 44);
-  BuildPlaySelect(ui, root, art, referee);
+  BuildPlaySelect(ui, root, art, referee, keys);
   BuildKickMeters(ui, root, art, referee);
   BuildOffScreenMarker(ui, engine, root, art);
   BuildMobileControls(ui, root, art, matchInput);
   BuildOverlays(ui, root, art);
-  BuildBoxScore(ui, root, art);
+  // Announcements under the ribbon, clear of the scoreboard overlay and drawn over it.
+  ui->announcement = AddText(root, "Announcement", {0, 392}, {1500, 80}, 52);
+  ui->announcement->gameObject()->SetActive(false);
+  auto* announcements = root->AddComponent<AnnouncementView>();
+  announcements->referee = referee;
+  announcements->text = ui->announcement;
+  BuildBoxScore(ui, root, art, referee, keys);
   if (!art.ok()) {
     if (OffScreenIndicator* marker = ui->osi.Get()) Destroy(marker->gameObject());
     Destroy(root);

@@ -38,4 +38,18 @@ void OnScreenButton::Release() {
   input->ApplyVirtualPresses();
 }
 
+std::string KeyFor(const InputBindings& bindings, std::string_view button) {
+  for (const auto& [key, name] : bindings.keyButtons)
+    if (name == button) return std::string(KeyName(key));
+  return {};
+}
+
+void OnScreenControlsView::Follow() {
+  GameObject* c = controls.Get();
+  if (!c) return;
+  const InputDevice d = input ? input->LastDevice() : InputDevice::None;
+  const bool show = wanted && (d == InputDevice::None || d == InputDevice::Pointer);
+  if (c->activeSelf() != show) c->SetActive(show);
+}
+
 }  // namespace kx

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/render/texture_cache.h"
@@ -10,6 +13,7 @@
 #include "game/core/session_manager.h"
 #include "game/match/match_host.h"
 #include "game/match/state_manager.h"
+#include "game/present/play_diagram.h"
 
 namespace kx {
 namespace {
@@ -63,7 +67,16 @@ void FillButtons(const std::vector<Handle<PlaySelectButton>>& buttons, const std
 void PlaySelectButton::SetUpPlay(const Play& p) {
   play = &p;
   SetText(playName, p.playName);
-  if (ui::Image* image = playImage.Get()) image->sprite = SpriteOf(p.uiImage.get());
+  // The diagram is drawn from the play's own formation and routes, so it always shows what
+  // runs; the authored picture stands in for a play without a formation.
+  if (ui::Image* image = playImage.Get()) {
+    if (p.formation) {
+      TexturePtr t = DrawPlayDiagram(p);
+      image->sprite = Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = 100.f});
+    } else {
+      image->sprite = SpriteOf(p.uiImage.get());
+    }
+  }
 }
 
 void PlaySelectButton::SetPlay() {
@@ -92,6 +105,24 @@ std::string NetworkPlayerDisplayName() {
   const BackendLink* backend = SessionLinks::Get().backend;
   return backend ? backend->networkPlayerDisplayName() : std::string();
 }
+
+namespace {
+// The ribbon's middle colour and the plate's, for the name contrast.
+constexpr ColorRGBA kRibbonColour{28 / 255.f, 36 / 255.f, 72 / 255.f, 1};
+constexpr ColorRGBA kPlateColour{0.93f, 0.93f, 0.9f, 1};
+
+float Luminance(const ColorRGBA& c) {
+  auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c[0]) + 0.7152f * lin(c[1]) + 0.0722f * lin(c[2]);
+}
+}  // namespace
+
+float ContrastRatio(const ColorRGBA& a, const ColorRGBA& b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+bool NeedsNamePlate(const ColorRGBA& text) { return ContrastRatio(text, kPlateColour) > ContrastRatio(text, kRibbonColour); }
 
 std::vector<std::string> BoxScoreTexts(const GameStatsContainer& s) {
   auto of = [](int a, int b) { return fmt::format("{} / {}", a, b); };
@@ -151,6 +182,8 @@ void UIManager::UpdateTeams(const Team& home, const Team& away, std::string_view
   SetText(awayUsernameTxt, nameOf(away));
   SetText(homeTeamNameText, home.CitySchool.substr(0, 3), TextColor(home));
   SetText(awayTeamNameText, away.CitySchool.substr(0, 3), TextColor(away));
+  if (ui::Image* plate = homeTeamNamePlate.Get()) plate->gameObject()->SetActive(NeedsNamePlate(TextColor(home)));
+  if (ui::Image* plate = awayTeamNamePlate.Get()) plate->gameObject()->SetActive(NeedsNamePlate(TextColor(away)));
   SetText(homeEZTxt, home.CitySchool, TextColor(home));
   SetText(awayEZTxt, away.CitySchool, TextColor(away));
 }
@@ -195,7 +228,12 @@ void UIManager::SetOSI(StateManager* player, bool show) {
 
 void UIManager::SetMobileControls(bool b) {
   if (joystick) joystick->ResetInput();
-  Show(mobileControls, b);
+  if (OnScreenControlsView* view = mobileControlsView.Get()) {
+    view->wanted = b;
+    view->Follow();
+  } else {
+    Show(mobileControls, b);
+  }
 }
 
 void UIManager::XFlip(const std::vector<Handle<PlaySelectButton>>& buttons, bool facingLeft, bool defense) {
@@ -238,6 +276,8 @@ void UIManager::SetGameOverScreen(const Team& home, int homeScore, const Team& a
     const std::vector<std::string> rows = BoxScoreTexts(*stats);
     for (std::size_t i = 0; i < rows.size() && i < boxScoreRows[side].size(); ++i) SetText(boxScoreRows[side][i], rows[i]);
   }
+  // The last announcement ("End of Quarter 4") is over; the box score takes the screen.
+  if (ui::Text* t = announcement.Get()) t->gameObject()->SetActive(false);
   Show(gameOverObj, true);
 }
 
