@@ -284,6 +284,7 @@ class GameManager : public Component, public Referee {
   void HideAllGroups();
   RandomSource& Rng() const;
   bool removed_ = false;
+  std::string coinTossText_;  // the call, then the result appended to it
   bool halfTime_ = false;
 };
 

@@ -23,7 +23,8 @@ class MatchControls final : public MatchInput {
  public:
   explicit MatchControls(Input& input) : input_(&input) {}
   bool VirtualButtonDown(std::string_view name) const override { return input_->GetButtonDown(name); }
-  /// Also "TouchBegan": the first touch began in this frame.
+  /// Also "TouchBegan": the first touch began in this frame ("TouchX" and "TouchY" are where,
+  /// screen pixels from the top-left).
   bool ButtonDown(std::string_view name) const override;
   float Axis(std::string_view name) const override;
   Vec2 Stick() const override { return joystick ? Vec2{joystick->Horizontal(), joystick->Vertical()} : Vec2{}; }

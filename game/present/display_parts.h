@@ -4,10 +4,12 @@
 // the referee presses against.
 #include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/handle.h"
 #include "engine/ui/graphics.h"
 #include "game/match/field_zones.h"
 #include "game/match/kick_ball.h"
+#include "game/present/world_text.h"
 
 namespace kx {
 
@@ -47,6 +49,16 @@ class OffScreenMarkerView : public Component {
 
 /// Hides the announcement when the next play begins (the referee counts a new snap or kick),
 /// so a message about the last play never stays over the next one.
+/// The down marker: the current down over the line to gain, by the upper sideline, following
+/// the chains as the main camera shows them; hidden on kickoffs, tries and after the match.
+class DownMarkerView : public CameraFollower {
+ public:
+  const GameManager* referee = nullptr;
+  Handle<ui::Text> text;
+  Vec2 canvasSize{1920, 1080};
+  void Follow() override;
+};
+
 class AnnouncementView : public Component {
  public:
   const GameManager* referee = nullptr;
@@ -61,10 +73,13 @@ class AnnouncementView : public Component {
 };
 
 /// The power bar's picture: its fill image shows the kick power bar's fill (0..1, from the
-/// bottom) every frame while shown.
+/// bottom) every frame while shown, on the side behind the kicker (mirrored for a kicker facing
+/// -x, as the direction meter is).
 class KickPowerBarView : public Component {
  public:
   const KickPowerBar* source = nullptr;
+  /// The referee whose kicker's facing mirrors the bar to his other side; may be empty.
+  const GameManager* referee = nullptr;
   Handle<ui::Image> fill;
   void Follow();
 

@@ -41,6 +41,8 @@ class MatchView {
   PaletteManager* awayPalette = nullptr;
   UIManager* ui = nullptr;
   CameraManager* cameras = nullptr;
+  /// The home team's logo on the field at midfield (empty until BindTeams).
+  SpriteRenderer* midfieldLogo = nullptr;
 
  private:
   Engine* engine_ = nullptr;

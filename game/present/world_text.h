@@ -11,7 +11,21 @@
 
 namespace kx {
 
-class WorldPinnedTexts : public Component {
+/// A component whose Follow runs every frame after the camera rigs moved the main camera and
+/// before drawing: display pieces kept over points of the field.
+class CameraFollower : public Component {
+ public:
+  virtual void Follow() = 0;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  HookId hook_ = 0;
+};
+
+class WorldPinnedTexts : public CameraFollower {
  public:
   struct Pin {
     Handle<ui::Text> text;
@@ -22,14 +36,7 @@ class WorldPinnedTexts : public Component {
   Vec2 canvasSize{1920, 1080};
   /// Places every text over its point as the main camera shows it, the canvas anchored at its
   /// bottom-left; a text wholly off the screen is hidden. Nothing without a main camera.
-  void Follow();
-
- protected:
-  void Start() override;
-  void OnDestroy() override;
-
- private:
-  HookId hook_ = 0;
+  void Follow() override;
 };
 
 }  // namespace kx

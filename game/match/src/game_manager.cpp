@@ -261,8 +261,8 @@ Routine GameManager::HandleCoinFlip() {
   coinFlipActualIsHeads = Rng().Int(0, 2) == 0;
   const int a = Rng().Int(0, 2);
   coinFlipChoseHeads = a == 0;
-  std::string text = (awayTeam ? awayTeam->CitySchool : "") + " selected \"" + (a == 0 ? "heads" : "tails") + "\".";
-  ui->SetCoinTossText(text, true);
+  coinTossText_ = (awayTeam ? awayTeam->CitySchool : "") + " selected \"" + (a == 0 ? "heads" : "tails") + "\".";
+  ui->SetCoinTossText(coinTossText_, true);
   ui->PlayCoinFlipSequence(homeTeam, awayTeam);
   co_await WaitSeconds(7);
   SetCoinFlipResults();
@@ -292,7 +292,8 @@ void GameManager::SetCoinFlipResults() {
   whoHasPossession = receiving;
   getsBallAfterHalf = OtherTeam(receiving);
   homeFacingRight = receiving == homeTeam;
-  ui->SetCoinTossText("\n" + (receiving ? receiving->CitySchool : "") + " will receive the kick!", true);
+  coinTossText_ += "\n" + (receiving ? receiving->CitySchool : "") + " will receive the kick!";
+  ui->SetCoinTossText(coinTossText_, true);
   SetFacingDirections();
 }
 
@@ -649,10 +650,10 @@ void GameManager::HandlePresnapPlayerSelection() {
     ChangeDefensePlayerControlled(-1);
     return;
   }
-  if (in.ButtonDown("Fire1") && context->physics) {
-    const Vec2 p = screenToWorld ? screenToWorld({in.Axis("PointerX"), in.Axis("PointerY")})
-                                 : Vec2{in.Axis("PointerX"), in.Axis("PointerY")};
-    for (StateManager* hit : context->physics->CircleCast(p, 0.5f, {0, 0}, 0, playerOnlyMask)) {
+  if (!context->physics) return;
+  auto pick = [&](Vec2 screen, float length) {
+    const Vec2 p = screenToWorld ? screenToWorld(screen) : screen;
+    for (StateManager* hit : context->physics->CircleCast(p, 0.5f, {0, 0}, length, playerOnlyMask)) {
       // Only the local team's defenders can be picked.
       if (hit && hit->possession == SideOfBall::Defense && hit->team == localPlayerTeam) {
         LogInfo("Forcing Selected Player");
@@ -660,7 +661,10 @@ void GameManager::HandlePresnapPlayerSelection() {
         break;
       }
     }
-  }
+  };
+  if (in.ButtonDown("Fire1")) pick({in.Axis("PointerX"), in.Axis("PointerY")}, 0);
+  // A finger on a touch screen picks the same way.
+  if (in.ButtonDown("TouchBegan")) pick({in.Axis("TouchX"), in.Axis("TouchY")}, 10);
 }
 
 void GameManager::SetInitialDefenseSelectedPlayer() {

@@ -111,6 +111,7 @@ void KickBallHandler::HandleKick() {
   totalDistance = (startPos - endPoint).Length();
   arcAmplitude = (endPoint - LocalPos()).Length() * ballArcFactor;
   kicking = true;
+  if (referee) referee->ui->PlayClip("kickBallClip");
 }
 
 void KickBallHandler::ResetBall() {
@@ -158,6 +159,7 @@ void KickBallHandler::Complete() {
       if (PlayerStateDatabase* db = r->database()) r->ChangeState(db->giveControl);
       referee->SetCurrentBallCarrier(r);
       referee->KickCaught(r);
+      referee->ui->PlayClip("catchClip");
     }
   }
   if (gameObject()) gameObject()->SetActive(false);

@@ -19,6 +19,8 @@ bool MatchControls::ButtonDown(std::string_view name) const {
 float MatchControls::Axis(std::string_view name) const {
   if (name == "PointerX") return input_->PointerX();
   if (name == "PointerY") return input_->PointerY();
+  if (name == "TouchX") return input_->TouchCount() > 0 ? input_->GetTouch(0).x : 0.f;
+  if (name == "TouchY") return input_->TouchCount() > 0 ? input_->GetTouch(0).y : 0.f;
   return input_->GetAxis(name);
 }
 

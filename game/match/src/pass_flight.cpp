@@ -195,6 +195,7 @@ void PassBallHandler::CompletionCheck() {
         return;
       }
       passing = false;
+      if (referee) referee->ui->PlayClip("catchClip");
       if (referee) referee->HandleCompletedPass(R);
       break;
     case CatchOutcome::Intercepted:

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/render/camera.h"
 #include "game/match/game_manager.h"
+#include "game/match/state_manager.h"
 
 namespace kx {
 
@@ -48,12 +50,38 @@ void AnnouncementView::Follow() {
 
 void KickPowerBarView::Follow() {
   if (ui::Image* f = fill.Get(); f && source) f->fillAmount = std::clamp(source->GetPowerAmount(), 0.f, 1.f);
+  const StateManager* kicker = referee ? referee->GetPlayerByPosition(Position::K) : nullptr;
+  auto* rt = gameObject()->GetComponent<ui::RectTransform>();
+  if (!kicker || !rt) return;
+  const bool left = kicker->PlayerFacingDirection == FacingDirection::Left;
+  rt->anchoredPosition.x = left ? std::fabs(rt->anchoredPosition.x) : -std::fabs(rt->anchoredPosition.x);
+}
+
+void DownMarkerView::Follow() {
+  ui::Text* t = text.Get();
+  if (!t || !referee) return;
+  const Camera* camera = Camera::Main(engine());
+  const GameObject* chains = referee->chains;
+  bool shown = camera && chains && !referee->isKickoff && !referee->extraPointTry && !referee->gameOver;
+  if (shown) {
+    const float dir = chains->transform().localScale.x < 0 ? -1.f : 1.f;
+    const float x = std::clamp(chains->transform().localPosition.x + 10.f * dir, -50.f, 50.f);
+    const Vec3 v = camera->WorldToViewportPoint({x, 9.1f, 0});
+    ui::RectTransform* rt = t->rectTransform();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->anchoredPosition = {v.x * canvasSize.x, v.y * canvasSize.y};
+    t->text = std::to_string(referee->downMarkerIndex);
+    shown = v.x > 0 && v.x < 1;
+  }
+  if (t->gameObject()->activeSelf() != shown) t->gameObject()->SetActive(shown);
 }
 
 void KickDirectionMeterView::Follow() {
   if (!source) return;
   const bool left = source->transform().localScale.x < 0;
   if (ui::Image* d = dial.Get()) d->gameObject()->transform().localScale.x = left ? -1.f : 1.f;
+  if (auto* rt = gameObject()->GetComponent<ui::RectTransform>())
+    rt->anchoredPosition.x = left ? -std::fabs(rt->anchoredPosition.x) : std::fabs(rt->anchoredPosition.x);
   auto turn = [left](const Handle<GameObject>& o, float angle) {
     if (GameObject* g = o.Get()) g->transform().localRotation = left ? 180.f - angle : angle;
   };

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render/virtual_camera.h"
@@ -11,6 +12,7 @@
 #include "game/core/content_names.h"
 #include "game/match/state_manager.h"
 #include "game/present/field_ball.h"
+#include "game/present/player_markers.h"
 #include "game/present/player_sprites.h"
 #include "game/present/src/match_view_overlays.h"
 #include "game/present/src/match_view_display.h"
@@ -31,6 +33,42 @@ TexturePtr Art(const AssetDatabase& db, std::string_view name, std::string* erro
     return nullptr;
   }
   return LoadSharedTexture(db.root() / image->file_path, error);
+}
+
+// The user and computer-carrier markers over every player, drawn in front of all players, and
+// the pass hints on the display's canvas.
+bool AddPlayerMarkers(Engine& engine, const AssetDatabase& db, UIManager& ui, const InputBindings& bindings, std::string* error) {
+  const TexturePtr userArt = Art(db, "Player User Marker", error);
+  const TexturePtr aiArt = userArt ? Art(db, "Player AI Carrier Marker", error) : nullptr;
+  if (!aiArt) return false;
+  ui::RectTransform* node = ui::CreateNode(ui.gameObject(), "Pass Hints");
+  node->Stretch();
+  auto* hints = node->gameObject()->AddComponent<PassHints>();
+  hints->canvasSize = {kMatchWidth, kMatchHeight};
+  for (StateManager* p : engine.FindObjectsOfType<StateManager>(true)) {
+    auto* marks = p->gameObject()->AddComponent<PlayerMarkers>();
+    marks->player = p;
+    for (int k = 0; k < 2; ++k) {
+      GameObject* o = engine.CreateObject(k == 0 ? "User Marker" : "AI Carrier Marker", p->gameObject());
+      o->transform().localPosition = {0, 1.15f, 0};
+      auto* s = o->AddComponent<SpriteRenderer>();
+      const TexturePtr& t = k == 0 ? userArt : aiArt;
+      s->sprite = Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = 20.f});
+      s->sortingOrder = 100001;
+      s->SetEnabled(false);
+      (k == 0 ? marks->userMarker : marks->aiCarrierMarker) = s;
+    }
+    const std::string label = PassHintText(p->PlayerPosition, bindings);
+    if (label.empty() || p->possession != SideOfBall::Offense) continue;
+    auto* t = ui::AddNode<ui::Text>(node->gameObject(), "Hint " + PositionName(p->PlayerPosition));
+    t->rectTransform()->sizeDelta = {200, 44};
+    t->fontSize = 34;
+    t->color = {1.f, 0.85f, 0.2f, 1.f};
+    t->text = label;
+    t->gameObject()->SetActive(false);
+    hints->hints.push_back({p, t});
+  }
+  return true;
 }
 
 }  // namespace
@@ -78,12 +116,28 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   view->cameras = engine.CreateObject("Camera Manager")->AddComponent<CameraManager>();
   view->cameras->ballCam = ballCam;
   view->cameras->kickCam = kickCam->gameObject();
+  // The team cameras: each frames the line from the side of the team it is named for.
+  for (int side = 0; side < 2; ++side) {
+    auto* rig = engine.CreateObject(side == 0 ? "HO Cam" : "HD Cam")->AddComponent<VirtualCamera>();
+    rig->orthographicSize = camera->orthographicSize;
+    rig->damping = 0.3f;
+    rig->SetFollow(scene.referee->lineOfScrimmage);
+    rig->confine = true;
+    rig->confineMin = ballCam->confineMin;
+    rig->confineMax = ballCam->confineMax;
+    rig->gameObject()->SetActive(false);
+    (side == 0 ? view->cameras->HO_vcam : view->cameras->HD_vcam) = rig->gameObject();
+  }
 
   // The field art: 120 x 17 units (in bounds between y = -8 and +8), end zones at both ends.
   GameObject* fieldObject = engine.CreateObject("Field Art");
   auto* fieldSprite = fieldObject->AddComponent<SpriteRenderer>();
   fieldSprite->sprite = Sprite::Create({.texture = field, .rect = {0, 0, field->Width(), field->Height()}, .pixelsPerUnit = 4.f});
   fieldSprite->sortingOrder = -100000;
+  // The home team's logo at midfield, painted on the grass (set once the teams are known).
+  GameObject* logo = engine.CreateObject("Midfield Logo");
+  view->midfieldLogo = logo->AddComponent<SpriteRenderer>();
+  view->midfieldLogo->sortingOrder = -99999;
 
   view->homePalette = engine.CreateObject("Home Palette")->AddComponent<PaletteManager>();
   view->awayPalette = engine.CreateObject("Away Palette")->AddComponent<PaletteManager>();
@@ -115,6 +169,13 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   if (!ui) return nullptr;
   if (auto* controls = dynamic_cast<MatchControls*>(scene.context().input)) controls->joystick = ui->joystick;
   scene.context().display = ui;  // the players' off-screen marker calls
+  if (!AddPlayerMarkers(engine, db, *ui, scene.input().Bindings(), error)) return nullptr;
+  // Taps and clicks pick defenders where the main camera shows them (pointer pixels from the
+  // top-left of the frame).
+  scene.referee->screenToWorld = [camera](Vec2 p) {
+    const Vec3 w = camera->ScreenToWorldPoint({p.x, static_cast<float>(ScreenHeight()) - p.y, 0});
+    return Vec2{w.x, w.y};
+  };
 
   display.display = ui;
   display.cameras = view->cameras;
@@ -145,6 +206,13 @@ void MatchView::BindTeams() {
     if (auto* player = tag->gameObject()->GetComponent<StateManager>()) tag->skin = player->playerData.c;
   homePalette->LoadLUT(homePalette->storedLut);  // skins now known
   awayPalette->LoadLUT(awayPalette->storedLut);
+  if (ref->homeTeam && midfieldLogo)
+    if (const ImageAsset* image = ref->homeTeam->teamLogoSprite.get()) {
+      std::string error;
+      if (TexturePtr t = LoadSharedTexture(db_->root() / image->file_path, &error))
+        // About six yards across.
+        midfieldLogo->sprite = Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = t->Width() / 6.f});
+    }
   if (ref->homeTeam && ref->awayTeam) {
     const Team& local = ref->homeTeam->controller == Controller::Player1 ? *ref->homeTeam : *ref->awayTeam;
     if (local.playbook) ui->SetupPlaySelectButtons(*local.playbook);

@@ -186,6 +186,7 @@ void BuildKickMeters(UIManager* ui, GameObject* root, DisplayArt& art, GameManag
   fill->fillMethod = ui::FillMethod::Vertical;
   auto* bar = frame->gameObject()->AddComponent<KickPowerBarView>();
   bar->source = referee ? referee->kickPowerBar : nullptr;
+  bar->referee = referee;
   bar->fill = fill;
   ui->kickPowerBar = frame->gameObject();
   frame->gameObject()->SetActive(false);
@@ -304,6 +305,16 @@ UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDa
   keys->referee = referee;
   DisplayArt art(db, error);
   BuildFieldNames(ui, root);
+  {
+    // The down marker rides on the field too, under the rest of the display.
+    ui::Text* down = AddText(root, "Down Marker", {0, 0}, {70, 56}, 40, {0, 0});
+    down->color = {1.f, 0.85f, 0.2f, 1.f};
+    down->gameObject()->SetActive(false);
+    auto* marker = root->AddComponent<DownMarkerView>();
+    marker->referee = referee;
+    marker->text = down;
+    marker->canvasSize = {kMatchWidth, kMatchHeight};
+  }
   BuildRibbon(ui, root, art, referee);
   ui->coinTossTxt = AddText(root, "Coin Toss", {0, 160}, {1400, 80}, 44);
   BuildPlaySelect(ui, root, art, referee, keys);

@@ -5,12 +5,12 @@
 
 namespace kx {
 
-void WorldPinnedTexts::Start() {
+void CameraFollower::Start() {
   // After the camera rigs (which move the main camera late in the frame), before drawing.
   hook_ = engine().AddHook(FramePhase::EventBus, [this] { Follow(); }, -900);
 }
 
-void WorldPinnedTexts::OnDestroy() {
+void CameraFollower::OnDestroy() {
   if (hook_) engine().RemoveHook(hook_);
   hook_ = 0;
 }

@@ -20,18 +20,20 @@ bool g_opened_real_window = false;
 
 const Color32 kBallBrown{140, 70, 30, 255};
 const Color32 kPickedGold{255, 204, 25, 255};
+const Color32 kMarkerGold{240, 190, 40, 255};
+const Color32 kHintGold{255, 217, 51, 255};
 
-bool Close(Color32 a, Color32 b, int tolerance = 24) {
+bool Close(Color32 a, Color32 b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
 // Pixels of `c` within `radius` frame pixels of (x, y) (origin bottom-left).
-int CountNear(const Texture& shot, int x, int y, int radius, Color32 c) {
+int CountNear(const Texture& shot, int x, int y, int radius, Color32 c, int tolerance = 24) {
   int n = 0;
   for (int dy = -radius; dy <= radius; ++dy)
     for (int dx = -radius; dx <= radius; ++dx) {
       const int px = x + dx, py = y + dy;
-      if (px >= 0 && py >= 0 && px < shot.Width() && py < shot.Height() && Close(shot.GetPixel32(px, py), c)) ++n;
+      if (px >= 0 && py >= 0 && px < shot.Width() && py < shot.Height() && Close(shot.GetPixel32(px, py), c, tolerance)) ++n;
     }
   return n;
 }
@@ -215,7 +217,7 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
   GameManager& ref = w.referee();
   UIManager& ui = w.ui();
   Renderer2D& renderer = Renderer2D::Of(w.match().engine());
-  bool passShot = false, kickShot = false, spotShot = false, cardShot = false, ribbonShot = false;
+  bool hintShot = false, passShot = false, kickShot = false, spotShot = false, cardShot = false, ribbonShot = false;
   int lastPicked = -1;
   const std::uint64_t kMaxFrames = 80000;
   while (!ui.gameOverObj->activeInHierarchy() && w.frames() < kMaxFrames) {
@@ -232,10 +234,11 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
       EXPECT_GE(CountNear(shot, bx, by, 14, kBallBrown), 12) << "no ball in flight at " << bx << "," << by;
       passShot = true;
     }
-    if (!kickShot && ref.kbHandler && ref.kbHandler->kicking && ref.kbHandler->totalDistance > 10 && BallOnScreen(w, ref.kbHandler->vBall, bx, by)) {
+    if (!kickShot && ref.isKickoff && ref.kbHandler && ref.kbHandler->kicking && ref.kbHandler->totalDistance > 10 &&
+        BallOnScreen(w, ref.kbHandler->vBall, bx, by)) {
       for (int i = 0; i < 25 && ref.kbHandler->kicking; ++i) w.Step();
       if (ref.kbHandler->kicking && BallOnScreen(w, ref.kbHandler->vBall, bx, by)) {
-        const Texture shot = w.Shot("kick_in_flight");
+        const Texture shot = w.Shot("kickoff_in_flight");
         ASSERT_TRUE(BallOnScreen(w, ref.kbHandler->vBall, bx, by));
         EXPECT_GE(CountNear(shot, bx, by, 14, kBallBrown), 12) << "no kicked ball at " << bx << "," << by;
         // The kick camera keeps the ball in the middle half of the screen.
@@ -270,6 +273,19 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
       }
     }
     lastPicked = person.pickedCard;
+    StateManager* wr1 = ref.GetPlayerByPosition(Position::WR1);
+    if (!hintShot && !ref.inPlay && qb && qb->PlayerPosition == Position::QB && qb->team == ref.localPlayerTeam && qb->userControlledPlayerIndicator.shown && wr1 &&
+        wr1->team == ref.localPlayerTeam && wr1->playerPassIdentifier.shown && !ui.offensePlaySelectOverlay->activeInHierarchy()) {
+      for (int i = 0; i < 10; ++i) w.Step();  // the players settle on their spots
+      const Texture shot = w.Shot("user_marker_and_pass_hints");
+      const Camera* camera = Camera::Main(w.match().engine());
+      // The gold marker over the quarterback's head, the hint over the receiver's.
+      const Vec3 head = camera->WorldToScreenPoint({qb->WorldPosition().x, qb->WorldPosition().y + 1.15f, 0});
+      EXPECT_GE(CountNear(shot, static_cast<int>(head.x), static_cast<int>(head.y), 10, kMarkerGold), 6) << "no user marker";
+      const Vec3 hint = camera->WorldToScreenPoint({wr1->WorldPosition().x, wr1->WorldPosition().y + 1.6f, 0});
+      EXPECT_GE(CountNear(shot, static_cast<int>(hint.x), static_cast<int>(hint.y), 24, kHintGold, 40), 6) << "no pass hint over WR1";
+      hintShot = true;
+    }
     if (!ribbonShot && ui.ribbonGO->activeInHierarchy() && w.frames() > 3000) {
       const Texture shot = w.Shot("ribbon");
       // Each team's abbreviation reads against what is behind it (plate or ribbon).
@@ -288,6 +304,7 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
   EXPECT_EQ(ui.homeScoreBS->text, std::to_string(ref.homeScore));
   EXPECT_FALSE(ui.announcement->gameObject()->activeSelf()) << "an announcement over the box score";
   EXPECT_TRUE(passShot) << "no pass was thrown";
+  EXPECT_TRUE(hintShot) << "no pass play of his own was set up";
   EXPECT_TRUE(kickShot) << "no kick was seen in flight";
   EXPECT_TRUE(spotShot);
   EXPECT_TRUE(cardShot) << "no card was picked";

@@ -131,4 +131,14 @@ struct DrawnMatch {
   }
 };
 
+/// A drawn match without the autopilot, so nothing but the test touches the interface.
+struct QuietMatch : DrawnMatch {
+  bool BuildQuiet() {
+    if (!Build()) return false;
+    scene->input().RemoveSource(pilot.get());
+    pilot.reset();
+    return true;
+  }
+};
+
 }  // namespace kx::testing

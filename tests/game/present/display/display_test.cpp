@@ -15,14 +15,7 @@
 namespace kx {
 namespace {
 
-// A drawn match without the autopilot, so nothing but the test touches the interface.
-struct QuietMatch : testing::DrawnMatch {
-  bool BuildQuiet() {
-    if (!Build()) return false;
-    scene->input().RemoveSource(pilot.get());
-    pilot.reset();
-    return true;
-  }
+struct QuietMatch : testing::QuietMatch {
   const Team& LocalTeam() const { return scene->referee->homeTeam->controller == Controller::Player1 ? *scene->referee->homeTeam : *scene->referee->awayTeam; }
 };
 

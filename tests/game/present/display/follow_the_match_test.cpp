@@ -18,14 +18,7 @@
 namespace kx {
 namespace {
 
-struct QuietMatch : testing::DrawnMatch {
-  bool BuildQuiet() {
-    if (!Build()) return false;
-    scene->input().RemoveSource(pilot.get());
-    pilot.reset();
-    return true;
-  }
-};
+using testing::QuietMatch;
 
 TEST(BoxScoreTest, GameOverShowsTheBoxScoreWhoseButtonLeavesTheMatch) {
   QuietMatch m;
