@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/texture_cache.h"
 #include "game/career/quest_manager.h"
+#include "game/career/season_manager.h"
 #include "game/device/ad_network_controller.h"
 #include "game/device/local_ad_provider.h"
 #include "game/shell/scene_flow.h"
@@ -29,6 +30,15 @@ void AddCareerManagers(SceneFlowContent& content, const AssetDatabase& db) {
     quests->transform().SetParent(&root.transform(), false);
     // Each joins the session hub's quest managers when it starts.
     BuildQuestManagers(*quests, db, nullptr);
+  });
+  content.persistentManagers.push_back([&db](Engine& engine, GameObject& root) {
+    GameObject* seasonObject = engine.CreateObject("Season Manager");
+    seasonObject->transform().SetParent(&root.transform(), false);
+    auto* season = seasonObject->AddComponent<SeasonManager>();
+    if (const SeasonSettings* s = db.Get<SeasonSettings>(kSeasonSettingsAsset))
+      season->Configure(*s);
+    else
+      LogError(std::string("KX: no \"") + kSeasonSettingsAsset + "\"; season mode has no teams");
   });
   content.persistentManagers.push_back([&db](Engine& engine, GameObject& root) {
     GameObject* ads = engine.CreateObject("Ad Network Controller");

@@ -1,6 +1,7 @@
 #include "apps/kxgame/content_rules.h"
 
 #include "game/career/career_assets.h"
+#include "game/career/season_manager.h"
 #include "game/core/content_check.h"
 #include "game/match/animation_names.h"
 #include "game/match/match_scene.h"
@@ -37,13 +38,15 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
   };
   // Quests, rewards, the shop and the currency cycles.
   const ContentRule careerRules = [](const AssetDatabase& loaded) { return CheckCareerContent(loaded); };
+  // The season's numbers and teams.
+  const ContentRule seasonRules = [](const AssetDatabase& loaded) { return CheckSeasonContent(loaded); };
   // The screens' art and tunables.
   const ContentRule shellRules = [](const AssetDatabase& loaded) {
     std::vector<AssetError> errors;
     for (std::string& problem : CheckShellContent(loaded)) errors.push_back({"(shell screens)", "", std::move(problem)});
     return errors;
   };
-  return RunContentCheck(db, out, {matchRules, animatorRules, routeRules, overlayRules, careerRules, shellRules});
+  return RunContentCheck(db, out, {matchRules, animatorRules, routeRules, overlayRules, careerRules, seasonRules, shellRules});
 }
 
 }  // namespace kx

@@ -21,12 +21,13 @@ class LevelSystemSettings : public Asset {
 inline constexpr const char* kLevelSystemSettingsAsset = "Level System";
 
 /// Registers the career asset types (the level curve, quests, goals, rewards, quest lists,
-/// the shop).
+/// the shop, the season settings).
 void RegisterCareerAssetTypes(AssetDatabase& db);
 /// Registers the quest, goal, reward, quest-list and shop types (part of the above).
 void RegisterQuestAssetTypes(AssetDatabase& db);
 /// The career's content rules: the five quest lists and their quests' types, goals and
-/// tier thresholds, the monthly ultimate rewards, the shop's tiles and the currency cycles.
+/// tier thresholds, the monthly ultimate rewards, the shop's tiles, the currency cycles and
+/// the season's teams.
 std::vector<AssetError> CheckCareerContent(const AssetDatabase& db);
 
 }  // namespace kx

@@ -15,6 +15,7 @@
 namespace kx {
 
 class Team;
+class GameStatsContainer;
 class JerseySet;
 class PlayerProfile;
 class ImageAsset;
@@ -81,6 +82,15 @@ class SeasonLink {
   virtual SeasonData::Stats& CurrentSeasonStats() = 0;
   /// Opponent of the current week.
   virtual Team* GetCurrentOpponent() = 0;
+  /// Applies a finished season match's result.
+  virtual void SeasonModeGameResult(bool win) = 0;
+  /// Adds a season match's statistics of the player's team.
+  virtual void AddStats(const GameStatsContainer& stats) = 0;
+  /// The current week is the championship.
+  virtual bool IsChampionshipWeek() = 0;
+  /// Regular-season weeks and post-season weeks (for the week label).
+  virtual int32_t RegularSeasonLength() const = 0;
+  virtual int32_t PlayoffsLength() const = 0;
 };
 
 /// Roster upkeep at start-up (`TeamManager.Init`, then `TrainingManager.Init`).
@@ -116,6 +126,8 @@ class MainMenuLink {
   virtual void UpdatePlayerChallengeExperienceBar() = 0;
   /// Shows `newMonthWindow`.
   virtual void ShowNewMonthWindow() = 0;
+  /// Week, record and continue-season button from the running season.
+  virtual void UpdateSeasonModeInfoUI() {}
   virtual void SetCreditsTxt(int32_t value) = 0;
   virtual void SetTrophiesTxt(int32_t value) = 0;
   virtual void SetDiamondsText(int32_t value) = 0;

@@ -16,6 +16,7 @@ namespace kx {
 
 class Engine;
 class MatchScene;
+class SeasonLink;
 
 struct MatchResult {
   bool finished = false;       ///< the match reached game over
@@ -46,6 +47,9 @@ struct HeadlessMatchOptions {
   float quarterLength = 0;
   /// Frames after which a match is abandoned (not finished).
   std::int64_t maxFrames = 2'000'000;
+  /// The kind of match; a season match reports its result and statistics to `season`.
+  GameType gameType = GameType::Exhibition;
+  SeasonLink* season = nullptr;
   /// Changes to the rules of this match (shorter waits for soak runs); may be empty.
   std::function<void(GameConfiguration&)> adjustRules;
   /// Called once the scene is built, before its first frame (adds a view's components to

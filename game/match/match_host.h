@@ -11,6 +11,7 @@
 namespace kx {
 
 class PlayerProfile;
+class SeasonLink;
 
 class MatchHost {
  public:
@@ -37,8 +38,8 @@ class MatchHost {
   virtual void SeasonModeGameResult(bool won) = 0;
 };
 
-/// The session hub's match inputs and the backend client (through its session link); the
-/// season operations do nothing until the season is wired.
+/// The session hub's match inputs, the backend client and the season (through their session
+/// links; without a season link the season operations do nothing).
 class SessionMatchHost : public MatchHost {
  public:
   GameConfiguration* Rules() override;
@@ -53,9 +54,9 @@ class SessionMatchHost : public MatchHost {
   std::string ServerTimeText() override;
   /// Hands the statistics to the backend client (which sends them for verified accounts).
   void SetAllStatistics(PlayerProfile& profile) override;
-  bool IsChampionshipWeek() override { return false; }
-  void SeasonAddStats(const GameStatsContainer&) override {}
-  void SeasonModeGameResult(bool) override {}
+  bool IsChampionshipWeek() override;
+  void SeasonAddStats(const GameStatsContainer& stats) override;
+  void SeasonModeGameResult(bool won) override;
 };
 
 /// A host for headless matches and tests: fixed teams and rules, events and calls recorded.
@@ -67,6 +68,8 @@ class LocalMatchHost : public MatchHost {
   Team* opponentTeam = nullptr;
   PlayerProfile* profile = nullptr;
   bool championship = false;
+  /// When set, the season calls go on to it (after being recorded).
+  SeasonLink* season = nullptr;
   std::string serverTime = "1/1/2026 12:00:00 PM";
   std::vector<GameEventPtr> events;
   int saves = 0, returns = 0, statisticsUploads = 0, seasonStats = 0;
@@ -82,9 +85,9 @@ class LocalMatchHost : public MatchHost {
   void ReturnToMainMenu() override { ++returns; }
   std::string ServerTimeText() override { return serverTime; }
   void SetAllStatistics(PlayerProfile&) override { ++statisticsUploads; }
-  bool IsChampionshipWeek() override { return championship; }
-  void SeasonAddStats(const GameStatsContainer&) override { ++seasonStats; }
-  void SeasonModeGameResult(bool won) override { seasonResults.push_back(won); }
+  bool IsChampionshipWeek() override;
+  void SeasonAddStats(const GameStatsContainer& stats) override;
+  void SeasonModeGameResult(bool won) override;
   /// Names of the queued events in order.
   std::vector<std::string> EventNames() const;
 };

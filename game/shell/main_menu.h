@@ -52,8 +52,6 @@ class MainMenuUIManager : public Singleton<MainMenuUIManager, SingletonPolicy::K
   bool isInit = false;
 
   std::string appVersion = "1.0";
-  /// Season-mode lengths for the week label (regular season, playoff rounds).
-  int regularSeasonLength = 10, playoffsLength = 3;
   AccountService* accounts = nullptr;
   const ShellArt* art = nullptr;
 
@@ -68,7 +66,7 @@ class MainMenuUIManager : public Singleton<MainMenuUIManager, SingletonPolicy::K
   void SetDiamondsText(int32_t value) override;
   void CreateJerseySetBtn(JerseySet&) override {}
   void CreateLogoSelectBtn(ImageAsset&) override {}
-  void UpdateSeasonModeInfoUI();
+  void UpdateSeasonModeInfoUI() override;
   void UpdateRecoveryTimeUI();
   void HandleDailyWinsStatus();
   void SetNewUserPanelActive();

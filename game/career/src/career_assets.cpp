@@ -1,6 +1,7 @@
 #include "game/career/career_assets.h"
 
 #include "engine/assets/asset_database.h"
+#include "game/career/season_manager.h"
 
 namespace kx {
 
@@ -15,6 +16,7 @@ void RegisterCareerAssetTypes(AssetDatabase& db) {
     if (auto problem = ValidateLevelCurve(c)) r.Fail("MAX_LEVEL", *problem);
   });
   RegisterQuestAssetTypes(db);
+  RegisterSeasonAssetType(db);
 }
 
 }  // namespace kx

@@ -35,6 +35,8 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   host.rules = &config;
   host.playerTeam = &local;
   host.opponentTeam = &opponent;
+  host.gameType = o.gameType;
+  host.season = o.season;
   MatchPresentation presentation;
 
   EngineConfig ec;
@@ -76,6 +78,11 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
       if (p->ActiveInHierarchy())
         result.stuck += fmt::format("\n  {} {} t {:.1f}", p->gameObject()->name(),
                                     p->GetCurrentState() ? p->GetCurrentState()->name() : "none", p->timeInState);
+  }
+  // A won championship pays out after its celebration: let that run to the box score.
+  while (ref.gameOver && o.gameType == GameType::SeasonMode && ref.routines().Count() > 0 && frames < o.maxFrames) {
+    engine.RunFrame();
+    ++frames;
   }
   // The box score's button leaves the match.
   const bool over = ref.gameOver;

@@ -31,6 +31,27 @@ void SessionMatchHost::SetAllStatistics(PlayerProfile& profile) {
   if (BackendLink* backend = SessionLinks::Get().backend) backend->SetAllStatistics(profile);
 }
 
+bool SessionMatchHost::IsChampionshipWeek() {
+  SeasonLink* season = SessionLinks::Get().season;
+  return season && season->IsChampionshipWeek();
+}
+void SessionMatchHost::SeasonAddStats(const GameStatsContainer& stats) {
+  if (SeasonLink* season = SessionLinks::Get().season) season->AddStats(stats);
+}
+void SessionMatchHost::SeasonModeGameResult(bool won) {
+  if (SeasonLink* season = SessionLinks::Get().season) season->SeasonModeGameResult(won);
+}
+
+bool LocalMatchHost::IsChampionshipWeek() { return season ? season->IsChampionshipWeek() : championship; }
+void LocalMatchHost::SeasonAddStats(const GameStatsContainer& stats) {
+  ++seasonStats;
+  if (season) season->AddStats(stats);
+}
+void LocalMatchHost::SeasonModeGameResult(bool won) {
+  seasonResults.push_back(won);
+  if (season) season->SeasonModeGameResult(won);
+}
+
 std::vector<std::string> LocalMatchHost::EventNames() const {
   std::vector<std::string> out;
   for (const auto& e : events) out.emplace_back(e->FullName());

@@ -147,7 +147,7 @@ void MainMenuUIManager::UpdateSeasonModeInfoUI() {
     return;
   }
   const SeasonData::Stats& stats = season->CurrentSeasonStats();
-  SetText(seasonModeWeekTxt, SeasonWeekLabel(stats.currentWeek, regularSeasonLength, playoffsLength));
+  SetText(seasonModeWeekTxt, SeasonWeekLabel(stats.currentWeek, season->RegularSeasonLength(), season->PlayoffsLength()));
   if (ui::Button* b = continueSeasonBtn.Get()) b->interactable = !stats.isOver;
   SetText(seasonRecordTxt, fmt::format("{0} - {1}", stats.wins, std::max(0, stats.losses)));
 }

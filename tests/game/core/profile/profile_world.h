@@ -72,6 +72,11 @@ struct FakeSeason : SeasonLink {
   void Init() override { ++inits; }
   SeasonData::Stats& CurrentSeasonStats() override { return season.stats; }
   Team* GetCurrentOpponent() override { return opponent; }
+  void SeasonModeGameResult(bool) override {}
+  void AddStats(const GameStatsContainer&) override {}
+  bool IsChampionshipWeek() override { return false; }
+  int32_t RegularSeasonLength() const override { return 10; }
+  int32_t PlayoffsLength() const override { return 3; }
 };
 
 /// One log shared by the fakes whose order matters.
