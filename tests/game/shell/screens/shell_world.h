@@ -97,6 +97,7 @@ struct ShellWorld {
     AddSessionRoot(content, db);
     Engine::AwakeBatch batch(*engine);
     GameObject* root = engine->CreateObject("Persistent Root");
+    engine->DontDestroyOnLoad(root);  // as the game's persistent root: scene loads keep the hub
     root->AddComponent<EventManagerComponent>();
     for (auto& add : content.persistentManagers) add(*engine, *root);
     hub = root->GetComponent<SessionManager>();
