@@ -106,9 +106,11 @@ std::string XmlDateTime(std::int64_t ms) {
   std::tm t{};
   gmtime_r(&seconds, &t);
   char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(ms % 1000));
-  return text;
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec);
+  std::string out = text;
+  if (ms % 1000 != 0) std::snprintf(text, sizeof text, ".%03d", static_cast<int>(ms % 1000)), out += text;
+  return out + "Z";
 }
 
 std::string InitializationXml(std::int64_t accountID, const std::string& password) {
@@ -178,7 +180,7 @@ std::string ChatsXml(const std::vector<ChatRow>& messages) {
     Put(e, "clanID", m.clanID);
     Put(e, "message", m.message);
     Put(e, "color", std::string());
-    Put(e, "time", XmlDateTime(m.timeMs));
+    Put(e, "time", XmlDateTime(m.timeMs - m.timeMs % 1000));  // whole seconds
   }
   return d.Text();
 }

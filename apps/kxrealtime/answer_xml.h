@@ -10,7 +10,8 @@
 
 namespace kx::rtserver {
 
-/// `ms` (Unix milliseconds, UTC) as an XML-schema date-time; 0 is the minimum date.
+/// `ms` (Unix milliseconds) as an XML-schema date-time in UTC ("Z"; a fraction only when it has
+/// one); 0 is the minimum date.
 std::string XmlDateTime(std::int64_t ms);
 
 /// The login answer.
