@@ -49,6 +49,8 @@ class BackendClient {
   void Detach();
   /// Calls made and not yet delivered.
   std::size_t PendingCount() const;
+  /// Calls made whose answer the service has not given yet (answered ones wait for `Update`).
+  std::size_t UnansweredCount() const;
 
   /// The title id sent with logins that carry one (settings value).
   const std::string& TitleId() const { return titleId_; }

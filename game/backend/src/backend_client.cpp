@@ -48,6 +48,13 @@ void BackendClient::Detach() {
 
 std::size_t BackendClient::PendingCount() const { return delivery_.size(); }
 
+std::size_t BackendClient::UnansweredCount() const {
+  std::lock_guard lock(mutex_);
+  std::size_t n = 0;
+  for (const auto& job : delivery_) n += !job->done;
+  return n;
+}
+
 void BackendClient::ForgetAllCredentials() {
   ticket_.clear();
   ++credentialEpoch_;
