@@ -3,6 +3,7 @@
 #include "engine/anim/anim_assets.h"
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_assets.h"
+#include "game/backend/backend_settings.h"
 #include "game/career/career_assets.h"
 #include "game/core/content_check.h"
 #include "game/core/player_profile.h"
@@ -33,6 +34,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterOverlayAssetTypes(db);   // the match's cut-scenes
   realtime::RegisterRealtimeAssetTypes(db);
   RegisterDeviceAssetTypes(db);  // push (and review) settings
+  RegisterBackendAssetTypes(db);  // the backend client's settings
 }
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "apps/kxgame/audio_wiring.h"
+#include "apps/kxgame/backend_login_wiring.h"
 #include "apps/kxgame/backend_wiring.h"
 #include "apps/kxgame/career_wiring.h"
 #include "apps/kxgame/core_wiring.h"
@@ -21,7 +22,7 @@
 #include "game/realtime/threading.h"
 #include "game/shell/game_scene.h"
 #include "game/shell/main_menu.h"
-#include "game/shell/offline_accounts.h"
+#include "game/backend/backend_login.h"
 #include "game/shell/scene_flow.h"
 #include "game/shell/session_root.h"
 #include "game/shell/start_loading.h"
@@ -43,14 +44,13 @@ std::unique_ptr<GameApp> GameApp::Create(AssetDatabase& db, const GameAppConfig&
   app->config_ = config;
   app->storage_ = AppStorage::Open(config.storage, error);
   if (!app->storage_) return nullptr;
-  // Without the game backend in this build, the device guest is the one sign-in.
-  auto accounts = std::make_unique<OfflineAccounts>();
-  OfflineAccounts* links = accounts.get();
-  app->accounts_ = std::move(accounts);
+  // The backend client signs in; the save model uploads through it.
+  app->accounts_ = std::make_unique<BackendAccounts>();
   SaveLoadServices saves;
   saves.preferences = &app->storage_->Prefs();
   saves.data_folder = app->storage_->DataFolder();
-  saves.player_id = [links] { return links->player4digitID(); };
+  saves.uploader = &BackEndLogin::CloudUploader();
+  saves.player_id = [] { return BackEndLogin::instance() ? BackEndLogin::instance()->player4digitID : std::string(); };
   SaveLoad::Configure(saves);
 
   // Push messages arrive in the data folder's inbox in a window; headless runs have none.
@@ -81,6 +81,7 @@ std::unique_ptr<GameApp> GameApp::Create(AssetDatabase& db, const GameAppConfig&
   AddSessionRoot(content, db);
   AddCareerManagers(content, db);
   AddCareerMenuWindows(content, &app->storage_->Prefs());
+  AddBackendLoginManagers(content, db, app->storage_.get(), config.gamesAccount);
   app->device_->AttachTo(engine);
   AddDeviceManagers(content, *app->device_);
   content.storage = app->storage_.get();

@@ -28,6 +28,7 @@ struct GameAppConfig {
   bool autopilot = false;         ///< the autopilot plays the local team in every match
   std::ostream* report = nullptr; ///< the box score and the rewards of each match; may be null
   std::string backendServer;      ///< a kxbackend's address; empty: the embedded service
+  bool gamesAccount = false;      ///< the local games-services account signs in (else none exists)
   bool fixedFrameTime = false;    ///< every frame 0.02 s of game time in a window too (tests)
 };
 

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   config.autopilot = window == nullptr;
   config.report = &std::cout;
   config.backendServer = options.backendServer;
+  config.gamesAccount = options.gamesAccount;
   auto app = kx::GameApp::Create(db, config, &error);
   if (!app) {
     std::fprintf(stderr, "kxgame: the data folder cannot be used: %s\n", error.c_str());

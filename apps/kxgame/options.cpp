@@ -62,6 +62,8 @@ const std::vector<OptionRow>& OptionTable() {
          o.backendServer = v;
          return true;
        }},
+      {"--games-account", nullptr, "sign in silently with this machine's local games-services account (made on first use)",
+       [](Options& o, const std::string&, std::string&) { return o.gamesAccount = true; }},
       {"--check-content", nullptr, "load and check every authored asset, report each problem and exit (1 on any)",
        [](Options& o, const std::string&, std::string&) { return o.checkContent = true; }},
   };

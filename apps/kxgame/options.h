@@ -19,6 +19,7 @@ struct Options {
   int games = 1;             ///< matches to simulate (seeds seed, seed + 1, ...)
   bool quickPlay = false;    ///< a match against a computer team (window, or headless autopilot)
   std::string backendServer; ///< "http://HOST:PORT" of a kxbackend; empty: the embedded service
+  bool gamesAccount = false; ///< this machine has a (local) games-services account to sign in with
 };
 
 struct OptionRow {
