@@ -234,7 +234,6 @@ class BackEndLogin : public Singleton<BackEndLogin, SingletonPolicy::KeepFirst>,
 
  protected:
   void Awake() override;
-  void Start() override;
   void OnDestroy() override;
 
  private:

@@ -81,9 +81,11 @@ CloudSaveUploader& BackEndLogin::CloudUploader() {
 BackendLink& BackEndLogin::Link() { return *link_; }
 
 backend::BackendClient* BackEndLogin::Client() const {
-  if (Services().client) return Services().client;
-  // The running game's one client, made on first use.
-  return backend::BackendHost::Of(engine()).Client();
+  // The running game's one client is made on first use, not when this wakes.
+  backend::BackendClient* client = Services().client ? Services().client : backend::BackendHost::Of(engine()).Client();
+  const BackendSettings* s = Services().settings;
+  if (client && s && client->TitleId().empty()) client->SetTitleId(s->titleId);
+  return client;
 }
 
 void BackEndLogin::Toast(const std::string& text, float r, float g, float b) const {
@@ -106,12 +108,6 @@ void BackEndLogin::Awake() {
   }
   SessionLinks::Get().backend = link_.get();
   registeredLink_ = true;
-}
-
-void BackEndLogin::Start() {
-  backend::BackendClient* client = Client();
-  const BackendSettings* s = Services().settings;
-  if (client && s && client->TitleId().empty()) client->SetTitleId(s->titleId);
 }
 
 void BackEndLogin::OnDestroy() {

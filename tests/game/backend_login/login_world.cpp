@@ -197,7 +197,7 @@ LoginWorld::LoginWorld(std::shared_ptr<Shared> sharedIn, std::optional<std::file
   sc.restartAtLogin = [this] { ++screens.restartsAtLogin; };
   sc.restartAtIntro = [this] { ++screens.restartsAtIntro; };
   sc.openStoreAndQuit = [] {};
-  Run(1);  // Start: the title id
+  Run(1);
 }
 
 LoginWorld::~LoginWorld() {
@@ -222,6 +222,8 @@ void LoginWorld::Run(int frames) {
 bool LoginWorld::RunUntil(const std::function<bool()>& done, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     if (done()) return true;
+    // The platform sign-in answers from a thread of its own: let it run between frames.
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
     Run(1);
   }
   return done();
