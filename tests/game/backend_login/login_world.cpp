@@ -142,6 +142,8 @@ LoginWorld::Shared::Shared(bool withVersion) {
   EXPECT_NE(service, nullptr) << error;
 }
 
+LoginWorld::Shared::Shared(std::string url) : serverUrl(std::move(url)), timeBetweenSaves(2) {}
+
 LoginWorld::LoginWorld(std::shared_ptr<Shared> sharedIn, std::optional<std::filesystem::path> deviceFolder)
     : shared(sharedIn ? std::move(sharedIn) : std::make_shared<Shared>()) {
   world = std::make_unique<ProfileWorld>(deviceFolder);
@@ -151,7 +153,9 @@ LoginWorld::LoginWorld(std::shared_ptr<Shared> sharedIn, std::optional<std::file
   storage = AppStorage::Open(ss, &error);
   EXPECT_NE(storage, nullptr) << error;
 
-  auto scripted = std::make_unique<ScriptedTransport>(backend::MakeInProcessTransport(shared->service));
+  auto scripted = std::make_unique<ScriptedTransport>(shared->serverUrl.empty()
+                                                          ? backend::MakeInProcessTransport(shared->service)
+                                                          : backend::MakeHttpTransport(shared->serverUrl));
   transport = scripted.get();
   client = std::make_unique<backend::BackendClient>(std::move(scripted));
   client->AttachTo(*world->engine);
@@ -163,6 +167,7 @@ LoginWorld::LoginWorld(std::shared_ptr<Shared> sharedIn, std::optional<std::file
 
   settings.appVersion = "1.0";
   settings.titleId = "KX01";
+  settings.timeBetweenSavesInSeconds = shared->timeBetweenSaves;
   BackEndLoginServices services;
   services.client = client.get();
   services.storage = storage.get();
@@ -214,7 +219,7 @@ void LoginWorld::Run(int frames) {
     // before the next frame, so each answer arrives on the frame after its call.
     for (int wait = 0; client->UnansweredCount() > 0 && wait < 20000; ++wait)
       std::this_thread::sleep_for(std::chrono::microseconds(100));
-    shared->clock->Advance(0.02);
+    if (shared->serverUrl.empty()) shared->clock->Advance(0.02);
     world->engine->RunFrame();
   }
 }
@@ -250,11 +255,15 @@ bool LoginWorld::Register(const std::string& email, const std::string& name, con
 std::string LoginWorld::CloudText() {
   const std::vector<std::string> tickets = transport->Tickets();
   if (tickets.empty() || login->entityId.empty()) return {};
+  // A transport of its own: the client's is busy on its worker.
+  std::unique_ptr<backend::BackendTransport> reader =
+      shared->serverUrl.empty() ? backend::MakeInProcessTransport(shared->service)
+                                : backend::MakeHttpTransport(shared->serverUrl);
   nlohmann::json req = {{"entity", {{"id", login->entityId}, {"type", backend::kTitlePlayerAccount}}}};
-  backend::Reply listing = shared->service->Handle(backend::kOpGetFiles, req, tickets.back());
+  backend::Reply listing = reader->Call(backend::kOpGetFiles, req, tickets.back());
   if (!listing.ok || !listing.data["metadata"].contains(kCloudSaveFileName)) return {};
   const std::string url = listing.data["metadata"][kCloudSaveFileName]["downloadUrl"].get<std::string>();
-  backend::WebReply file = shared->service->Download(shared->service->TokenOfAddress(url));
+  backend::WebReply file = reader->WebGet(url);
   return file.ok ? file.body : std::string();
 }
 

@@ -89,6 +89,11 @@ class LoginWorld {
     std::shared_ptr<backend::BackendService> service;
     /// `withVersion`: the title data holds "version" "1.0" (the app's own version).
     explicit Shared(bool withVersion = true);
+    /// A `kxbackend` at `url` instead (its own clock; `service` stays null).
+    explicit Shared(std::string url);
+    std::string serverUrl;
+    /// Seconds of server time between uploads on the devices of this service.
+    float timeBetweenSaves = 15;
   };
 
   /// A device on `shared`'s service (a fresh one when null); `deviceFolder` keeps a device's
