@@ -224,7 +224,11 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
   ASSERT_TRUE(run.MainMenu());
   EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits2));
   EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Experience"), std::to_string(exp2) + " XP");
-  EXPECT_TRUE(fs::exists(data / "default.ec")) << "the device file";
+  // The device file is named by the account's 4-digit player id.
+  bool deviceFile = false;
+  for (const auto& e : fs::directory_iterator(data))
+    deviceFile |= e.path().extension() == ".ec" && e.path().stem().string().size() == 4;
+  EXPECT_TRUE(deviceFile) << "the device file";
 
   // Logout from the settings: back at "Authentication" with the sign-in choices.
   ASSERT_TRUE(run.Click("Main Menu Canvas/Main Panel/Window Buttons/Settings"));
