@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     for (int g = 0; g < options.games; ++g) {
       kx::HeadlessMatchOptions match;
       match.seed = options.seed + static_cast<std::uint64_t>(g);
-      const kx::MatchResult r = kx::RunHeadlessMatch(db.root().string(), &kx::RegisterGameAssetTypes, match);
+      const kx::MatchResult r = kx::RunHeadlessMatch(db, match);
       std::printf("match %d (seed %llu)\n%s\n", g + 1, static_cast<unsigned long long>(match.seed), kx::FormatBoxScore(r).c_str());
       failures += !r.finished;
       summary.Add(r);

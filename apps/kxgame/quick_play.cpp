@@ -114,7 +114,7 @@ int RunQuickPlay(AssetDatabase& db, Window* window, std::uint64_t seed, std::int
   if (!window) {
     HeadlessMatchOptions match;
     match.seed = seed;
-    const MatchResult r = RunHeadlessMatch(db.root().string(), &RegisterGameAssetTypes, match);
+    const MatchResult r = RunHeadlessMatch(db, match);
     out << FormatBoxScore(r) << "\n";
     return r.finished ? 0 : 1;
   }

@@ -1,15 +1,23 @@
-// A whole headless match (default rules, autopilot against the computer) on one core, in
-// simulated match seconds per wall-clock second. Goal: at least 1000 times real time. The
-// baseline is the same number of frames of an engine with nothing in it.
+// Whole headless matches (default rules, autopilot against the computer) on one core, in
+// simulated match seconds per second of the thread's processor time (wall time on a shared
+// machine says more about the other work on it). Goal: at least 3000 times real time. The
+// content is loaded once and serves every match; the seeds take turns, so each match runs
+// after others in the same process (and plays exactly as it would alone). The baseline is the
+// same number of frames of an engine with nothing in it.
 #include <benchmark/benchmark.h>
 
-#include "apps/kxgame/asset_types.h"
+#include <algorithm>
+#include <ctime>
 #include <cstdio>
+#include <vector>
 
+#include "apps/kxgame/asset_types.h"
 #include "engine/core/engine.h"
 #include "game/match/headless_match.h"
 
 namespace {
+
+constexpr std::uint64_t kSeeds = 5;  // seeds 1..5 in turn
 
 kx::AssetDatabase& Content() {
   static kx::AssetDatabase* db = [] {
@@ -23,24 +31,42 @@ kx::AssetDatabase& Content() {
 
 std::int64_t g_frames = 0;
 
+/// Processor time of this thread, seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+/// One match of `seed`; false (and the reason on stderr) when it did not finish.
+bool PlayOne(std::uint64_t seed, double* gameSeconds, std::int64_t* frames) {
+  kx::HeadlessMatchOptions o;
+  o.seed = seed;
+  o.maxFrames = 100000;
+  const kx::MatchResult r = kx::RunHeadlessMatch(Content(), o);
+  *gameSeconds = r.gameSeconds;
+  *frames = r.frames;
+  if (!r.finished)
+    std::fprintf(stderr, "seed %llu unfinished: q %d plays %d t %.0f %s %s\n", static_cast<unsigned long long>(seed),
+                 r.quarters, r.plays, r.gameSeconds, r.error.c_str(), r.stuck.c_str());
+  return r.finished;
+}
+
 void BM_FullMatch(benchmark::State& state) {
-  kx::AssetDatabase& db = Content();
-  double simulated = 0;
-  std::uint64_t seed = 1;
+  double simulated = 0, cpu = 0;
+  std::uint64_t turn = 0;
   for (auto _ : state) {
-    kx::HeadlessMatchOptions o;
-    o.seed = seed++;
-    o.maxFrames = 100000;
-    const kx::MatchResult r = kx::RunHeadlessMatch(db, o);
-    if (!r.finished) {
-      std::fprintf(stderr, "seed %llu unfinished: q %d plays %d t %.0f longest %.0f %s\n", static_cast<unsigned long long>(o.seed), r.quarters, r.plays, r.gameSeconds, r.longestPlaySeconds, r.stuck.c_str());
-      state.SkipWithError("match did not finish");
-    }
-    simulated += r.gameSeconds;
-    g_frames = r.frames;
+    double seconds = 0;
+    std::int64_t frames = 0;
+    const double t0 = ThreadSeconds();
+    if (!PlayOne(1 + turn++ % kSeeds, &seconds, &frames)) state.SkipWithError("match did not finish");
+    cpu += ThreadSeconds() - t0;
+    simulated += seconds;
+    g_frames = frames;
   }
   state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-  state.counters["goal"] = 1000;
+  state.counters["sim_s_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
+  state.counters["goal"] = 3000;
 }
 BENCHMARK(BM_FullMatch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -56,6 +82,32 @@ void BM_EmptyEngineSameFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyEngineSameFrames)->Unit(benchmark::kMillisecond);
 
+/// Each match's own ratio (game seconds over the thread's processor seconds), two rounds
+/// over the seeds: the median and the spread, printed after the table.
+void PrintPerMatchRatios() {
+  std::vector<double> ratios;
+  for (int round = 0; round < 2; ++round) {
+    for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+      double seconds = 0;
+      std::int64_t frames = 0;
+      const double t0 = ThreadSeconds();
+      if (!PlayOne(seed, &seconds, &frames)) continue;
+      ratios.push_back(seconds / (ThreadSeconds() - t0));
+    }
+  }
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("match ratio over %zu matches: median %.0fx real time (min %.0fx, max %.0fx; goal 3000x)\n",
+              ratios.size(), ratios[ratios.size() / 2], ratios.front(), ratios.back());
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintPerMatchRatios();
+  return 0;
+}

@@ -125,7 +125,6 @@ class Physics2D {
     Handle<Collider2D> a, b;
     TriggerEvent kind;
   };
-  bool Interacts(const Collider2D& a, const Collider2D& b) const;
 
   std::vector<Handle<Collider2D>> colliders_;  // sorted by creation order
   std::vector<Pair> pairs_;                    // overlapping at the last step, sorted

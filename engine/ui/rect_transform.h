@@ -28,7 +28,7 @@ struct ScaleOffset {
   }
 };
 
-/// The layout of one interface node, Unity-style: anchors are fractions of the parent's rect
+/// The layout of one interface node: anchors are fractions of the parent's rect
 /// (0,0 bottom-left, 1,1 top-right); the node's size is the anchors' span plus `sizeDelta`;
 /// its pivot sits at the anchor point (lerped by the pivot between the anchors) plus
 /// `anchoredPosition`. The object's transform scale scales the node about its pivot (-1

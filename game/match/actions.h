@@ -25,6 +25,10 @@ class Player1Move : public StateAction {
   float yLimit = 8.5f;
   Position playerToPassTo = Position::WR1;
   StateManager* bcsm = nullptr;
+  void ResetWorkingValues() override {
+    playerToPassTo = Position::WR1;
+    bcsm = nullptr;
+  }
 };
 
 /// Computer pursuit of the carrier, or the carrier's run with dodging (frame list).
@@ -56,6 +60,11 @@ class AIMove : public StateAction {
   bool diving = false;
   float pathingInterval = 1;
   float pathingTimer = 0;
+  void ResetWorkingValues() override {
+    currentDirection = {1, 0};
+    diving = false;
+    pathingTimer = 0;
+  }
 
  private:
   void Pursue(StateManager& sm);
@@ -195,6 +204,10 @@ class AIDoPass : public StateAction {
   LayerMask playerOnlyMask = LayerMask::Everything();
   float timer = 0;
   bool playerNear = false;
+  void ResetWorkingValues() override {
+    timer = 0;
+    playerNear = false;
+  }
 };
 
 /// Snap on the button, or after 2 s for a computer quarterback (frame list).
@@ -276,6 +289,7 @@ class BlockPlayer : public StateAction {
  public:
   KX_ACTION_KIND(BlockPlayer);
   StateManager* ptb = nullptr;
+  void ResetWorkingValues() override { ptb = nullptr; }
 };
 
 /// Pass protection pick-up, every waitTime seconds (frame list).

@@ -62,8 +62,7 @@ struct HeadlessMatchOptions {
 MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions& options);
 
 /// The same on a database loaded for this match alone from `dataDir` with the types
-/// `registerTypes` registers. Shared action assets keep working values between matches, so a
-/// fresh load makes each seed's match independent of the matches played before it.
+/// `registerTypes` registers (the match plays as it does on a database shared with others).
 MatchResult RunHeadlessMatch(const std::string& dataDir, void (*registerTypes)(AssetDatabase&),
                              const HeadlessMatchOptions& options);
 

@@ -46,6 +46,9 @@ class StateAction : public Asset {
   virtual std::string_view Kind() const = 0;
   /// The kind's own authored fields (not `Notes` or `nextState`).
   virtual void Fields(ActionFieldVisitor&) {}
+  /// Puts the working fields (timers, targets) back to their first values; every match does
+  /// this at set-up, so no match depends on the matches played before it.
+  virtual void ResetWorkingValues() {}
 };
 
 using ActionList = std::vector<AssetRef<StateAction>>;

@@ -44,6 +44,10 @@ void RegisterPlayerStateTypes(AssetDatabase& db);
 /// The kind names `RegisterPlayerStateTypes` registers.
 std::vector<std::string> PlayerActionKindNames();
 
+/// Resets the working values of every state and action of `db` (named ones, and the inline
+/// actions of every named state) before a match.
+void ResetMatchWorkingValues(const AssetDatabase& db);
+
 /// The database's eight states as an authored asset; the scene's database copies them.
 class PlayerStateDatabaseAsset : public Asset {
  public:

@@ -86,20 +86,79 @@ bool Physics2D::GetIgnoreLayerCollision(int a, int b) const {
   return (ignore_[a] >> b) & 1u;
 }
 
-bool Physics2D::Interacts(const Collider2D& a, const Collider2D& b) const {
-  if (!a.isTrigger && !b.isTrigger) return false;
-  if (a.gameObject() == b.gameObject()) return false;
-  if (GetIgnoreLayerCollision(a.layer, b.layer)) return false;
-  return CollidersOverlap(a, b);
+namespace {
+
+// A collider's world shape and bounds, computed once per step.
+struct Proxy {
+  Collider2D* collider;
+  bool circle;
+  CircleShape round;
+  BoxShape box;
+  float minX, maxX, minY, maxY;  // bounds, a little wide so rounding never drops a pair
+};
+
+Proxy MakeProxy(Collider2D* c) {
+  constexpr float kSlack = 1e-3f;
+  Proxy p{c, c->IsCircle(), {}, {}, 0, 0, 0, 0};
+  Vec2 center, half;
+  if (p.circle) {
+    p.round = c->WorldCircle();
+    center = p.round.center;
+    half = {p.round.radius, p.round.radius};
+  } else {
+    p.box = c->WorldBox();
+    center = p.box.center;
+    half = p.box.half;
+  }
+  p.minX = center.x - half.x - kSlack;
+  p.maxX = center.x + half.x + kSlack;
+  p.minY = center.y - half.y - kSlack;
+  p.maxY = center.y + half.y + kSlack;
+  return p;
 }
 
+bool ProxiesOverlap(const Proxy& a, const Proxy& b) {
+  if (a.circle && b.circle) return Overlaps(a.round, b.round);
+  if (a.circle) return Overlaps(a.round, b.box);
+  if (b.circle) return Overlaps(b.round, a.box);
+  return Overlaps(a.box, b.box);
+}
+
+}  // namespace
+
 void Physics2D::Step() {
-  const std::vector<Collider2D*> live = Colliders();
+  // World shapes once per collider, then sort and sweep along x: only pairs whose bounds
+  // meet get the exact test (the same test CollidersOverlap makes).
+  std::vector<Proxy> live;
+  live.reserve(colliders_.size());
+  for (const auto& h : colliders_)
+    if (Collider2D* c = h.Get(); c && c->isActiveAndEnabled()) {
+      const Proxy p = MakeProxy(c);
+      if (p.minX <= p.maxX && p.minY <= p.maxY) live.push_back(p);  // a shape with NaN in it overlaps nothing
+    }
+  std::vector<std::uint32_t> byMinX(live.size());
+  for (std::uint32_t i = 0; i < byMinX.size(); ++i) byMinX[i] = i;
+  std::sort(byMinX.begin(), byMinX.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return live[a].minX < live[b].minX || (live[a].minX == live[b].minX && a < b);
+  });
   std::vector<Pair> now;
-  for (std::size_t i = 0; i < live.size(); ++i)
-    for (std::size_t j = i + 1; j < live.size(); ++j)
-      if (Interacts(*live[i], *live[j]))
-        now.push_back({live[i]->creationOrder(), live[j]->creationOrder(), live[i], live[j]});
+  for (std::size_t k = 0; k < byMinX.size(); ++k) {
+    const Proxy& p = live[byMinX[k]];
+    for (std::size_t m = k + 1; m < byMinX.size() && live[byMinX[m]].minX <= p.maxX; ++m) {
+      const Proxy& q = live[byMinX[m]];
+      if (q.minY > p.maxY || q.maxY < p.minY) continue;
+      // The older collider first, as the pair list is ordered.
+      const Proxy& a = byMinX[k] < byMinX[m] ? p : q;
+      const Proxy& b = byMinX[k] < byMinX[m] ? q : p;
+      if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+      if (a.collider->gameObject() == b.collider->gameObject()) continue;
+      if (GetIgnoreLayerCollision(a.collider->layer, b.collider->layer)) continue;
+      if (!ProxiesOverlap(a, b)) continue;
+      now.push_back({a.collider->creationOrder(), b.collider->creationOrder(), a.collider, b.collider});
+    }
+  }
+  std::sort(now.begin(), now.end(),
+            [](const Pair& x, const Pair& y) { return std::pair(x.a_order, x.b_order) < std::pair(y.a_order, y.b_order); });
   // Both lists are sorted by (a, b) creation order; merge them into enter / stay / exit.
   events_.clear();
   auto key = [](const Pair& p) { return std::pair(p.a_order, p.b_order); };

@@ -110,6 +110,7 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
   const auto* dbAsset = db.Get<PlayerStateDatabaseAsset>("Player State Database");
   if (!dbAsset) return fail("no \"Player State Database\" asset");
   if (auto problems = CheckMatchContent(db); !problems.empty()) return fail(problems.front());
+  ResetMatchWorkingValues(db);
 
   std::unique_ptr<MatchScene> s(new MatchScene(engine, config.seed));
   dbAsset->CopyTo(s->database_);

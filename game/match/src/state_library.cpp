@@ -119,6 +119,17 @@ void RegisterPlayerStateTypes(AssetDatabase& db) {
 
 std::vector<std::string> PlayerActionKindNames() { return PlayerKinds::Names(); }
 
+void ResetMatchWorkingValues(const AssetDatabase& db) {
+  for (State* s : db.All<State>()) {
+    s->forceExit = false;
+    for (const ActionList* list : {&s->onEnterActions, &s->onExitActions, &s->fixedUpdateActions, &s->updateActions,
+                                   &s->lateUpdateActions})
+      for (const AssetRef<StateAction>& a : *list)
+        if (a) a->ResetWorkingValues();
+  }
+  for (StateAction* a : db.All<StateAction>()) a->ResetWorkingValues();
+}
+
 void PlayerStateDatabaseAsset::CopyTo(PlayerStateDatabase& db) const {
   db.catchKickState = catchKickState.get();
   db.blockState = blockState.get();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,59 @@ TEST_F(PhysicsTest, OnlyPairsWithATriggerOnSeparateObjectsAndLayersThatMeet) {
   Physics2D::Of(engine).IgnoreLayerCollision(3, 4, false);
   // Two pairs: (t, ghost), then (ghost, extra) since extra was made after ghost.
   EXPECT_EQ(Frame(), (Log{"trigger enter ghost", "ghost enter trigger", "ghost enter trigger", "trigger enter ghost"}));
+}
+
+// The pruned pair search hears exactly what testing every pair would, in the same order:
+// a crowd of circles and boxes (touching, nested, scaled, children, NaN), moved each step.
+TEST_F(PhysicsTest, PrunedPairsMatchEveryPairTestedInOrder) {
+  std::vector<Collider2D*> all;
+  std::uint32_t state = 12345;
+  auto next = [&](float lo, float hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "o" + std::to_string(i);
+    const Vec2 at{next(-6, 6), next(-3, 3)};
+    Collider2D* c = i % 3 == 0 ? static_cast<Collider2D*>(Make<BoxCollider2D>(name, at, i % 2 == 0, i % 4))
+                               : static_cast<Collider2D*>(Make(name, at, i % 5 < 2, i % 4));
+    if (auto* box = dynamic_cast<BoxCollider2D*>(c)) box->size = {next(0.1f, 3), next(0.1f, 2)};
+    if (i % 7 == 0) c->transform().localScale = {-2, 1, 1};
+    all.push_back(c);
+  }
+  all[1]->transform().localPosition = {1, 0, 0};  // exactly touching its neighbour: no overlap
+  all[2]->transform().localPosition = {2, 0, 0};
+  all[4]->transform().localPosition = {std::nanf(""), 0, 0};
+  GameObject* parent = engine.CreateObject("parent");
+  parent->transform().localPosition = {0.5f, 0.5f, 0};
+  parent->transform().localScale = {1.5f, 0.5f, 1};
+  all[5]->gameObject()->transform().SetParent(&parent->transform(), false);
+  Physics2D::Of(engine).IgnoreLayerCollision(1, 2);
+  std::set<std::pair<std::size_t, std::size_t>> before;
+  for (int step = 0; step < 8; ++step) {
+    std::set<std::pair<std::size_t, std::size_t>> now;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      for (std::size_t j = i + 1; j < all.size(); ++j) {
+        const Collider2D& a = *all[i];
+        const Collider2D& b = *all[j];
+        if ((a.isTrigger || b.isTrigger) && !Physics2D::Of(engine).GetIgnoreLayerCollision(a.layer, b.layer) &&
+            CollidersOverlap(a, b))
+          now.insert({i, j});
+      }
+    std::set<std::pair<std::size_t, std::size_t>> every = before;
+    every.insert(now.begin(), now.end());
+    Log want;
+    for (auto [i, j] : every) {
+      const char* kind = !before.count({i, j}) ? "enter" : !now.count({i, j}) ? "exit" : "stay";
+      const std::string a = all[i]->gameObject()->name(), b = all[j]->gameObject()->name();
+      want.push_back(a + " " + kind + " " + b);
+      want.push_back(b + " " + kind + " " + a);
+    }
+    EXPECT_EQ(Frame(), want) << "step " << step;
+    EXPECT_FALSE(now.empty());
+    before = now;
+    for (std::size_t i = 6; i < all.size(); i += 2) all[i]->transform().localPosition += Vec3(next(-1, 1), next(-1, 1), 0);
+  }
 }
 
 TEST_F(PhysicsTest, CallbacksThatChangeObjectsDuringDispatchAreSafe) {

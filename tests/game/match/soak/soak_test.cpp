@@ -82,6 +82,20 @@ TEST_F(MatchSoak, FiftySeedsPlayToTheEndWithConsistentScores) {
   EXPECT_GT(total.interceptions, 0);
 }
 
+// Content loaded once serves many matches: each seed plays exactly the match it plays on a
+// fresh load, whatever ran before it in the process (the shared actions' working values are
+// reset at every match's set-up).
+TEST_F(MatchSoak, ASeedPlaysTheSameAfterOtherMatchesAsAlone) {
+  ASSERT_TRUE(report->ok()) << report->ToString();
+  for (std::uint64_t seed : {3, 1, 2}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const MatchResult shared = RunHeadlessMatch(*db, Short(seed));
+    const MatchResult alone = RunHeadlessMatch(KX_DATA_DIR, &RegisterGameAssetTypes, Short(seed));
+    EXPECT_EQ(FormatBoxScore(shared), FormatBoxScore(alone));
+    EXPECT_EQ(shared.frames, alone.frames);
+  }
+}
+
 // The seed-7 match repeats exactly and matches the committed fingerprint of its box score and
 // frame count: an unintended change of the simulation shows here. When a change is meant, the
 // file gets the new text and the commit says why.
