@@ -1,6 +1,6 @@
 // kxbackend: the game backend service as an HTTP/JSON server, and the dashboard's small admin
 // commands on its database.
-//   kxbackend --db FILE --listen ADDR:PORT [options]      serve (port 0: the system picks one)
+//   kxbackend --db FILE|URL --listen ADDR:PORT [options]  serve (port 0: the system picks one)
 //   kxbackend admin --db FILE COMMAND ...                 see --help
 #include <httplib.h>
 
@@ -24,9 +24,11 @@ using kx::backend::ServiceSettings;
 
 const char* kHelp = R"(kxbackend: the game backend service over HTTP/JSON.
 
-  kxbackend --db FILE --listen ADDR:PORT [options]
+  kxbackend --db FILE|URL --listen ADDR:PORT [options]
+      --db FILE               the SQLite database (made when missing)
+      --db postgresql://...   a PostgreSQL database (libpq URL) that several servers may share
       --platform-key FILE     platform sign-in key shared with the local platform
-                              (default: platform_signin.key next to FILE)
+                              (default: platform_signin.key next to FILE; none with a URL)
       --public-url URL        prefix of file addresses (default: http://ADDR:PORT)
       --threads N             request threads, one per open connection (default 16)
       --address-lifetime S    seconds an upload or download address lives (default 900)
@@ -35,6 +37,7 @@ const char* kHelp = R"(kxbackend: the game backend service over HTTP/JSON.
       --title-data KEY=VALUE  title data written when the key is absent (repeatable)
   Prints "listening on http://HOST:PORT" once it serves; stops on SIGINT or SIGTERM.
 
+  Admin commands take the same FILE or URL.
   kxbackend admin --db FILE confirm-email ADDRESS       confirm a pending contact e-mail
   kxbackend admin --db FILE set-title-data KEY VALUE    set a title-data key
   kxbackend admin --db FILE set-user-data PLAYER KEY VALUE
@@ -75,6 +78,14 @@ bool ParseNumber(const std::string& text, double* out) {
   return !text.empty() && end && *end == '\0' && *out >= 0;
 }
 
+/// `--db` is an SQLite file or a PostgreSQL URL.
+void SetDatabase(ServiceSettings& s, const std::string& db) {
+  if (kx::backend::IsPostgresUrl(db))
+    s.databaseUrl = db;
+  else
+    s.databaseFile = db;
+}
+
 std::unique_ptr<BackendService> OpenService(ServiceSettings s) {
   std::string error;
   auto service = BackendService::Open(std::move(s), &error);
@@ -85,7 +96,7 @@ std::unique_ptr<BackendService> OpenService(ServiceSettings s) {
 int Admin(const std::string& db, const std::vector<std::string>& args) {
   if (db.empty() || args.empty()) return Usage("admin needs --db FILE and a command");
   ServiceSettings s;
-  s.databaseFile = db;
+  SetDatabase(s, db);
   auto service = OpenService(std::move(s));
   if (!service) return 1;
   const std::string& cmd = args[0];
@@ -176,12 +187,17 @@ int main(int argc, char** argv) {
   std::string host = listen.substr(0, colon);
   int port = static_cast<int>(portNumber);
 
-  settings.databaseFile = db;
+  SetDatabase(settings, db);
   std::string error;
-  std::filesystem::path key =
-      keyFile.empty() ? std::filesystem::path(db).parent_path() / "platform_signin.key" : std::filesystem::path(keyFile);
-  settings.platformKey = kx::backend::LoadOrCreatePlatformKey(key, &error);
-  if (!settings.platformKey) std::cerr << "kxbackend: platform logins are off: " << error << "\n";
+  // Servers sharing a PostgreSQL database must share one key too: there it is given, never made.
+  if (!settings.databaseUrl.empty() && keyFile.empty()) {
+    std::cerr << "kxbackend: platform logins are off: give --platform-key FILE with a PostgreSQL database\n";
+  } else {
+    std::filesystem::path key =
+        keyFile.empty() ? std::filesystem::path(db).parent_path() / "platform_signin.key" : std::filesystem::path(keyFile);
+    settings.platformKey = kx::backend::LoadOrCreatePlatformKey(key, &error);
+    if (!settings.platformKey) std::cerr << "kxbackend: platform logins are off: " << error << "\n";
+  }
 
   httplib::Server server;
   server.set_tcp_nodelay(true);  // before the socket is made: answers go out without waiting for acks

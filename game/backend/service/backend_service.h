@@ -1,6 +1,6 @@
 #pragma once
-// The game backend service: every operation of the backend on one store (SQLite), one
-// transaction per request. The game embeds it (in-process transport) and `kxbackend` serves it
+// The game backend service: every operation of the backend on one store (SQLite, or
+// PostgreSQL shared by several servers), one transaction per request. The game embeds it (in-process transport) and `kxbackend` serves it
 // over HTTP. Every request but the logins, registration and recovery mail carries a session
 // ticket, and runs as the ticket's account.
 #include <cstdint>
@@ -30,6 +30,8 @@ const std::vector<std::string>& DefaultStatisticNames();
 
 struct ServiceSettings {
   std::filesystem::path databaseFile;
+  /// A "postgresql://" URL: the service runs on that database instead of `databaseFile`.
+  std::string databaseUrl;
   /// Prefix of upload and download addresses; the token follows. In-process: "kxlocal:/files/".
   std::string fileAddressBase = "kxlocal:/files/";
   /// Source of the service's UTC time (null: the system clock).

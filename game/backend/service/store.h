@@ -1,7 +1,9 @@
 #pragma once
-// The service's database, behind an interface another engine (PostgreSQL) can fill: sessions
-// run plain SQL with `?` parameters only (never text pasted into a statement), one
-// transaction at a time. The schema is versioned; `Open` migrates it to the newest version.
+// The service's database, behind one interface with two engines: SQLite (one machine, the
+// default and the embedded store) and PostgreSQL (several servers over one database). Sessions
+// run plain SQL with `?` parameters only (never text pasted into a statement), one transaction
+// at a time; the statements the service runs mean the same on both. The schema is versioned;
+// opening a store migrates it to the newest version.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,7 +36,8 @@ struct SqlRow {
 /// A failure of the database itself (not of a request); the transaction is rolled back.
 class StoreError : public std::runtime_error {
  public:
-  /// `busy`: another writer held the database too long; the request may be retried.
+  /// `busy`: another writer held the database too long, or a concurrent transaction (another
+  /// server's) conflicted with this one, or the connection was lost; the request may be retried.
   StoreError(const std::string& what, bool busy = false) : std::runtime_error(what), busy_(busy) {}
   bool busy() const { return busy_; }
 
@@ -70,5 +73,18 @@ class Store {
 /// Throws
 /// StoreError when the file cannot be opened or is newer than this program knows.
 std::unique_ptr<Store> OpenSqliteStore(const std::filesystem::path& file);
+
+/// Opens the PostgreSQL database `url` (a libpq "postgresql://" URL) and migrates its schema;
+/// every transaction is serializable. Throws StoreError (the password never in its text).
+std::unique_ptr<Store> OpenPostgresStore(const std::string& url);
+
+/// True when `location` is a PostgreSQL URL ("postgresql://" or "postgres://").
+bool IsPostgresUrl(std::string_view location);
+
+/// `url` with any password in it (user info or a "password=" parameter) shown as "***".
+std::string RedactedDatabaseUrl(std::string_view url);
+
+/// A PostgreSQL URL opens that database; anything else is an SQLite file.
+std::unique_ptr<Store> OpenStore(const std::string& location);
 
 }  // namespace kx::backend

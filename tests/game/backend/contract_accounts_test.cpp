@@ -297,7 +297,7 @@ TEST_P(Accounts, EveryAccountOperationNeedsAValidTicket) {
   for (int code : codes) EXPECT_EQ(code, Code(ErrorCode::NotLoggedIn));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Accounts, ::testing::Values("in_process", "http"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, Accounts, ::testing::Values("in_process", "http", "postgres", "two_servers"));
 
 }  // namespace
 }  // namespace kx::backend::test

@@ -163,7 +163,7 @@ TEST_P(Files, OnlyTheOwnerWritesAndPoliciesCanDenyReads) {
             Code(ErrorCode::AccountNotFound));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Files, ::testing::Values("in_process", "http"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, Files, ::testing::Values("in_process", "http", "postgres", "two_servers"));
 
 }  // namespace
 }  // namespace kx::backend::test

@@ -207,7 +207,7 @@ TEST_P(Social, AdminDeletesAGroup) {
   EXPECT_EQ(KX_AWAIT(CreateGroupResult, *admin.client, CreateGroup({admin.entity, ""}, ok, err)).code(), Code(ErrorCode::InvalidRequest));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Social, ::testing::Values("in_process", "http"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, Social, ::testing::Values("in_process", "http", "postgres", "two_servers"));
 
 }  // namespace
 }  // namespace kx::backend::test

@@ -5,12 +5,16 @@
 
 #include "engine/core/time.h"
 #include "game/backend/in_process_transport.h"
+#include "postgres_server.h"
 
 namespace kx::backend::test {
 
 ServiceSettings TestSettings(const std::filesystem::path& db) {
   ServiceSettings s;
-  s.databaseFile = db;
+  if (IsPostgresUrl(db.string()))
+    s.databaseUrl = db.string();
+  else
+    s.databaseFile = db;
   s.passwordCost = PasswordCost::Minimum;
   s.addressLifetimeSeconds = kAddressLifetime;
   s.maxFileBytes = kMaxFileBytes;
@@ -34,9 +38,10 @@ namespace {
 
 class InProcessHarness final : public Harness {
  public:
-  InProcessHarness() : clock_(std::make_shared<ManualClock>()) {
+  /// On `db` (a PostgreSQL URL), else on an SQLite file of its own.
+  explicit InProcessHarness(const std::string& db = {}) : clock_(std::make_shared<ManualClock>()) {
     key_.fill(7);
-    ServiceSettings s = TestSettings(folder_.path() / "backend.sqlite");
+    ServiceSettings s = TestSettings(db.empty() ? folder_.path() / "backend.sqlite" : std::filesystem::path(db));
     s.clock = clock_;
     s.platformKey = key_;
     std::string error;
@@ -60,10 +65,24 @@ class InProcessHarness final : public Harness {
 
 }  // namespace
 
-std::unique_ptr<Harness> MakeHttpHarness();
+std::unique_ptr<Harness> MakeHttpHarness(const std::string& db, int servers);
+
+bool NeedsPostgres(const std::string& kind) { return kind == "postgres" || kind == "two_servers"; }
+
+std::string PostgresSkipMessage() {
+  if (SharedPostgres()) return {};
+  return "skipped: no PostgreSQL server to test on (" + SharedPostgresProblem() +
+         "; scripts/setup installs Debian's postgresql)";
+}
 
 std::unique_ptr<Harness> MakeHarness(const std::string& kind) {
-  if (kind == "http") return MakeHttpHarness();
+  if (kind == "http") return MakeHttpHarness({}, 1);
+  if (NeedsPostgres(kind)) {
+    std::string url = SharedPostgres()->NewDatabase();
+    EXPECT_FALSE(url.empty()) << SharedPostgres()->error();
+    if (kind == "two_servers") return MakeHttpHarness(url, 2);
+    return std::make_unique<InProcessHarness>(url);
+  }
   return std::make_unique<InProcessHarness>();
 }
 

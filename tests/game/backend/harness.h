@@ -36,10 +36,17 @@ class Harness {
   virtual std::int64_t NowMs() const = 0;
 };
 
-/// "in_process" or "http".
+/// "in_process" and "http" (one kxbackend) on SQLite; "postgres" (in-process) and
+/// "two_servers" (two kxbackend processes, each client's calls alternating between them) on a
+/// throwaway PostgreSQL.
 std::unique_ptr<Harness> MakeHarness(const std::string& kind);
+/// True for the fixtures that need a PostgreSQL server.
+bool NeedsPostgres(const std::string& kind);
+/// The message a test skips with when the PostgreSQL programs are absent.
+std::string PostgresSkipMessage();
 
-/// Test settings: fast password hashing, short address lifetime, small file cap.
+/// Test settings: fast password hashing, short address lifetime, small file cap. `db` is an
+/// SQLite file or a PostgreSQL URL.
 ServiceSettings TestSettings(const std::filesystem::path& db);
 
 /// A fresh folder under the system temp folder, removed by the destructor.
@@ -96,7 +103,10 @@ Player RegisteredPlayer(Harness& h, const std::string& username);
 /// Contract suites take the fixture's name as their parameter.
 class ContractTest : public ::testing::TestWithParam<std::string> {
  protected:
-  void SetUp() override { h = MakeHarness(GetParam()); }
+  void SetUp() override {
+    if (NeedsPostgres(GetParam()) && !PostgresSkipMessage().empty()) GTEST_SKIP() << PostgresSkipMessage();
+    h = MakeHarness(GetParam());
+  }
   std::unique_ptr<Harness> h;
 };
 

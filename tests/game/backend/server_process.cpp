@@ -16,13 +16,15 @@ std::string KxbackendPath() { return KXBACKEND_PATH; }
 
 namespace {
 
-/// Starts kxbackend with `args`, its stdout on the pipe end returned in `out`; the pid or -1.
-pid_t Spawn(const std::vector<std::string>& args, int* out) {
+/// Starts kxbackend with `args`, its stdout (and stderr with `withErrors`) on the pipe end
+/// returned in `out`; the pid or -1.
+pid_t Spawn(const std::vector<std::string>& args, int* out, bool withErrors = false) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  if (withErrors) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   std::vector<std::string> all = {KxbackendPath()};
   all.insert(all.end(), args.begin(), args.end());
@@ -39,9 +41,9 @@ pid_t Spawn(const std::vector<std::string>& args, int* out) {
 
 }  // namespace
 
-int RunKxbackend(const std::vector<std::string>& args, std::string* out) {
+int RunKxbackend(const std::vector<std::string>& args, std::string* out, bool withErrors) {
   int fd = -1;
-  pid_t pid = Spawn(args, &fd);
+  pid_t pid = Spawn(args, &fd, withErrors);
   if (pid < 0) return -1;
   char buf[4096];
   for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out->append(buf, static_cast<std::size_t>(n));

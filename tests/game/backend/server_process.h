@@ -31,8 +31,8 @@ class ServerProcess {
 };
 
 /// Runs kxbackend with `args` to its end (bounded by the caller's test time-out); its exit
-/// status, with what it printed to stdout in `out`.
-int RunKxbackend(const std::vector<std::string>& args, std::string* out);
+/// status, with what it printed to stdout (and to stderr with `withErrors`) in `out`.
+int RunKxbackend(const std::vector<std::string>& args, std::string* out, bool withErrors = false);
 
 /// The kxbackend program of this build.
 std::string KxbackendPath();

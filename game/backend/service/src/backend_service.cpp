@@ -3,7 +3,10 @@
 #include "game/backend/service/backend_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <random>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "game/backend/service/src/crypto.h"
@@ -43,6 +46,15 @@ const Operation* FindOperation(std::string_view name) {
   auto it = std::lower_bound(ops.begin(), ops.end(), name,
                              [](const Operation& o, std::string_view n) { return std::string_view(o.name) < n; });
   return it != ops.end() && it->name == name ? &*it : nullptr;
+}
+
+constexpr int kBusyAttempts = 12;
+
+/// Up to 1 ms times 2^attempt (at most 64 ms), a random part of it.
+long RetryPauseMicros(int attempt) {
+  thread_local std::minstd_rand rng(std::random_device{}());
+  long cap = 1000L << std::min(attempt, 6);
+  return static_cast<long>(rng() % static_cast<unsigned long>(cap));
 }
 
 Caller CheckTicket(StoreSession& db, const std::string& ticket, std::int64_t now) {
@@ -88,7 +100,8 @@ BackendService::~BackendService() = default;
 std::unique_ptr<BackendService> BackendService::Open(ServiceSettings settings, std::string* error) {
   try {
     InitCrypto();
-    auto store = OpenSqliteStore(settings.databaseFile);
+    auto store = settings.databaseUrl.empty() ? OpenSqliteStore(settings.databaseFile)
+                                              : OpenPostgresStore(settings.databaseUrl);
     std::unique_ptr<BackendService> s(new BackendService(std::move(settings), std::move(store)));
     auto db = s->TakeSession();
     for (const auto& [key, value] : s->settings_.defaultTitleData)
@@ -148,7 +161,12 @@ Reply BackendService::Handle(std::string_view operation, const nlohmann::json& r
     } catch (const ServiceFailure& f) {
       return Failure(f.error);
     } catch (const StoreError& e) {
-      if (e.busy() && attempt < 3) continue;
+      // Conflicts between servers are resolved by running the loser again, after a short pause
+      // that grows, so two requests that keep colliding fall out of step.
+      if (e.busy() && attempt < kBusyAttempts) {
+        std::this_thread::sleep_for(std::chrono::microseconds(RetryPauseMicros(attempt)));
+        continue;
+      }
       LogError(std::string("backend service: ") + op->name + ": " + e.what());
       return Failure(MakeError(ErrorCode::InternalError, "The service could not complete the request."));
     } catch (const std::exception& e) {

@@ -209,15 +209,25 @@ WebReply BackendService::Upload(std::string_view token, std::string_view body) {
                       "The file is larger than " + std::to_string(settings_.maxFileBytes) + " bytes.");
   auto db = TakeSession();
   WebReply out{true, {}, {}};
-  try {
-    db->Begin(true);
-    auto changed = db->Exec("UPDATE uploads SET content = ? WHERE token_hash = ? AND expires_ms > ?",
-                            {Blob{std::string(body)}, TokenDigest(token), NowMs()});
-    db->Commit();
-    if (changed == 0) out = WebFailure(ErrorCode::AddressExpired, "The address is unknown or has expired.");
-  } catch (const std::exception& e) {
-    LogError(std::string("backend service: upload: ") + e.what());
-    out = WebFailure(ErrorCode::InternalError, "The service could not store the file.");
+  for (int attempt = 0;; ++attempt) {
+    try {
+      db->Begin(true);
+      auto changed = db->Exec("UPDATE uploads SET content = ? WHERE token_hash = ? AND expires_ms > ?",
+                              {Blob{std::string(body)}, TokenDigest(token), NowMs()});
+      db->Commit();
+      if (changed == 0) out = WebFailure(ErrorCode::AddressExpired, "The address is unknown or has expired.");
+      break;
+    } catch (const StoreError& e) {
+      db->Rollback();
+      if (e.busy() && attempt < 8) continue;  // another server's transaction conflicted: again
+      LogError(std::string("backend service: upload: ") + e.what());
+      out = WebFailure(ErrorCode::InternalError, "The service could not store the file.");
+      break;
+    } catch (const std::exception& e) {
+      LogError(std::string("backend service: upload: ") + e.what());
+      out = WebFailure(ErrorCode::InternalError, "The service could not store the file.");
+      break;
+    }
   }
   ReturnSession(std::move(db));
   return out;
