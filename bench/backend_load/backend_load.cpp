@@ -4,6 +4,7 @@
 // p50 and p99 latency; any error or upload that does not read back fails the run.
 // KX_LOAD_SECONDS (default 10), KX_LOAD_CLIENTS (default 200) and KX_LOAD_CORES (CPUs the
 // run and its server may use, default 4) change the run; the accounts are made before the clock.
+// Runs on SQLite with one server, then on a throwaway PostgreSQL with one and with two servers.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 
 #include "game/backend/backend_transport.h"
 #include "game/backend/service/backend_api.h"
+#include "tests/game/backend/postgres_server.h"
 #include "tests/game/backend/server_process.h"
 
 namespace {
@@ -167,22 +169,45 @@ void KeepToCores(int cores) {
   sched_setaffinity(0, sizeof mine, &mine);
 }
 
+/// The stores a run can use: 0 SQLite, 1 PostgreSQL (a throwaway server of the run's own).
+enum Store { kSqlite = 0, kPostgres = 1 };
+
+/// `state.range(0)` is the store, `state.range(1)` the number of kxbackend processes on it (the
+/// clients spread evenly over them).
 void BM_BackendLoad(benchmark::State& state) {
   const int seconds = EnvInt("KX_LOAD_SECONDS", 10);
   const int clients = EnvInt("KX_LOAD_CLIENTS", 200);
+  const auto store = static_cast<Store>(state.range(0));
+  const auto servers = static_cast<int>(state.range(1));
   KeepToCores(EnvInt("KX_LOAD_CORES", 4));
   auto folder = std::filesystem::temp_directory_path() / ("kx_backend_load_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
+  std::unique_ptr<kx::backend::test::PostgresServer> postgres;
   for (auto _ : state) {
-    kx::backend::test::ServerProcess server({"--db", (folder / "load.sqlite").string(), "--listen", "127.0.0.1:0",
-                                             "--threads", std::to_string(clients + 8), "--title-data", "version=1"});
-    if (server.url().empty()) {
+    std::string db = (folder / "load.sqlite").string();
+    if (store == kPostgres) {
+      postgres = std::make_unique<kx::backend::test::PostgresServer>();
+      db = postgres->NewDatabase();
+      if (db.empty()) {
+        state.SkipWithError(("no PostgreSQL server: " + postgres->error()).c_str());
+        break;
+      }
+    }
+    std::vector<std::unique_ptr<kx::backend::test::ServerProcess>> running;
+    for (int i = 0; i < servers; ++i) {
+      running.push_back(std::make_unique<kx::backend::test::ServerProcess>(std::vector<std::string>{
+          "--db", db, "--listen", "127.0.0.1:0", "--threads", std::to_string(clients / servers + 8), "--title-data",
+          "version=1"}));
+      if (running.back()->url().empty()) break;
+    }
+    if (running.back()->url().empty()) {
       state.SkipWithError("kxbackend did not start");
       break;
     }
     Totals totals;
     std::vector<std::unique_ptr<LoadClient>> load;
-    for (int i = 0; i < clients; ++i) load.push_back(std::make_unique<LoadClient>(server.url(), i, totals));
+    for (int i = 0; i < clients; ++i)
+      load.push_back(std::make_unique<LoadClient>(running[static_cast<std::size_t>(i % servers)]->url(), i, totals));
     {
       std::vector<std::thread> setup;
       for (auto& c : load) setup.emplace_back([&c] { c->Prepare(); });
@@ -195,6 +220,7 @@ void BM_BackendLoad(benchmark::State& state) {
     for (auto& t : threads) t.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     auto& lat = totals.latenciesMs;
+    state.counters["servers"] = servers;
     state.counters["clients"] = clients;
     state.counters["requests"] = static_cast<double>(lat.size());
     state.counters["req_per_s"] = static_cast<double>(lat.size()) / elapsed;
@@ -208,7 +234,15 @@ void BM_BackendLoad(benchmark::State& state) {
   }
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_BackendLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+// SQLite with one server; PostgreSQL with one and with two servers, side by side.
+BENCHMARK(BM_BackendLoad)
+    ->ArgNames({"postgres", "servers"})
+    ->Args({kSqlite, 1})
+    ->Args({kPostgres, 1})
+    ->Args({kPostgres, 2})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

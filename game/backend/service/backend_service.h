@@ -3,6 +3,7 @@
 // PostgreSQL shared by several servers), one transaction per request. The game embeds it (in-process transport) and `kxbackend` serves it
 // over HTTP. Every request but the logins, registration and recovery mail carries a session
 // ticket, and runs as the ticket's account.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -113,12 +114,14 @@ class BackendService {
  private:
   explicit BackendService(ServiceSettings settings, std::unique_ptr<Store> store);
   std::unique_ptr<StoreSession> TakeSession();
+  void Sweep(StoreSession& db);
   void ReturnSession(std::unique_ptr<StoreSession> s);
 
   ServiceSettings settings_;
   std::unique_ptr<Store> store_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<StoreSession>> pool_;
+  std::atomic<unsigned> requests_{0};
 };
 
 }  // namespace kx::backend

@@ -48,12 +48,13 @@ const Operation* FindOperation(std::string_view name) {
   return it != ops.end() && it->name == name ? &*it : nullptr;
 }
 
-constexpr int kBusyAttempts = 12;
+constexpr int kBusyAttempts = 24;
+constexpr unsigned kSweepEvery = 256;
 
-/// Up to 1 ms times 2^attempt (at most 64 ms), a random part of it.
+/// Up to 1 ms times 2^attempt (at most 32 ms), a random part of it.
 long RetryPauseMicros(int attempt) {
   thread_local std::minstd_rand rng(std::random_device{}());
-  long cap = 1000L << std::min(attempt, 6);
+  long cap = 1000L << std::min(attempt, 5);
   return static_cast<long>(rng() % static_cast<unsigned long>(cap));
 }
 
@@ -104,6 +105,7 @@ std::unique_ptr<BackendService> BackendService::Open(ServiceSettings settings, s
                                               : OpenPostgresStore(settings.databaseUrl);
     std::unique_ptr<BackendService> s(new BackendService(std::move(settings), std::move(store)));
     auto db = s->TakeSession();
+    s->Sweep(*db);
     for (const auto& [key, value] : s->settings_.defaultTitleData)
       db->Exec("INSERT INTO title_data(key, value) VALUES (?, ?) ON CONFLICT(key) DO NOTHING", {key, value});
     s->ReturnSession(std::move(db));
@@ -157,6 +159,7 @@ Reply BackendService::Handle(std::string_view operation, const nlohmann::json& r
       if (op->needsTicket) ctx.caller = CheckTicket(*db, ticket, ctx.now);
       nlohmann::json data = op->handler(ctx, request);
       tx.Commit();
+      if (++requests_ % kSweepEvery == 0) Sweep(*db);
       return Success(std::move(data));
     } catch (const ServiceFailure& f) {
       return Failure(f.error);
@@ -173,6 +176,22 @@ Reply BackendService::Handle(std::string_view operation, const nlohmann::json& r
       LogError(std::string("backend service: ") + op->name + ": " + e.what());
       return Failure(MakeError(ErrorCode::InternalError, "The service could not complete the request."));
     }
+  }
+}
+
+// Expired tickets, addresses and used auth codes are never taken (every lookup checks the
+// expiry); they are deleted now and then, each in a statement of its own, so no request's
+// transaction reads the whole expiry range (on PostgreSQL every request would conflict with
+// every other over it).
+void BackendService::Sweep(StoreSession& db) {
+  std::int64_t now = NowMs();
+  try {
+    db.Exec("DELETE FROM sessions WHERE expires_ms <= ?", {now});
+    db.Exec("DELETE FROM downloads WHERE expires_ms <= ?", {now});
+    db.Exec("DELETE FROM used_auth_codes WHERE expires_ms <= ?", {now});
+  } catch (const StoreError& e) {
+    db.Rollback();
+    LogWarning(std::string("backend service: sweeping expired rows: ") + e.what());
   }
 }
 
@@ -331,7 +350,6 @@ std::string EntityOfAccount(Ctx& ctx, const std::string& accountId) {
 std::string IssueTicket(Ctx& ctx, const std::string& accountId) {
   std::string ticket = RandomHex(32);
   auto expires = ctx.now + static_cast<std::int64_t>(std::llround(ctx.cfg.ticketLifetimeSeconds * 1000));
-  ctx.db.Exec("DELETE FROM sessions WHERE expires_ms <= ?", {ctx.now});
   ctx.db.Exec("INSERT INTO sessions(ticket_hash, account_id, expires_ms) VALUES (?, ?, ?)",
               {TokenDigest(ticket), accountId, expires});
   ctx.db.Exec("UPDATE accounts SET last_login_ms = ? WHERE id = ?", {ctx.now, accountId});

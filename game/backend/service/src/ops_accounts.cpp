@@ -65,7 +65,6 @@ nlohmann::json LoginWithPlatformAccount(Ctx& ctx, const nlohmann::json& body) {
   auto claims = VerifyAuthCode(*ctx.cfg.platformKey, r.serverAuthCode, ctx.now);
   if (!claims) Fail(ErrorCode::InvalidAuthCode, "The server auth code is not valid or has expired.");
   // Single use: a second login with the same code is refused.
-  ctx.db.Exec("DELETE FROM used_auth_codes WHERE expires_ms <= ?", {ctx.now});
   if (!ctx.db.Query("SELECT 1 FROM used_auth_codes WHERE nonce = ?", {claims->nonce}).empty())
     Fail(ErrorCode::InvalidAuthCode, "The server auth code was used already.");
   ctx.db.Exec("INSERT INTO used_auth_codes(nonce, expires_ms) VALUES (?, ?)", {claims->nonce, claims->expiresUnixMs});

@@ -58,7 +58,6 @@ nlohmann::json GetFiles(Ctx& ctx, const nlohmann::json& body) {
   auto r = ParseRequest<GetFilesRequest>(body);
   AccountOfEntity(ctx, r.entity);
   RequireReadRight(ctx, r.entity.id);
-  ctx.db.Exec("DELETE FROM downloads WHERE expires_ms <= ?", {ctx.now});
   GetFilesResult out;
   out.entity = {r.entity.id, kTitlePlayerAccount};
   for (const auto& row : ctx.db.Query("SELECT name, size, updated_ms FROM files WHERE entity_id = ? ORDER BY name",

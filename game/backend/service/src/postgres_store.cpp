@@ -135,9 +135,9 @@ class PostgresSession final : public StoreSession {
 
   void Begin(bool write) override {
     Reconnect();
-    // Readers are serializable too: a reader beside two writers sees a state some serial order made.
-    (void)write;
-    Simple("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    // Readers are serializable too (a reader beside two writers sees a state some serial order
+    // made); declared read-only, the server can let them go without conflicts once safe.
+    Simple(write ? "BEGIN ISOLATION LEVEL SERIALIZABLE" : "BEGIN ISOLATION LEVEL SERIALIZABLE READ ONLY");
   }
   void Commit() override { Simple("COMMIT"); }
   void Rollback() override {
