@@ -2,6 +2,7 @@
 
 #include "game/career/career_assets.h"
 #include "game/career/season_manager.h"
+#include "game/career/training_manager.h"
 #include "game/core/content_check.h"
 #include "game/match/animation_names.h"
 #include "game/match/match_scene.h"
@@ -40,13 +41,15 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
   const ContentRule careerRules = [](const AssetDatabase& loaded) { return CheckCareerContent(loaded); };
   // The season's numbers and teams.
   const ContentRule seasonRules = [](const AssetDatabase& loaded) { return CheckSeasonContent(loaded); };
+  // The training durations against the training costs.
+  const ContentRule trainingRules = [](const AssetDatabase& loaded) { return CheckTrainingContent(loaded); };
   // The screens' art and tunables.
   const ContentRule shellRules = [](const AssetDatabase& loaded) {
     std::vector<AssetError> errors;
     for (std::string& problem : CheckShellContent(loaded)) errors.push_back({"(shell screens)", "", std::move(problem)});
     return errors;
   };
-  return RunContentCheck(db, out, {matchRules, animatorRules, routeRules, overlayRules, careerRules, seasonRules, shellRules});
+  return RunContentCheck(db, out, {matchRules, animatorRules, routeRules, overlayRules, careerRules, seasonRules, trainingRules, shellRules});
 }
 
 }  // namespace kx

@@ -3,6 +3,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/device/notification_manager.h"
 #include "game/device/push_manager.h"
 #include "game/device/store_review_manager.h"
 #include "game/shell/main_menu.h"
@@ -19,6 +20,13 @@ DeviceServices::DeviceServices(const AssetDatabase& db, const std::filesystem::p
   }
   push_ = std::make_unique<LocalPushProvider>(queue_, push);
   PushProvider::SetCurrent(push_.get());
+  LocalNotificationSettings notes;
+  if (!dataFolder.empty()) {
+    notes.store = dataFolder / kNotificationStoreFile;
+    desktop_ = std::make_unique<LibnotifyNotifier>();
+  }
+  notifications_ = std::make_unique<LocalNotificationProvider>(notes, desktop_.get());
+  NotificationProvider::SetCurrent(notifications_.get());
   if (const ReviewPanelStyle* style = db.Get<ReviewPanelStyle>(kReviewPanelStyleAsset)) {
     // The store page is the shell's setting (the update button opens it too).
     ReviewPanelStyle look = *style;
@@ -32,6 +40,7 @@ DeviceServices::DeviceServices(const AssetDatabase& db, const std::filesystem::p
 
 DeviceServices::~DeviceServices() {
   if (PushProvider::Current() == push_.get()) PushProvider::SetCurrent(nullptr);
+  if (NotificationProvider::Current() == notifications_.get()) NotificationProvider::SetCurrent(nullptr);
   if (review_ && ReviewProvider::Current() == review_.get()) ReviewProvider::SetCurrent(nullptr);
 }
 
@@ -42,8 +51,10 @@ void DeviceServices::AttachTo(Engine& engine) {
 
 void AddDeviceManagers(SceneFlowContent& content, const DeviceServices& services) {
   const std::string topic = services.topic();
-  content.persistentManagers.push_back([topic](Engine&, GameObject& root) {
+  MainThreadQueue* queue = &services.mainThread();
+  content.persistentManagers.push_back([topic, queue](Engine&, GameObject& root) {
     root.AddComponent<Push_Manager>()->topic = topic;
+    root.AddComponent<NotificationManager>()->mainThread = queue;
     root.AddComponent<StoreReviewManager>();
   });
   // The main menu's game-over step offers the review prompt (the menu replays the match's

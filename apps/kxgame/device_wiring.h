@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "game/device/desktop_notifier.h"
+#include "game/device/local_notification_provider.h"
 #include "game/device/local_push_provider.h"
 #include "game/device/main_thread_queue.h"
 #include "game/device/panel_review_provider.h"
@@ -17,8 +19,9 @@ struct SceneFlowContent;
 
 class DeviceServices {
  public:
-  /// Installs the local push provider (its inbox lives in `dataFolder`; empty: no inbox) and
-  /// the review panel (absent, logged, without its "Review Panel Style").
+  /// Installs the local push provider (its inbox lives in `dataFolder`; empty: no inbox), the
+  /// local notifications (kept in `dataFolder`'s notification store; empty: in memory, shown
+  /// in the log only) and the review panel (absent, logged, without its "Review Panel Style").
   DeviceServices(const AssetDatabase& db, const std::filesystem::path& dataFolder);
   /// Uninstalls the providers.
   ~DeviceServices();
@@ -29,15 +32,19 @@ class DeviceServices {
   void AttachTo(Engine& engine);
   /// The push topic of the settings.
   const std::string& topic() const { return topic_; }
+  /// Where the providers' work reaches the main thread.
+  MainThreadQueue& mainThread() const { return queue_; }
 
  private:
-  MainThreadQueue queue_;
+  mutable MainThreadQueue queue_;  // a locked queue: posting does not change the services
   std::unique_ptr<LocalPushProvider> push_;
+  std::unique_ptr<LibnotifyNotifier> desktop_;
+  std::unique_ptr<LocalNotificationProvider> notifications_;
   std::unique_ptr<PanelReviewProvider> review_;
   std::string topic_ = "EmberCup";
 };
 
-/// Adds the push and review managers to the long-lived managers of "Authentication".
+/// Adds the push, notification and review managers to the long-lived managers of "Authentication".
 void AddDeviceManagers(SceneFlowContent& content, const DeviceServices& services);
 /// A push manager object in `engine` (runs for as long as the object lives).
 void CreatePushManager(Engine& engine, const DeviceServices& services);

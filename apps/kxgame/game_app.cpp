@@ -10,6 +10,7 @@
 #include "apps/kxgame/career_wiring.h"
 #include "apps/kxgame/core_wiring.h"
 #include "apps/kxgame/device_wiring.h"
+#include "apps/kxgame/roster_wiring.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -82,6 +83,8 @@ std::unique_ptr<GameApp> GameApp::Create(AssetDatabase& db, const GameAppConfig&
   AddCareerManagers(content, db);
   AddCareerMenuWindows(content, &app->storage_->Prefs());
   AddBackendLoginManagers(content, db, app->storage_.get(), config.gamesAccount);
+  AddRosterManagers(content, db);
+  AddRosterMenuWindows(content);
   app->device_->AttachTo(engine);
   AddDeviceManagers(content, *app->device_);
   content.storage = app->storage_.get();

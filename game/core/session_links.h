@@ -46,6 +46,8 @@ class BackendLink {
   virtual void StartMultiplayerSearch() = 0;
   /// Writes the profile's match statistics to the backend (verified accounts only).
   virtual void SetAllStatistics(const PlayerProfile& profile) { (void)profile; }
+  /// Sends the player's new display name to the backend.
+  virtual void UpdateUserDisplayName(const std::string& name) { (void)name; }
 };
 
 /// The experience curve (`LevelSystem`).
@@ -146,6 +148,21 @@ class EffectsLink {
   virtual void PlayRecoveryJuiceRewardEffect() = 0;
 };
 
+/// The local notifications (`NotificationManager`); fire times are the device's local time.
+class NotificationLink {
+ public:
+  virtual ~NotificationLink() = default;
+  /// Schedules a notification for one second from now.
+  virtual void SendNotificationNow(const std::string& title, const std::string& text) = 0;
+  /// Schedules a notification for `time` under an identifier the service assigns.
+  virtual void SendDelayedNotification(const std::string& title, const std::string& text, DateTime time) = 0;
+  /// Schedules a notification for `time` under `id`, replacing one already scheduled under it.
+  virtual void SendExplicitDelayedNotification(const std::string& title, const std::string& text, DateTime time,
+                                               int32_t id) = 0;
+  /// Cancels the notification scheduled under `id`; nothing when there is none.
+  virtual void CancelScheduledNotification(int32_t id) = 0;
+};
+
 /// The realtime session (`User`).
 class RealtimeLink {
  public:
@@ -189,6 +206,7 @@ struct SessionLinks {
   MainMenuLink* mainMenu = nullptr;
   EffectsLink* effects = nullptr;
   RealtimeLink* realtime = nullptr;
+  NotificationLink* notifications = nullptr;
   LoginScreenLink* loginScreen = nullptr;
   AudioLink* audio = nullptr;
   ToastLink* toasts = nullptr;

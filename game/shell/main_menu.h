@@ -20,6 +20,7 @@ namespace kx {
 class AccountService;
 class AssetDatabase;
 class ConfirmationInputHandler;
+class RecoveryWindowManager;
 class LeagueImageDatabase;
 class SettingsManager;
 class ShellArt;
@@ -45,6 +46,7 @@ class MainMenuUIManager : public Singleton<MainMenuUIManager, SingletonPolicy::K
   Handle<ui::Text> seasonModeWeekTxt, seasonRecordTxt;
   Handle<ui::Button> continueSeasonBtn, newSeasonBtn, quickPlayBtn, multiplayerBtn;
   Handle<ui::Text> recoveryTimeRemainingTxt;
+  Handle<RecoveryWindowManager> recoveryWindow;  ///< set by the roster windows' builder
   std::vector<Handle<ui::Image>> dailyWinStars;
   Handle<ui::Text> dailyWinsRewardValTxt;
   Handle<GameObject> testButton;
@@ -68,6 +70,8 @@ class MainMenuUIManager : public Singleton<MainMenuUIManager, SingletonPolicy::K
   void CreateLogoSelectBtn(ImageAsset&) override {}
   void UpdateSeasonModeInfoUI() override;
   void UpdateRecoveryTimeUI();
+  /// Opens the recovery window with the rest left (the recovery button).
+  void EnableRecoveryWindow();
   void HandleDailyWinsStatus();
   void SetNewUserPanelActive();
   void EnableTestButton(bool on);

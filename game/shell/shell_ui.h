@@ -43,6 +43,9 @@ class ShellArt {
   const AssetDatabase& db_;
 };
 
+/// Shows or hides `o` (when set); a shown window moves in front of its siblings.
+void ShellShow(GameObject* o, bool on);
+
 /// Places `rt` at `at` (relative to the anchor point `anchor` of its parent), `size` canvas units.
 void ShellPlace(ui::RectTransform* rt, Vec2 at, Vec2 size, Vec2 anchor = {0.5f, 0.5f});
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "game/career/season_manager.h"
+#include "game/career/training_manager.h"
 
 namespace kx {
 
@@ -17,6 +18,7 @@ void RegisterCareerAssetTypes(AssetDatabase& db) {
   });
   RegisterQuestAssetTypes(db);
   RegisterSeasonAssetType(db);
+  RegisterTrainingAssetTypes(db);
 }
 
 }  // namespace kx

@@ -122,7 +122,9 @@ bool CurrencyRewardOffer::PayAndAdvance() {
 void DailyRewardManager::GiveReward() {
   if (!isRewardAvailable) return;  // a second press of the claim pays nothing
   DeactivateReward();
-  PayAndAdvance();
+  if (!PayAndAdvance()) return;
+  if (NotificationLink* n = SessionLinks::Get().notifications)
+    n->SendDelayedNotification("Free Gift!", "Your daily free gift is available now!", career::LocalNow().AddDays(1));
 }
 
 void RewardedAdManager::Init() {

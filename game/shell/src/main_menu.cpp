@@ -10,7 +10,9 @@
 #include "game/core/registries.h"
 #include "game/core/session_manager.h"
 #include "game/shell/account_service.h"
+#include "game/career/team_manager.h"
 #include "game/shell/dialogs.h"
+#include "game/shell/roster_windows.h"
 #include "game/shell/shell_ui.h"
 
 namespace kx {
@@ -26,12 +28,7 @@ PlayerProfile* Profile() {
 void SetText(const Handle<ui::Text>& t, const std::string& s) {
   if (ui::Text* x = t.Get()) x->text = s;
 }
-void SetShown(const Handle<GameObject>& o, bool on) {
-  if (GameObject* g = o.Get()) {
-    g->SetActive(on);
-    if (Transform* p = g->transform().parent(); on && p) g->transform().SetSiblingIndex(static_cast<int>(p->childCount()) - 1);
-  }
-}
+void SetShown(const Handle<GameObject>& o, bool on) { ShellShow(o.Get(), on); }
 }  // namespace
 
 void MainMenuUIManager::Awake() {
@@ -153,10 +150,22 @@ void MainMenuUIManager::UpdateSeasonModeInfoUI() {
 }
 
 void MainMenuUIManager::UpdateRecoveryTimeUI() {
-  // Team recovery lives with the roster manager; without it online matches stay closed.
-  const bool canPlay = SessionLinks::Get().roster != nullptr;
+  // Without a team manager online matches stay closed.
+  TeamManager* team = TeamManager::instance();
+  const bool canPlay = team && team->canPlay;
   if (ui::Button* b = multiplayerBtn.Get()) b->interactable = canPlay;
-  if (ui::Text* t = recoveryTimeRemainingTxt.Get()) t->gameObject()->SetActive(false);
+  if (ui::Text* t = recoveryTimeRemainingTxt.Get()) {
+    if (team && !canPlay) t->text = "Recovery Time Remaining: " + FormatTimespan(team->GetRecoveryTimeRemaining());
+    t->gameObject()->SetActive(team && !canPlay);
+  }
+}
+
+void MainMenuUIManager::EnableRecoveryWindow() {
+  TeamManager* team = TeamManager::instance();
+  RecoveryWindowManager* w = recoveryWindow.Get();
+  if (!team || !w) return;
+  w->Init(team->GetRecoveryTimeRemaining());
+  SetShown(w->window, true);
 }
 
 void MainMenuUIManager::HandleDailyWinsStatus() {
@@ -179,10 +188,16 @@ void MainMenuUIManager::SavePlayerProfile() {
 void MainMenuUIManager::CloseWindowSound() {}
 
 void MainMenuUIManager::OnClickPlayButton() {
+  TeamManager* team = TeamManager::instance();
+  if (!team) {
+    Red("Team Manager can't be found!");
+    return;
+  }
   if (!Profile()) {
     Red("Player Profile can't be found!");
     return;
   }
+  team->HandleRecoveryTime();
   UpdateRecoveryTimeUI();
   UpdateSeasonModeInfoUI();
   HandleDailyWinsStatus();

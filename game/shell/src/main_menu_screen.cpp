@@ -122,10 +122,14 @@ void BuildPlayChoices(const ShellArt& art, GameObject* layer, MainMenuUIManager*
   });
   menu->continueSeasonBtn = ShellButton(art, p, "Continue Season", "Continue Season", {0, 80}, {560, 100});
   menu->newSeasonBtn = ShellButton(art, p, "New Season", "New Season", {0, -40}, {560, 100});
-  menu->multiplayerBtn = ShellButton(art, p, "Online Match", "Online Match", {0, -160}, {560, 100});
+  menu->multiplayerBtn = ShellButton(art, p, "Online Match", "Online Match", {-110, -160}, {340, 100});
   menu->seasonModeWeekTxt = ShellLabel(p, "Season Week", "", {-200, -260}, {380, 70}, 36);
   menu->seasonRecordTxt = ShellLabel(p, "Season Record", "", {200, -260}, {380, 70}, 36);
   menu->recoveryTimeRemainingTxt = ShellLabel(p, "Recovery Time", "", {0, -300}, {800, 60}, 32);
+  // Shown with the countdown: ends the rest for diamonds or juice.
+  ui::Button* recover = ShellButton(art, menu->recoveryTimeRemainingTxt->gameObject(), "Recover", "Recover", {180, 140}, {220, 100});
+  recover->onClick.AddPersistentListener([menu] { menu->EnableRecoveryWindow(); });
+  menu->recoveryTimeRemainingTxt->gameObject()->SetActive(false);
   BackButton(art, p, cover, {0, -360});
   menu->playChoicesPanel = cover;
 }

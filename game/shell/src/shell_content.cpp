@@ -2,6 +2,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/render/texture_cache.h"
+#include "game/shell/roster_windows.h"
 #include "game/shell/shell_settings.h"
 #include "game/shell/shell_ui.h"
 #include "game/shell/timeline.h"
@@ -17,6 +18,7 @@ std::vector<std::string> CheckShellContent(const AssetDatabase& db) {
     else if (!LoadSharedTexture(db.root() / image->file_path, &why)) problems.push_back(std::string("\"") + name + "\": " + why);
   }
   if (!db.Get<ShellSettings>(kShellSettingsAsset)) problems.push_back(std::string("no \"") + kShellSettingsAsset + "\"");
+  if (!db.Get<RosterWindowLayout>(kRosterWindowLayoutAsset)) problems.push_back(std::string("no \"") + kRosterWindowLayoutAsset + "\"");
   return problems;
 }
 

@@ -20,6 +20,12 @@ SpritePtr ShellArt::operator()(std::string_view name) const {
   return Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = 100.f});
 }
 
+void ShellShow(GameObject* o, bool on) {
+  if (!o) return;
+  o->SetActive(on);
+  if (Transform* p = o->transform().parent(); on && p) o->transform().SetSiblingIndex(static_cast<int>(p->childCount()) - 1);
+}
+
 void ShellPlace(ui::RectTransform* rt, Vec2 at, Vec2 size, Vec2 anchor) {
   rt->anchorMin = rt->anchorMax = anchor;
   rt->pivot = {0.5f, 0.5f};

@@ -1,6 +1,7 @@
 #include "game/shell/timeline.h"
 
 #include "engine/assets/asset_database.h"
+#include "game/shell/roster_windows.h"
 #include "game/shell/shell_settings.h"
 
 namespace kx {
@@ -11,6 +12,7 @@ void RegisterShellAssetTypes(AssetDatabase& db) {
     if (!(t.duration >= 0)) r.Fail("duration", "must be a number of seconds >= 0");
   });
   RegisterShellSettingsType(db);
+  RegisterRosterWindowTypes(db);
 }
 
 }  // namespace kx

@@ -21,112 +21,29 @@
 #include "game/match/game_manager.h"
 #include "game/shell/main_menu.h"
 #include "game/shell/start_loading.h"
+#include "game_run.h"
 #include "tests/engine/platform/xvfb.h"
 
 namespace kx {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Libraries SDL loads keep allocations for the whole process (see the platform window test).
-bool g_opened_real_window = false;
-
-constexpr int kW = 1280, kH = 720;
-constexpr float kScale = kW / 1920.f;  // screen pixels per canvas unit
-
-struct GameRun {
-  std::unique_ptr<AssetDatabase> db;
-  std::unique_ptr<GameApp> app;
-  std::unique_ptr<ui::UiDriver> driver;
-  Window* window = nullptr;
-  fs::path shots;
-
-  void Start(Window& w, const fs::path& data) {
-    window = &w;
-    db = std::make_unique<AssetDatabase>(KX_DATA_DIR);
-    RegisterGameAssetTypes(*db);
-    ASSERT_TRUE(db->LoadAll().ok());
-    AssetDatabase::SetCurrent(db.get());
-    GameAppConfig c;
-    c.window = &w;
-    c.fixedFrameTime = true;  // every frame 0.02 s of game time, however fast the machine draws
-    c.autopilot = true;
-    c.storage.data_folder = data;
-    std::string error;
-    app = GameApp::Create(*db, c, &error);
-    ASSERT_TRUE(app) << error;
-    driver = std::make_unique<ui::UiDriver>(app->ui());
-  }
-  void Stop() {
-    driver.reset();
-    app.reset();
-    AssetDatabase::SetCurrent(nullptr);
-    db.reset();
-    // What a new process starts without.
-    GameSave::current.reset();
-    GameSave::currentLocal.reset();
-    LocalSaveData::current.reset();
-  }
-  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      app->engine().RunFrame();
-    }
-    return done();
-  }
-  // The screen as drawn, saved as `name`.png; texel rows run bottom to top.
-  Texture Shot(const std::string& name) {
-    window->RequestReadBack();
-    app->engine().RunFrame();
-    Texture shown(1, 1);
-    EXPECT_TRUE(window->ReadBack(shown));
-    auto png = EncodeToPNG(shown);
-    std::ofstream(shots / (name + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return shown;
-  }
-  bool Click(const std::string& path) {
-    const bool ok = driver->Click(path);
-    EXPECT_TRUE(ok) << driver->error();
-    return ok;
-  }
-  // The main menu is open and started; the welcome screen a new player meets is closed.
-  bool MainMenu() {
-    const bool open = RunUntil([] { return MainMenuUIManager::instance() && MainMenuUIManager::instance()->isInit; }, 400);
-    app->engine().RunFrame();
-    if (open && driver->Visible("Main Menu Canvas/Windows/Welcome")) Click("Main Menu Canvas/Windows/Welcome/Panel/OK");
-    return open;
-  }
-};
-
-// The colour at a canvas point (1920 x 1080 units, y up) of the shot.
-Color32 At(const Texture& t, float cx, float cy) {
-  return t.GetPixel32(static_cast<int>(cx * kScale), static_cast<int>(cy * kScale));
-}
-bool Navy(Color32 c) { return c.b > c.r + 15 && c.r < 90 && c.g < 110; }
-bool AccentRed(Color32 c) { return c.r > 120 && c.r > c.g + 60 && c.b < 90; }
-bool FieldGreen(Color32 c) { return c.g > c.r + 20 && c.g > c.b + 10; }
-std::string Describe(Color32 c) {
-  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
+using flow::At;
+using flow::GameRun;
+using flow::kH;
+using flow::kW;
+using flow::AccentRed;
+using flow::Describe;
+using flow::FieldGreen;
+using flow::Navy;
 
 TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
   const std::string binary = testing::FindXvfb();
   if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  g_opened_real_window = true;
-  testing::Xvfb server(binary, "1280x720x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  std::string error;
-  auto window = CreateSdlWindow({.title = "kxgame", .width = kW, .height = kH, .frameWidth = kW, .frameHeight = kH}, &error);
-  ASSERT_TRUE(window) << error;
-  const fs::path data = fs::temp_directory_path() / ("kx_whole_game_" + std::to_string(getpid()));
-  fs::remove_all(data);
+  flow::XvfbGame game;
   GameRun run;
-  run.shots = fs::temp_directory_path() / "kx_whole_game_shots";
-  fs::create_directories(run.shots);
-  run.Start(*window, data);
+  game.Open(binary, "whole_game", run);
+  const fs::path& data = game.data;
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
   // The intro plays its length, then the login screen offers the sign-in choices.
@@ -216,7 +133,7 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
 
   // A new process on the same data folder: the guest plays on with what the match paid.
   run.Stop();
-  run.Start(*window, data);
+  run.Start(*game.window, data);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   ASSERT_TRUE(run.RunUntil([&] { return run.driver->Visible("Login Canvas/Sign In Panel/Play As Guest"); }, 400));
   ASSERT_TRUE(run.Click("Login Canvas/Sign In Panel/Play As Guest"));
@@ -250,4 +167,4 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
 }  // namespace kx
 
 // Consulted by the leak checker at exit when the program is built with it.
-extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }
+extern "C" int __lsan_is_turned_off() { return kx::flow::g_opened_real_window ? 1 : 0; }

@@ -75,6 +75,30 @@ TEST(DailyGift, AClaimAt20OffersTheNextGiftFrom20TheNextDay) {
   EXPECT_EQ(b.q.profile().currentDiamonds, 2);
 }
 
+TEST(DailyGift, EachClaimSchedulesAFreeGiftNotificationADayAheadOnTheDeviceClock) {
+  struct Recording : NotificationLink {
+    std::vector<std::pair<std::string, DateTime>> delayed;
+    void SendNotificationNow(const std::string&, const std::string&) override {}
+    void SendDelayedNotification(const std::string& title, const std::string& text, DateTime t) override {
+      delayed.push_back({title + "|" + text, t});
+    }
+    void SendExplicitDelayedNotification(const std::string&, const std::string&, DateTime, int32_t) override {}
+    void CancelScheduledNotification(int32_t) override {}
+  } notes;
+  OfferBench<DailyRewardManager> b(kThree);
+  SessionLinks::Get().notifications = &notes;
+  for (int day : {14, 15}) {
+    b.At(20, 0, day);
+    b.manager->Init();
+    b.manager->GiveReward();
+  }
+  b.manager->GiveReward();  // nothing offered: nothing scheduled
+  SessionLinks::Get().notifications = nullptr;
+  ASSERT_EQ(notes.delayed.size(), 2u);
+  EXPECT_EQ(notes.delayed[0].first, "Free Gift!|Your daily free gift is available now!");
+  EXPECT_EQ(notes.delayed[0].second, b.q.w.localNow.AddDays(1));  // the device clock, not the server's
+}
+
 TEST(DailyGift, GiftsRunThroughTheCycleAndStartOver) {
   OfferBench<DailyRewardManager> b(kThree);
   std::vector<std::string> amounts;

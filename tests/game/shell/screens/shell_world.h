@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apps/kxgame/asset_types.h"
+#include "apps/kxgame/roster_wiring.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -95,6 +96,7 @@ struct ShellWorld {
     driver = std::make_unique<ui::UiDriver>(*ui);
     SceneFlowContent content;
     AddSessionRoot(content, db);
+    AddRosterManagers(content, db);  // the play button asks the team manager for the recovery gate
     Engine::AwakeBatch batch(*engine);
     GameObject* root = engine->CreateObject("Persistent Root");
     engine->DontDestroyOnLoad(root);  // as the game's persistent root: scene loads keep the hub
