@@ -1,8 +1,8 @@
 #pragma once
-// Spans of time on the 100-nanosecond ticks of DateTime, and their text in the menus.
+// Spans of time on the 100-nanosecond ticks of DateTime (the menus write them with
+// BackEndLogin::FormatTimespan).
 #include <chrono>
 #include <cstdint>
-#include <string>
 
 #include "game/core/date_time.h"
 
@@ -17,8 +17,7 @@ inline TimeSpan Between(DateTime earlier, DateTime later) { return TimeSpan(late
 /// Whole minutes of `span`, truncated toward zero.
 inline std::int64_t WholeMinutes(TimeSpan span) { return std::chrono::duration_cast<std::chrono::minutes>(span).count(); }
 
-/// Days, hours and minutes of a span: "1 d 5 mins " for a day and five minutes, "3 hrs " for
-/// three hours; seconds never show, and a span under a minute or negative is empty.
-std::string FormatTimespan(TimeSpan span);
+/// Whole seconds of `span`, truncated toward zero.
+inline std::chrono::seconds WholeSeconds(TimeSpan span) { return std::chrono::duration_cast<std::chrono::seconds>(span); }
 
 }  // namespace kx

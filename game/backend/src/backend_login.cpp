@@ -50,6 +50,7 @@ class BackEndLogin::LinkImpl : public BackendLink {
     LogWarning("KX: online opponents are not available yet.");
   }
   void SetAllStatistics(const PlayerProfile& profile) override { b_.SetAllStatistics(profile); }
+  void UpdateUserDisplayName(const std::string& name) override { b_.UpdateUserDisplayName(name); }
 
  private:
   BackEndLogin& b_;

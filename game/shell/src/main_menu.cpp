@@ -10,6 +10,7 @@
 #include "game/core/registries.h"
 #include "game/core/session_manager.h"
 #include "game/shell/account_service.h"
+#include "game/backend/backend_login.h"
 #include "game/career/team_manager.h"
 #include "game/shell/dialogs.h"
 #include "game/shell/roster_windows.h"
@@ -155,7 +156,7 @@ void MainMenuUIManager::UpdateRecoveryTimeUI() {
   const bool canPlay = team && team->canPlay;
   if (ui::Button* b = multiplayerBtn.Get()) b->interactable = canPlay;
   if (ui::Text* t = recoveryTimeRemainingTxt.Get()) {
-    if (team && !canPlay) t->text = "Recovery Time Remaining: " + FormatTimespan(team->GetRecoveryTimeRemaining());
+    if (team && !canPlay) t->text = "Recovery Time Remaining: " + BackEndLogin::FormatTimespan(WholeSeconds(team->GetRecoveryTimeRemaining()));
     t->gameObject()->SetActive(team && !canPlay);
   }
 }

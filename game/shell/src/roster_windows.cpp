@@ -8,6 +8,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
+#include "game/backend/backend_login.h"
 #include "game/career/team_manager.h"
 #include "game/core/content_names.h"
 #include "game/core/global_sprites.h"
@@ -152,7 +153,7 @@ void TrainPlayerWindow::CloseWindow() {
 
 void TrainPlayerWindow::UpdateTrainingTimeText() {
   if (const TrainingManager* training = TrainingManager::instance())
-    SetText(timeRemainingInTraining, FormatTimespan(training->timeRemainingSpan));
+    SetText(timeRemainingInTraining, BackEndLogin::FormatTimespan(WholeSeconds(training->timeRemainingSpan)));
 }
 
 void TrainPlayerWindow::OnTrainButtonClick() {
@@ -281,7 +282,7 @@ void RecoveryWindowManager::Init(TimeSpan timeRemaining) {
     if (diamondsBinding_) b->onClick.RemoveListener(diamondsBinding_);
     diamondsBinding_ = b->onClick.AddListener(this, [this] { OnDiamondsSpendBtnClicked(); });
   }
-  SetText(recoveryTimeRemainingTxt, FormatTimespan(timeRemaining));
+  SetText(recoveryTimeRemainingTxt, BackEndLogin::FormatTimespan(WholeSeconds(timeRemaining)));
   diamondCost = DiamondCostFor(timeRemaining);
   SetText(diamondCostValueTxt, std::to_string(diamondCost));
 }

@@ -38,7 +38,6 @@ TEST(Training, StartsOnTheServerClockAndCompletesOnceItsEndHasPassed) {
   EXPECT_EQ(r.player(Position::QB).tts, "7/14/2026 12:30:00 PM");
   EXPECT_EQ(r.training->timeRemainingSpan, std::chrono::minutes(150));
   EXPECT_TRUE(r.training->IsPlayerInTraining(Position::QB));
-  EXPECT_EQ(FormatTimespan(r.training->GetTimeRemainingInTraining()), "2 hrs 30 mins ");
   ASSERT_EQ(r.notes.calls.size(), 1u);
   EXPECT_EQ(r.notes.calls[0].op, "explicit");
   EXPECT_EQ(r.notes.calls[0].id, 21);

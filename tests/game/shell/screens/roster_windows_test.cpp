@@ -7,6 +7,7 @@
 
 #include "apps/kxgame/roster_wiring.h"
 #include "engine/core/log.h"
+#include "game/backend/backend_login.h"
 #include "game/career/team_manager.h"
 #include "game/career/training_manager.h"
 #include "game/core/content_names.h"
@@ -119,7 +120,7 @@ TEST(RosterWindows, ATrainingStartsForCreditsAndFinishesNowForDiamonds) {
   EXPECT_FALSE(m.Shown(std::string(kTrain) + "Train"));
   ASSERT_TRUE(m.Shown(std::string(kTrain) + "Finish Now"));
   EXPECT_TRUE(m.Shown(std::string(kTrain) + "Time Remaining"));
-  EXPECT_EQ(m.Text(std::string(kTrain) + "Time Remaining/Text"), FormatTimespan(training.timeRemainingSpan));
+  EXPECT_EQ(m.Text(std::string(kTrain) + "Time Remaining/Text"), BackEndLogin::FormatTimespan(WholeSeconds(training.timeRemainingSpan)));
   const int price = training.GetFinishNowCost(Position::QB);
   EXPECT_EQ(m.Text(std::string(kTrain) + "Price"), std::to_string(price));
   m.profile().currentDiamonds = price;
