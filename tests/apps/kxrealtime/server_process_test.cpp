@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "bare_client.h"
+#include "tests/apps/kxrealtime/support/bare_client.h"
 #include "game/realtime/password_digest.h"
 #include "game/realtime/record_xml.h"
 #include "tests/apps/kxrealtime/support/realtime_server_process.h"

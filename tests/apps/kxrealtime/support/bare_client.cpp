@@ -1,4 +1,4 @@
-#include "bare_client.h"
+#include "tests/apps/kxrealtime/support/bare_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
