@@ -35,8 +35,26 @@ std::string HashCredential(std::string_view credential, HashCost cost) {
   return out;
 }
 
+namespace {
+constexpr std::string_view kIssuedPrefix = "blake2b$";
+}
+
+std::string DigestIssuedCredential(std::string_view credential) {
+  Ready();
+  unsigned char digest[32];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(credential.data()), credential.size(),
+                     nullptr, 0);
+  char hex[sizeof digest * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return std::string(kIssuedPrefix) + hex;
+}
+
 bool CredentialMatches(const std::string& hash, std::string_view credential) {
   Ready();
+  if (hash.starts_with(kIssuedPrefix)) {
+    const std::string expected = DigestIssuedCredential(credential);
+    return expected.size() == hash.size() && sodium_memcmp(expected.data(), hash.data(), hash.size()) == 0;
+  }
   if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES) return false;
   return crypto_pwhash_str_verify(hash.c_str(), credential.data(), credential.size()) == 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// Login credentials: issued at random, kept only as Argon2id hash strings (libsodium).
+// Login credentials, never kept in the clear (libsodium). A credential the server issued is 128
+// random bits, so a plain BLAKE2b digest guards it; one derived from a player's password (the
+// migration's digest) is kept as an Argon2id hash string, which a guess has to pay for.
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,9 @@ enum class HashCost { Interactive, Moderate, Minimum };
 std::string IssueCredential();
 /// The Argon2id hash string of `credential` (salted; it records its own parameters).
 std::string HashCredential(std::string_view credential, HashCost cost);
-/// True when `credential` matches `hash` (constant time; false for a malformed hash).
+/// What is kept of an issued credential: "blake2b$" and its digest in hex.
+std::string DigestIssuedCredential(std::string_view credential);
+/// True when `credential` matches `hash`, either kind (constant time; false for a malformed hash).
 bool CredentialMatches(const std::string& hash, std::string_view credential);
 
 }  // namespace kx::rtserver

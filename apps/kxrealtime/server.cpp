@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 #include "apps/kxrealtime/answer_xml.h"
@@ -130,6 +131,7 @@ class Server::Impl {
       acceptor_.close(ignored);
       udp_.close(ignored);
       sweep_.cancel();
+      acceptPause_.cancel();
       signals_.cancel();
       io_.stop();
     });
@@ -159,8 +161,16 @@ class Server::Impl {
   void Accept() {
     acceptor_.async_accept([this](const asio::error_code& e, tcp::socket socket) {
       if (e == asio::error::operation_aborted || !acceptor_.is_open()) return;
-      if (!e) Open(std::move(socket));
-      Accept();
+      if (!e) {
+        Open(std::move(socket));
+        return Accept();
+      }
+      // Out of descriptors or memory: wait a little instead of spinning on the failure.
+      LogWarning("kxrealtime: cannot accept a connection: " + e.message());
+      acceptPause_.expires_after(std::chrono::milliseconds(200));
+      acceptPause_.async_wait([this](const asio::error_code& w) {
+        if (!w) Accept();
+      });
     });
   }
 
@@ -171,7 +181,7 @@ class Server::Impl {
       LogWarning("kxrealtime: a connection was refused: the server holds its most connections");
       return;
     }
-    auto s = std::make_shared<Session>(std::move(socket), options_.maxFrameLength);
+    auto s = std::make_shared<Session>(std::move(socket), options_.maxFrameBeforeLogin);
     asio::error_code ignored;
     s->socket.set_option(tcp::no_delay(true), ignored);
     s->peer = s->socket.remote_endpoint(ignored).address();
@@ -263,6 +273,9 @@ class Server::Impl {
       } catch (const DatabaseError& err) {
         LogError(std::string("kxrealtime: ") + err.what());
         return Close(s, "the database failed");
+      } catch (const std::exception& err) {
+        LogError(std::string("kxrealtime: a request failed: ") + err.what());
+        return Close(s, "a request failed");
       }
     }
   }
@@ -376,14 +389,19 @@ class Server::Impl {
     ++pendingHashes_;
     s->busy = true;
     asio::post(pool_, [this, s, work = std::move(work), done = std::move(done)]() mutable {
-      auto result = work();
+      std::optional<decltype(work())> result;
+      try {
+        result = work();
+      } catch (const std::exception&) {  // out of memory for the hash: the login is dropped
+      }
       asio::post(io_, [this, s, result = std::move(result), done = std::move(done)]() mutable {
         --pendingHashes_;
         s->busy = false;
         if (s->closed) return;
+        if (!result) return Close(s, "a credential could not be hashed");
         try {
-          done(std::move(result));
-        } catch (const DatabaseError& err) {
+          done(std::move(*result));
+        } catch (const std::exception& err) {
           LogError(std::string("kxrealtime: ") + err.what());
           return Close(s, "the database failed");
         }
@@ -400,12 +418,11 @@ class Server::Impl {
     SetOnline(*s, false);
     s->account = 0;
     auto existing = state_.AccountByDevice(device);
-    const HashCost cost = options_.hashCost;
     if (secret.empty() || !existing) {
       // A new account; an empty credential never opens an existing one.
       std::string issued = IssueCredential();
       Offload(
-          s, [issued, cost] { return HashCredential(issued, cost); },
+          s, [issued] { return DigestIssuedCredential(issued); },
           [this, s, device, username, issued](std::string hash) {
             LoggedIn(s, state_.CreateAccount(device, hash, username), device, issued);
           });
@@ -422,6 +439,7 @@ class Server::Impl {
   void LoggedIn(const SessionPtr& s, std::int64_t account, const std::string& device, const std::string& secret) {
     s->account = account;
     s->device = device;
+    s->cutter.SetMaxLength(options_.maxFrameLength);
     SetOnline(*s, true);
     Send(s, std::move(Answer(RequestId::Auth).String(InitializationXml(account, secret))).Finish());
   }
@@ -483,6 +501,7 @@ class Server::Impl {
   tcp::acceptor acceptor_;
   udp::socket udp_;
   asio::steady_timer sweep_;
+  asio::steady_timer acceptPause_{io_};
   asio::signal_set signals_;
   asio::thread_pool pool_;
   std::unordered_map<std::int32_t, SessionPtr> sessions_;

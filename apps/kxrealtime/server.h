@@ -24,6 +24,7 @@ struct ServerOptions {
   HashCost hashCost = HashCost::Interactive;
   std::int64_t joinGapMs = 24LL * 3600 * 1000;  ///< wait after leaving a clan
   std::size_t maxFrameLength = (4 << 20) + (64 << 10);  ///< a save copy of 4 MiB and its header
+  std::size_t maxFrameBeforeLogin = 16 << 10;  ///< the handshake reply and the login are small
   std::size_t maxQueuedFrames = 64;       ///< received frames waiting on one connection
   double requestsPerSecond = 30;          ///< frames one connection may send, sustained
   double requestBurst = 60;               ///< ... and at once
@@ -31,7 +32,7 @@ struct ServerOptions {
   std::size_t maxConnections = 1024;
   int loginDeadlineSeconds = 30;          ///< a connection must log in within this
   int maxFailedLogins = 5;                ///< wrong credentials on one connection
-  int hashThreads = 2;
+  int hashThreads = 4;                    ///< each Argon2id hash holds 64 MiB while it runs
   std::size_t maxPendingHashes = 256;     ///< logins and migrations waiting for a hash
 };
 

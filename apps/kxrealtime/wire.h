@@ -66,6 +66,8 @@ class FrameCutter {
   bool Next(std::string& frame);
   /// Bytes held for frames not yet complete.
   std::size_t Buffered() const { return buffer_.size() - at_; }
+  /// Changes the largest length accepted from the next frame on.
+  void SetMaxLength(std::size_t maxLength) { max_ = maxLength; }
 
  private:
   std::size_t max_;

@@ -4,9 +4,8 @@
 // Reports messages per second, p50 and p99 delivery time (send to first sight by each other
 // member), p99 request time and the messages lost or shown twice (either fails the run).
 // KX_LOAD_SECONDS (default 10), KX_LOAD_CLIENTS (default 200), KX_LOAD_SEND_MS (each player's
-// time between messages, default 1000), KX_LOAD_CORES (CPUs the run and its server may use,
-// default 4) and KX_LOAD_INTERACTIVE_HASH=1 (the players' credential cost instead of the
-// tests' minimum) change the run; logins and clans are made before the clock (login_s).
+// time between messages, default 1000) and KX_LOAD_CORES (CPUs the run and its server may use,
+// default 4) change the run; logins and clans are made before the clock (login_s).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <unistd.h>
@@ -58,9 +57,17 @@ class Player {
       : client_(port), index_(index), shared_(shared), sendEvery_(sendMs) {}
 
   bool Prepare(std::int64_t* clan) {
+    try {
+      return Join(clan);
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  bool Join(std::int64_t* clan) {
     if (!client_.connected()) return false;
     device_ = "load-" + std::to_string(index_);
-    if (client_.Login(device_, "", "P" + std::to_string(index_)).accountID <= 0) return false;
+    if (client_.Login(device_, "", "P" + std::to_string(index_), std::chrono::seconds(60)).accountID <= 0) return false;
     if (index_ % kClanSize == 0) {
       kx::realtime::ClanForm f;
       f.name = "Load Clan " + std::to_string(index_ / kClanSize);
@@ -185,13 +192,11 @@ void BM_RealtimeServerLoad(benchmark::State& state) {
   const int count = Setting("KX_LOAD_CLIENTS", 200);
   const int sendMs = Setting("KX_LOAD_SEND_MS", 1000);
   UseCores(Setting("KX_LOAD_CORES", 4));
-  std::vector<std::string> extra;
-  if (Setting("KX_LOAD_INTERACTIVE_HASH", 0) == 1) extra = {"--password-cost", "interactive"};
   const auto folder = std::filesystem::temp_directory_path() / ("kx_realtime_load_" + std::to_string(::getpid()));
   for (auto _ : state) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    RealtimeServerProcess server(folder / "load.db", extra);
+    RealtimeServerProcess server(folder / "load.db");
     if (server.port() == 0) {
       state.SkipWithError("kxrealtime did not start");
       break;

@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/apps/kxrealtime/support/bare_client.h"
+#include "apps/kxrealtime/database.h"
 #include "game/realtime/password_digest.h"
 #include "game/realtime/record_xml.h"
+#include "tests/apps/kxrealtime/support/bare_client.h"
 #include "tests/apps/kxrealtime/support/realtime_server_process.h"
 
 namespace kx::rtserver::test {
@@ -105,6 +106,13 @@ TEST_F(KxrealtimeProcess, LoginIssuesACredentialThatLogsInAgainAndNothingElseDoe
   auto empty = Connect();
   const auto fresh = empty->Login("device-1", "");
   EXPECT_GT(fresh.accountID, made.accountID) << "an empty credential never opens an existing account";
+
+  server->Stop();
+  Database db(folder / "realtime.db");
+  for (const SqlRow& row : db.Query("SELECT secret FROM accounts")) {
+    EXPECT_TRUE(row.Text(0).starts_with("blake2b$")) << "an issued credential is kept as its digest";
+    EXPECT_EQ(row.Text(0).find(made.password), std::string::npos);
+  }
 }
 
 TEST_F(KxrealtimeProcess, ConnectionsThatBreakTheRulesAreClosed) {
@@ -123,6 +131,7 @@ TEST_F(KxrealtimeProcess, ConnectionsThatBreakTheRulesAreClosed) {
        }},
       {"a frame past the bound", [](BareClient& c) { c.SendRaw({0xFF, 0xFF, 0xFF, 0x7F, 3, 0, 0, 0}); }},
       {"a frame length below the type word", [](BareClient& c) { c.SendRaw({2, 0, 0, 0, 3, 0}); }},
+      {"a 64 KiB frame before the login", [](BareClient& c) { c.SendRaw({0, 0, 1, 0, 3, 0, 0, 0}); }},
       {"a string count past its bound",
        [](BareClient& c) {
          Packet p(std::int32_t{1});  // AUTH with a device text claiming 1 MiB
@@ -284,7 +293,9 @@ TEST_F(KxrealtimeProcess, MigrationCarriesProgressAndTheDigestBecomesTheCredenti
   form.roster = {PlayerData{Position::QB, 3, "Sam Arm", SkinColor::Dark, ""},
                  PlayerData{Position::K, 1, "Lee Foot", SkinColor::Light, "2026-01-01"}};
   player->Send(Requests::BackendMigrate(form));
-  player->Send(Requests::SavePlayerDataFile(R"({"ts": 1, "aOJS": ["j0"]})"));
+  // A save copy far above the bound before the login.
+  const std::string saveCopy = R"({"ts": 1, "pad": ")" + std::string(300 << 10, 'x') + "\"}";
+  player->Send(Requests::SavePlayerDataFile(saveCopy));
   const auto seen = player->Sync("mig-dev");
   EXPECT_EQ(seen.level, 7);
   EXPECT_EQ(seen.xp, 1234);
@@ -302,6 +313,14 @@ TEST_F(KxrealtimeProcess, MigrationCarriesProgressAndTheDigestBecomesTheCredenti
   EXPECT_EQ(later->Login("mig-dev", form.passwordMd5).accountID, made.accountID);
   auto stale = Connect();
   EXPECT_EQ(stale->Login("mig-dev", made.password).accountID, 0) << "the issued credential was replaced";
+
+  server->Stop();
+  Database db(folder / "realtime.db");
+  const auto kept = db.Query("SELECT save_copy, secret FROM accounts WHERE id = ?", {made.accountID});
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].Text(0), saveCopy) << "the save copy is kept whole";
+  EXPECT_TRUE(kept[0].Text(1).starts_with("$argon2id$")) << "the credential only as its hash";
+  EXPECT_EQ(kept[0].Text(1).find(form.passwordMd5), std::string::npos);
 }
 
 TEST_F(KxrealtimeProcess, StateSurvivesAKill) {

@@ -96,9 +96,9 @@ bool BareClient::ClosedWithin(Ms timeout) {
 }
 
 realtime::Data::InitializationData BareClient::Login(const std::string& device, const std::string& password,
-                                                     const std::string& username) {
+                                                     const std::string& username, Ms timeout) {
   Send(realtime::Requests::Auth(device, password, username));
-  auto answer = Await(RequestsID::AUTH);
+  auto answer = Await(RequestsID::AUTH, timeout);
   if (!answer) throw std::runtime_error("no login answer");
   return realtime::Requests::ReadAuthAnswer(*answer);
 }

@@ -42,7 +42,7 @@ class BareClient {
 
   /// Logs in: AUTH and its answer.
   realtime::Data::InitializationData Login(const std::string& device, const std::string& password,
-                                           const std::string& username = "");
+                                           const std::string& username = "", Ms timeout = Ms(5000));
   /// SYNC and its answer.
   realtime::Data::UserData Sync(const std::string& device);
   /// A request whose answer is one int32 result.
