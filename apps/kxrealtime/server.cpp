@@ -484,7 +484,7 @@ class Server::Impl {
   void Sweep() {
     sweep_.expires_after(std::chrono::seconds(1));
     sweep_.async_wait([this](const asio::error_code& e) {
-      if (e) return;
+      if (e || options_.loginDeadlineSeconds <= 0) return;
       const auto deadline = Clock::now() - std::chrono::seconds(options_.loginDeadlineSeconds);
       std::vector<SessionPtr> late;
       for (auto& [id, s] : sessions_)

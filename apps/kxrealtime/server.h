@@ -30,7 +30,9 @@ struct ServerOptions {
   double requestBurst = 60;               ///< ... and at once
   std::size_t maxWriteBytes = 8 << 20;    ///< answers waiting to be written to one connection
   std::size_t maxConnections = 1024;
-  int loginDeadlineSeconds = 30;          ///< a connection must log in within this
+  /// A connection must log in within this (0: no limit). Off by default: the game connects at
+  /// its login screen and logs in only once the player has signed in, however long that takes.
+  int loginDeadlineSeconds = 0;
   int maxFailedLogins = 5;                ///< wrong credentials on one connection
   int hashThreads = 4;                    ///< each Argon2id hash holds 64 MiB while it runs
   std::size_t maxPendingHashes = 256;     ///< logins and migrations waiting for a hash
