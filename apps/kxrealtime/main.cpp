@@ -1,6 +1,8 @@
 // kxrealtime: the game's realtime server (login, sync, clans, join requests, kicks, chat, the
 // account migration and the save copy), its state in SQLite.
 //   kxrealtime --db FILE [--listen ADDR:PORT] [options]     see --help
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +45,11 @@ bool Number(const std::string& text, double lo, double hi, double* out) {
 int main(int argc, char** argv) {
   using namespace kx::rtserver;
   std::signal(SIGPIPE, SIG_IGN);  // a closed stdout must not end the server
+  // Every connection is a descriptor: let --max-connections, not the default soft limit, decide.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   ServerOptions options;
   options.port = 5555;
