@@ -391,7 +391,11 @@ RosterWindows BuildRosterWindows(const AssetDatabase& db, const ShellArt& art, G
   tw->timeRemainingInTraining = ShellLabel(left, "Text", "", {120, 0}, {500, 60}, 36);
   tw->trainingTimeRemainingObj = left;
   ui::Button* closeTrain = ShellButton(art, tp, "Close", "Close", {250, -300}, {400, 100});
-  closeTrain->onClick.AddPersistentListener([tw] { tw->CloseWindow(); });
+  // Closing saves what the window changed (a rename, a skin tone), as the menu's save does.
+  closeTrain->onClick.AddPersistentListener([tw] {
+    tw->CloseWindow();
+    Save();
+  });
   out.training = tw;
 
   if (layout) {
@@ -421,6 +425,7 @@ RosterWindows BuildRosterWindows(const AssetDatabase& db, const ShellArt& art, G
   ui::Button* closeRoster = ShellButton(art, rp, "Close", "Close", {0, -440}, {320, 90});
   closeRoster->onClick.AddPersistentListener([h = Handle<GameObject>(roster)] {
     if (GameObject* g = h.Get()) g->SetActive(false);
+    Save();
   });
 
   // The recovery window.

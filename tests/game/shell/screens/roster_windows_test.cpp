@@ -3,6 +3,7 @@
 // finished for diamonds against an injected server clock, the refusals (short of currency, a
 // stale confirmation, slots full, top level, a row outside the roster), the rename and skin
 // switch, and the recovery gate with its window.
+#include <algorithm>
 #include <limits>
 
 #include "apps/kxgame/roster_wiring.h"
@@ -180,6 +181,30 @@ TEST(RosterWindows, SlotsFullTopLevelAndARowOutsideTheRoster) {
   EXPECT_TRUE(log.Contains("KX: Index out of range in train player window: Kick Returner"));
 }
 
+TEST(RosterWindows, CreditsAreTakenOnlyForATrainingThatStarted) {
+  RosterMenu m;
+  TrainingManager& training = *TrainingManager::instance();
+  m.profile().currentCredits = 10000;
+  ASSERT_TRUE(m.Click("Main Panel/Window Buttons/Roster"));
+  ASSERT_TRUE(m.Click(m.Row(Position::LT)));
+  ASSERT_TRUE(m.Click(std::string(kTrain) + "Train"));
+  // While the question is open the one slot is taken elsewhere.
+  ASSERT_TRUE(training.StartTrainingPlayer(m.player(Position::RT)));
+  m.Yes();
+  EXPECT_EQ(m.profile().currentCredits, 10000);
+  EXPECT_FALSE(training.IsPlayerInTraining(Position::LT));
+  EXPECT_EQ(m.toasts.Last(), "This player cannot start training now.");
+  // The window stays open; a confirmation that comes after the credits were spent is refused.
+  ASSERT_TRUE(m.Shown("Windows/Train Player"));
+  training.ClearTrainings();
+  ASSERT_TRUE(m.Click(std::string(kTrain) + "Train"));
+  m.profile().currentCredits = 0;
+  m.Yes();
+  EXPECT_EQ(m.profile().currentCredits, 0);
+  EXPECT_FALSE(training.IsPlayerInTraining(Position::LT));
+  EXPECT_EQ(m.toasts.Last(), "Not Enough Credits! Buy more in the shop!");
+}
+
 TEST(RosterWindows, RenameAndSkinToneChangeTheTeamAtOnce) {
   RosterMenu m;
   ASSERT_TRUE(m.Click("Main Panel/Window Buttons/Roster"));
@@ -196,6 +221,13 @@ TEST(RosterWindows, RenameAndSkinToneChangeTheTeamAtOnce) {
   EXPECT_EQ(m.player(Position::WR2).n, "Speedy Joe");
   EXPECT_EQ(m.Text(std::string(kTrain) + "Name"), "Speedy Joe");
   EXPECT_EQ(m.Text(m.Row(Position::WR2) + "/Name"), "Speedy Joe");
+  // Closing the window saves the changed team into the record.
+  ASSERT_TRUE(m.Click(std::string(kTrain) + "Close"));
+  const auto& saved = GameSave::current->pDS;
+  auto wr2 = std::find_if(saved.begin(), saved.end(), [](const PlayerData& pd) { return pd.p == Position::WR2; });
+  ASSERT_NE(wr2, saved.end());
+  EXPECT_EQ(wr2->n, "Speedy Joe");
+  EXPECT_NE(wr2->c, skin);
 }
 
 TEST(RosterWindows, RecoveryPriceTable) {
