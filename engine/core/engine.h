@@ -141,6 +141,10 @@ class Engine {
       if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
     return nullptr;
   }
+  /// Counts changes that can change whether a component is active and enabled (an active
+  /// flag, a parent, a destroy, an enable, a wake, a new component): cached answers older
+  /// than it are worked out again.
+  std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   /// Touches on the screen now (fed by the input module; 0 when none is attached).
   int TouchCount() const { return touchSource_ ? touchSource_() : 0; }
   void SetTouchCountSource(std::function<int()> source) { touchSource_ = std::move(source); }
@@ -169,8 +173,11 @@ class Engine {
   void DestroyAllExcept(bool keepPersistent);
   void RunHooks(FramePhase phase);
   void RunPendingStarts();
+  void HierarchyChanged() { ++hierarchyVersion_; }
+  /// Runs `fn` on every started, active and enabled component whose type has the step
+  /// (`missing`: the Component bit noting its absence).
   template <class Fn>
-  void ForEachActive(Fn&& fn);
+  void ForEachActive(std::uint8_t missing, Fn&& fn);
   void AdvanceTime();
   void RegisterScheduler(RoutineScheduler* s);
   void UnregisterScheduler(RoutineScheduler* s);
@@ -188,6 +195,8 @@ class Engine {
   std::vector<Component*> updateOrder_;  // sorted by (order, serial)
   std::vector<Component*> frameList_;    // snapshot of updateOrder_ for one phase
   bool inPhase_ = false;
+  std::uint64_t hierarchyVersion_ = 1;
+  std::uint64_t startsCheckedAt_ = 0;  // the version when the last pass found nothing more to start
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingDestroyComponents_;
   std::vector<Handle<GameObject>> pendingSync_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -105,9 +106,21 @@ class GameObject final : public Object {
   /// First live component of type T (or derived), else null.
   template <class T>
   T* GetComponent() const {
+    // Trigger and contact code asks the same objects for the same types every step: the last
+    // few answers are kept (a new component clears them, a destroyed answer is looked up again).
+    for (const Lookup& l : lookups_)
+      if (l.type == &typeid(T) && (!l.hit || !IsGone(*l.hit))) return static_cast<T*>(l.result);
+    T* found = nullptr;
+    Component* hit = nullptr;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) {
+        found = t;
+        hit = c.get();
+        break;
+      }
+    lookups_[nextLookup_] = {&typeid(T), hit, found};
+    nextLookup_ = (nextLookup_ + 1) % kLookups;
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -162,6 +175,19 @@ class GameObject final : public Object {
   std::string name_;
   bool active_ = true;
   bool persistent_ = false;
+  mutable std::uint64_t activeVersion_ = 0;  // engine hierarchy version of activeCached_
+  mutable bool activeCached_ = false;
+  struct Lookup {
+    const std::type_info* type = nullptr;
+    Component* hit = nullptr;  // the component found; null: none of that type
+    void* result = nullptr;    // the same as the asked type
+  };
+  static constexpr std::size_t kLookups = 4;
+  mutable Lookup lookups_[kLookups];
+  mutable std::size_t nextLookup_ = 0;
+  void ForgetLookups() const {
+    for (Lookup& l : lookups_) l = {};
+  }
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -186,7 +212,9 @@ class Component : public Object {
   /// Enables or disables this component (OnEnable/OnDisable when the object is active).
   void SetEnabled(bool enabled);
   /// Enabled, woken, not destroyed and its object active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const {
+    return object_ && enabled_ && awoken_ && !destroyed() && object_->activeInHierarchy();
+  }
 
   /// The routines owned by this component (created on first use; cancelled when destroyed).
   RoutineScheduler& routines();
@@ -199,9 +227,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions note that the type has no such step, so the frame loop skips it after.
+  virtual void FixedUpdate() { missingSteps_ |= kNoFixedUpdate; }
+  virtual void Update() { missingSteps_ |= kNoUpdate; }
+  virtual void LateUpdate() { missingSteps_ |= kNoLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   /// `other` is the other object's collider component.
@@ -226,6 +255,8 @@ class Component : public Object {
   bool enableCalled_ = false;
   bool started_ = false;
   bool finalized_ = false;
+  static constexpr std::uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+  std::uint8_t missingSteps_ = 0;  // per-frame steps its type does not override
 };
 
 /// Destroys an object with everything under it, or one component, at the end of the frame.

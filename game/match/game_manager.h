@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/core/content.h"
+#include "game/match/field_geometry.h"
 #include "game/match/field_zones.h"
 #include "game/match/kick_ball.h"
 #include "game/match/match_host.h"
@@ -21,7 +22,11 @@ namespace kx {
 
 class PaletteManager;
 
-class GameManager : public Component, public Referee {
+/// The kick of the coming or running play. A place kick that can score no field goal is a
+/// try's kick, or a field goal already missed.
+enum class KickKind { None, Kickoff, Punt, PlaceKick, FieldGoal };
+
+class GameManager : public Component, public Referee, public FlightReferee {
  public:
   /// The single referee; set when it wakes, cleared when it is destroyed.
   static GameManager* instance;
@@ -56,7 +61,7 @@ class GameManager : public Component, public Referee {
   Uprights *leftUprights = nullptr, *rightUprights = nullptr;
   const Play* defaultOffensivePlay = nullptr;
   const Play* defaultDefensivePlay = nullptr;
-  LayerMask playerOnlyMask = LayerMask::Of(8);
+  LayerMask playerOnlyMask = LayerMask::Of(field::kPlayersLayer);
   /// Screen point to world point for tap picking (the main camera); empty: identity.
   std::function<Vec2(Vec2)> screenToWorld;
   /// Down-marker image shown (1..4).
@@ -90,7 +95,11 @@ class GameManager : public Component, public Referee {
   bool penaltyHappened = false;
   bool isOvertime = false;
   bool passWasThrownAndCompleted = false;
-  bool isKickoff = false, isPlacekick = false, isFieldGoal = false, isPunt = false;
+  KickKind kick = KickKind::None;
+  bool isKickoff() const { return kick == KickKind::Kickoff; }
+  bool isPunt() const { return kick == KickKind::Punt; }
+  bool isPlacekick() const { return kick == KickKind::PlaceKick || kick == KickKind::FieldGoal; }
+  bool isFieldGoal() const { return kick == KickKind::FieldGoal; }
   bool kickPowerSet = false;
   bool canChangeDefensePlayer = false;
   bool coinFlipChoseHeads = false, coinFlipActualIsHeads = false;
@@ -122,6 +131,14 @@ class GameManager : public Component, public Referee {
   void ScoreFieldGoal(const Team* team) override;
   void RegisterWithPalette(HomeAway side, StateManager& player) override;
 
+  // ---- FlightReferee ----
+  float FlightDelta() const override { return delta; }
+  void PlayFlightClip(const char* clip) override;
+  WeatherCondition FlightWeather() const override { return weatherCondition; }
+  int WindSpeed() const override { return actualWindSpeed; }
+  int WindDirection() const override { return windDirection; }
+  bool KickIsPlaceKick() const override { return isPlacekick(); }
+
   // ---- set-up and facing ----
   void SetEnvironmentEffects();
   void DecideHomeAway();
@@ -134,7 +151,7 @@ class GameManager : public Component, public Referee {
   Team* GetHomeTeam() const { return homeTeam; }
   Team* GetAwayTeam() const { return awayTeam; }
   float GetCurrentLOS() const { return currentLOS; }
-  bool GetIsKickoff() const { return isKickoff; }
+  bool GetIsKickoff() const { return isKickoff(); }
   Vec2 GetBallKickPosition() const;
   Team* OtherTeam(const Team* t) const { return t == homeTeam ? awayTeam : homeTeam; }
   /// The overlay palette `t` wears: its jersey set's big home palette as the home team, else
@@ -212,9 +229,9 @@ class GameManager : public Component, public Referee {
   // ---- passes and kicks ----
   void SetBallForPass(Vec2 throwPoint, StateManager& thrower);
   void HandlePassThrown(Vec2 throwPoint);
-  void HandleCompletedPass(StateManager* receiver);
-  void HandleInterception(StateManager* interceptor);
-  void HandleIncompletePass();
+  void HandleCompletedPass(StateManager* receiver) override;
+  void HandleInterception(StateManager* interceptor) override;
+  void HandleIncompletePass() override;
   void HideBall();
   void SetKickMeterActive(bool on);
   void SetKickPower();
@@ -223,8 +240,14 @@ class GameManager : public Component, public Referee {
   Vec2 GetKickEndpoint() const;
   void KickBall();
   int CalculatePuntYards() const;
-  void KickNotCaught();
-  void KickCaught(StateManager* receiver);
+  void KickNotCaught() override;
+  /// The ball is dead at `currentLOS`: the line moves there, the play stops, the next down
+  /// and the chains follow.
+  void DeadBallAtLine();
+  /// A punt is dead at world x, the ball the receiving team's: past a goal line a
+  /// touchback.
+  void PuntDeadAt(float x);
+  void KickCaught(StateManager* receiver) override;
   /// The kick-return group of the team receiving the current kick.
   const std::vector<StateManager*>& ReceivingKRGroup() const;
   const std::vector<StateManager*>& KickingGroup() const;
@@ -277,6 +300,13 @@ class GameManager : public Component, public Referee {
   void OnDestroy() override;
 
  private:
+  /// The play's place kick or punt is over (a kickoff lasts until its return is downed).
+  void EndScrimmageKick() {
+    if (kick != KickKind::Kickoff) kick = KickKind::None;
+  }
+  void EndKickoff() {
+    if (kick == KickKind::Kickoff) kick = KickKind::None;
+  }
   void FillGroup(GameObject* group, std::vector<StateManager*>& list);
   void Queue(GameEventPtr e) { host->QueueEvent(std::move(e)); }
   bool LocalHasBall() const { return whoHasPossession == localPlayerTeam; }

@@ -8,19 +8,13 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/object.h"
 #include "game/match/actions.h"
+#include "game/match/ball_flight.h"
 #include "game/match/types.h"
 
 namespace kx {
 
 class GameManager;
 class MatchPhysics;
-
-/// Height profile over a flight, input 0 (start) to 1 (end): a parabola with peak 1 at 0.5
-/// unless authored points are given (linear between them).
-struct FlightCurve {
-  std::vector<Vec2> points;
-  float Evaluate(float t) const;
-};
 
 /// The filling power bar; its fill is the kick's power, 0 to 1.
 class KickPowerBar : public Component {
@@ -71,24 +65,13 @@ class KickDirectionMeter : public Component {
 /// The kick ball: distance from the power press, end point from the aim press, flight at a
 /// constant ground speed, and the catch check at the end. Positions are in the frame of the
 /// ball's parent (the line-of-scrimmage marker).
-class KickBallHandler : public Component {
+class KickBallHandler : public BallFlight {
  public:
-  GameManager* referee = nullptr;
-  MatchPhysics* physics = nullptr;
-  Transform* vBall = nullptr;
-  float ballMoveSpeed = 5;
-  float ballArcFactor = 0.15f;
-  float completionCheckRadius = 2;
-  FlightCurve curve;
+  KickBallHandler() { completionCheckRadius = 2; }
   float vBallKickOffset = 0.15f;
   float maxKickPower = 60;
   float baseKickPower = 30;
-  LayerMask playerOnlyMask = LayerMask::Of(8);
-  Vec2 startPos;
-  float arcAmplitude = 0;
-  float totalDistance = 0;
   bool kicking = false;
-  Vec2 endPoint;
   float power = 0;
   float kickDistance = 0;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_database.h"
 #include "game/core/content.h"
 #include "game/core/game_event.h"
 
@@ -90,6 +91,30 @@ class LocalMatchHost : public MatchHost {
   void SeasonModeGameResult(bool won) override;
   /// Names of the queued events in order.
   std::vector<std::string> EventNames() const;
+};
+
+/// A local host over its own copies of two teams and the rules (a match writes its teams'
+/// direction and statistics): the local team plays as Player1, the opponent as the computer.
+class TwoTeamHost : public LocalMatchHost {
+ public:
+  Team local, opponent;
+  GameConfiguration config;
+
+  TwoTeamHost() { Serve(); }
+  TwoTeamHost(const Team& localTeam, const Team& opponentTeam, const GameConfiguration& rulesToCopy) {
+    Set(localTeam, opponentTeam, rulesToCopy);
+  }
+  TwoTeamHost(const TwoTeamHost&) = delete;
+  TwoTeamHost& operator=(const TwoTeamHost&) = delete;
+
+  /// Copies the teams and the rules; the host serves the copies.
+  void Set(const Team& localTeam, const Team& opponentTeam, const GameConfiguration& rulesToCopy);
+  /// The first two teams of `db` and its "Default Game Config"; false (nothing changed)
+  /// when the content lacks them.
+  bool SetFromContent(const AssetDatabase& db);
+
+ private:
+  void Serve();
 };
 
 }  // namespace kx

@@ -25,24 +25,12 @@ CatchOutcome CatchDraw(int r, int offenseLevels, int m, int defenseLevels, bool 
                        bool hasDefender);
 
 /// The pass ball's flight. Positions are in the frame of its parent (the line marker).
-class PassBallHandler : public Component {
+class PassBallHandler : public BallFlight {
  public:
-  GameManager* referee = nullptr;
-  MatchPhysics* physics = nullptr;
   RandomSource* random = nullptr;
-  Transform* vBall = nullptr;
-  float ballMoveSpeed = 5;
-  float ballArcFactor = 0.15f;
-  float completionCheckRadius = 1;
   int incompleteModifier = 15;
-  FlightCurve curve;
   float vBallPassOffset = 0.15f;
-  LayerMask playerOnlyMask = LayerMask::Of(8);
-  Vec2 startPos;
-  float arcAmplitude = 0;
-  float totalDistance = 0;
   bool passing = false;
-  Vec2 endPoint;
 
   void HandlePass(float x, float y, int playerLevel);
   /// One frame of flight.

@@ -72,6 +72,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
 void Engine::MarkTreeDestroyed(GameObject* object, std::vector<GameObject*>& out) {
   if (!object->destroyed()) {
     object->MarkDestroyed();
+    HierarchyChanged();
     for (auto& c : object->components_) {
       c->MarkDestroyed();
       if (c->routines_) c->routines_->StopAll();
@@ -90,6 +91,7 @@ void Engine::Destroy(GameObject* object) {
 void Engine::Destroy(Component* c) {
   if (!c || c->destroyed()) return;
   c->MarkDestroyed();
+  HierarchyChanged();
   if (c->routines_) c->routines_->StopAll();
   pendingDestroyComponents_.push_back(c);
 }
@@ -116,6 +118,7 @@ std::vector<GameObject*> Engine::Objects() const {
 void Engine::OnAttached(Component* c) {
   c->serial_ = nextSerial_++;
   c->order_ = c->ExecutionOrder();
+  HierarchyChanged();
   auto pos = std::upper_bound(updateOrder_.begin(), updateOrder_.end(), c, [](const Component* a, const Component* b) {
     return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
   });
@@ -157,6 +160,7 @@ void Engine::SyncComponent(Component* c) {
     Guarded(c, "BeforeAwake", [&] { claimed = c->BeforeAwake(); });
     if (!claimed || c->destroyed()) return;
     c->awoken_ = true;
+    HierarchyChanged();
     Guarded(c, "Awake", [&] { c->Awake(); });
     if (c->destroyed()) return;
   }
@@ -229,6 +233,7 @@ void Engine::ProcessDestroys() {
       if (it != list.end()) {
         deadComponents.push_back(std::move(*it));
         list.erase(it);
+        c->object_->ForgetLookups();
       }
     }
     std::erase_if(updateOrder_, [&](Component* c) { return dead.count(c) > 0; });
@@ -283,29 +288,32 @@ void Engine::RunHooks(FramePhase phase) {
 }
 
 void Engine::RunPendingStarts() {
-  if (std::all_of(updateOrder_.begin(), updateOrder_.end(), [](Component* c) { return c->started_; })) return;
+  // Nothing that could let a component start has changed since a pass found none left.
+  if (startsCheckedAt_ == hierarchyVersion_) return;
+  const std::uint64_t version = hierarchyVersion_;
   std::vector<Component*> order = updateOrder_;
   for (Component* c : order)
     if (!c->started_ && c->isActiveAndEnabled()) {
       c->started_ = true;
       Guarded(c, "Start", [&] { c->Start(); });
     }
+  startsCheckedAt_ = version;
 }
 
 template <class Fn>
-void Engine::ForEachActive(Fn&& fn) {
+void Engine::ForEachActive(std::uint8_t missing, Fn&& fn) {
   // A snapshot: callbacks may add components (they join next frame). Deletion only happens at
   // the end of the frame, so the pointers stay valid.
   if (inPhase_) {  // a frame run from inside a callback: keep the outer snapshot intact
     std::vector<Component*> order = updateOrder_;
     for (Component* c : order)
-      if (c->started_ && c->isActiveAndEnabled()) fn(c);
+      if (!(c->missingSteps_ & missing) && c->started_ && c->isActiveAndEnabled()) fn(c);
     return;
   }
   inPhase_ = true;
   frameList_.assign(updateOrder_.begin(), updateOrder_.end());
   for (Component* c : frameList_)
-    if (c->started_ && c->isActiveAndEnabled()) fn(c);
+    if (!(c->missingSteps_ & missing) && c->started_ && c->isActiveAndEnabled()) fn(c);
   inPhase_ = false;
 }
 
@@ -339,7 +347,7 @@ void Engine::RunFrame() {
     time_.inFixedStep = true;
     time_.deltaTicks = fixedTicks;
     time_.deltaTime = time_.fixedDeltaTime;
-    ForEachActive([](Component* c) { Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
+    ForEachActive(Component::kNoFixedUpdate, [](Component* c) { Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
     RunHooks(FramePhase::Physics);
     RunHooks(FramePhase::Triggers);
   }
@@ -348,9 +356,9 @@ void Engine::RunFrame() {
   time_.deltaTime = frame.deltaTime;
 
   RunPendingStarts();
-  ForEachActive([](Component* c) { Guarded(c, "Update", [&] { c->Update(); }); });
+  ForEachActive(Component::kNoUpdate, [](Component* c) { Guarded(c, "Update", [&] { c->Update(); }); });
   ResumeRoutines(false);
-  ForEachActive([](Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
+  ForEachActive(Component::kNoLateUpdate, [](Component* c) { Guarded(c, "LateUpdate", [&] { c->LateUpdate(); }); });
   RunHooks(FramePhase::EventBus);
   RunHooks(FramePhase::MainThreadQueues);
   ProcessDestroys();

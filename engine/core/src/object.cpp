@@ -43,6 +43,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
   const Vec3 world = position();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  owner_->engine().HierarchyChanged();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPosition) SetPosition(world);
   if (wasActive != owner_->activeInHierarchy()) owner_->engine().Sync(owner_);
@@ -91,14 +92,20 @@ GameObject::GameObject(Engine& engine, std::string name)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().active_ || t->gameObject().destroyed()) return false;
-  return true;
+  // Asked for every component in every phase: the answer is kept until anything changes.
+  const std::uint64_t version = engine_->hierarchyVersion_;
+  if (activeVersion_ != version) {
+    const Transform* parent = transform_.parent();
+    activeCached_ = active_ && !destroyed() && (!parent || parent->gameObject().activeInHierarchy());
+    activeVersion_ = version;
+  }
+  return activeCached_;
 }
 
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  engine_->HierarchyChanged();
   engine_->Sync(this);
 }
 
@@ -114,6 +121,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
+  ForgetLookups();
   engine_->OnAttached(raw);
 }
 
@@ -138,11 +146,10 @@ Component::~Component() = default;
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (object_) object_->engine().SyncComponent(this);
-}
-
-bool Component::isActiveAndEnabled() const {
-  return object_ && enabled_ && awoken_ && !destroyed() && object_->activeInHierarchy();
+  if (object_) {
+    object_->engine().HierarchyChanged();
+    object_->engine().SyncComponent(this);
+  }
 }
 
 RoutineScheduler& Component::routines() {

@@ -200,8 +200,9 @@ void Physics2D::DispatchTriggers() {
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 point, float radius, LayerMask mask) const {
   const CircleShape probe{point, radius};
   std::vector<Collider2D*> out;
-  for (Collider2D* c : Colliders()) {
-    if (!mask.Contains(c->layer)) continue;
+  for (const auto& h : colliders_) {
+    Collider2D* c = h.Get();
+    if (!c || !mask.Contains(c->layer) || !c->isActiveAndEnabled()) continue;
     const bool hit = c->IsCircle() ? Overlaps(probe, c->WorldCircle()) : Overlaps(probe, c->WorldBox());
     if (hit) out.push_back(c);
   }
@@ -219,8 +220,9 @@ std::vector<RaycastHit2D> Physics2D::CircleCastAll(Vec2 origin, float radius, Ve
   const float reach = dir == Vec2{} ? 0.f : std::max(0.f, distance);
   const CircleShape probe{origin, radius};
   std::vector<RaycastHit2D> out;
-  for (Collider2D* c : Colliders()) {
-    if (!mask.Contains(c->layer)) continue;
+  for (const auto& h : colliders_) {
+    Collider2D* c = h.Get();
+    if (!c || !mask.Contains(c->layer) || !c->isActiveAndEnabled()) continue;
     const auto contact = c->IsCircle() ? CastCircle(probe, dir, reach, c->WorldCircle())
                                        : CastCircle(probe, dir, reach, c->WorldBox());
     if (!contact) continue;

@@ -58,7 +58,7 @@ float Autopilot::KickRange(int level, float sign) const {
 
 float Autopilot::WantedPower() const {
   const GameManager& ref = *referee_;
-  if (!ref.isPunt) return 0.95f;  // kickoffs and place kicks: as far as the bar goes
+  if (!ref.isPunt()) return 0.95f;  // kickoffs and place kicks: as far as the bar goes
   const StateManager* k = ref.GetPlayerByPosition(Position::K);
   if (!k) return 0.95f;
   const float sign = ref.AttacksRight(k->team) ? 1.f : -1.f;
@@ -70,7 +70,7 @@ float Autopilot::WantedPower() const {
 
 float Autopilot::AngleWindow() const {
   const GameManager& ref = *referee_;
-  if (!ref.isPlacekick) return 4;  // kickoffs and punts: roughly straight down the field
+  if (!ref.isPlacekick()) return 4;  // kickoffs and punts: roughly straight down the field
   const StateManager* k = ref.GetPlayerByPosition(Position::K);
   const float sign = k && ref.AttacksRight(k->team) ? 1.f : -1.f;
   // The ball starts 7 yards behind the line and must cross the uprights' plane between them.

@@ -309,7 +309,8 @@ void GameManager::StartGame() {
   host->SavePlayerProfile();
   currentDown = 1;
   SetDownMarker();
-  isPunt = isPlacekick = isFieldGoal = scoringHappened = turnoverHappened = penaltyHappened = quarterEnded = false;
+  EndScrimmageKick();
+  scoringHappened = turnoverHappened = penaltyHappened = quarterEnded = false;
   currentLOS = gameConfig ? gameConfig->kickoffLOS : 15;
   SetupKickoff();
 }
@@ -317,7 +318,7 @@ void GameManager::StartGame() {
 void GameManager::SetupKickoff() {
   StopAllRoutines();
   clockShouldRun = false;
-  isKickoff = true;
+  kick = KickKind::Kickoff;
   // A turnover on the play before (say, an interception on a failed try) must not carry
   // into the kickoff, or the return would hand the ball back to the kicking team.
   turnoverHappened = false;
@@ -354,7 +355,7 @@ void GameManager::SetKickoffLOS() {
 
 void GameManager::PrepareNextPlay() {
   inPlay = false;
-  if (isKickoff)
+  if (isKickoff())
     SetupKickoff();
   else
     StartRoutine("StartPlaySelection", &GameManager::StartPlaySelection);
@@ -383,8 +384,7 @@ Routine GameManager::HandleEndQuarter() {
   }
   if (currentQuarter == 4) {
     isOvertime = true;
-    isKickoff = false;
-    isPlacekick = false;
+    if (kick != KickKind::Punt) kick = KickKind::None;
     if (kickBall) kickBall->SetActive(false);
     hasPossessionFirstInOT = whoHasPossession;
     OvertimeSetup();  // stops this routine after the rest of this step
@@ -421,14 +421,15 @@ Routine GameManager::HandleEndQuarter() {
     kickoff = true;
   } else {
     PrepareNextPlay();
-    kickoff = isKickoff;
+    kickoff = isKickoff();
   }
   if (!kickoff) clockShouldRun = true;
 }
 
 void GameManager::OvertimeSetup() {
   StopAllRoutines();
-  isPunt = isPlacekick = isFieldGoal = scoringHappened = turnoverHappened = penaltyHappened = quarterEnded = false;
+  EndScrimmageKick();
+  scoringHappened = turnoverHappened = penaltyHappened = quarterEnded = false;
   currentDown = 1;
   clockShouldRun = false;
   StartRoutine("HandleOvertimeSetup", &GameManager::HandleOvertimeSetup);
@@ -581,7 +582,6 @@ void GameManager::AfterPlaySelectReady() {
   ui->SetPlaySelectTimer(false);
   const Playbook* pb = whoHasPossession ? whoHasPossession->playbook.get() : nullptr;
   if (pb && selectedOffensivePlay && selectedOffensivePlay == pb->fieldGoal.get()) {
-    isFieldGoal = true;
     SetUpPlaceKick(whoHasPossession);
   } else if (pb && selectedOffensivePlay && selectedOffensivePlay == pb->punt.get()) {
     if (leftUprights) leftUprights->gameObject()->SetActive(false);
@@ -593,8 +593,7 @@ void GameManager::AfterPlaySelectReady() {
 
 void GameManager::SetUpPlaceKick(Team* k) {
   StopAllRoutines();
-  isPlacekick = true;
-  isFieldGoal = !extraPointTry;
+  kick = extraPointTry ? KickKind::PlaceKick : KickKind::FieldGoal;
   HideAllGroups();
   ShowGroup(k == homeTeam ? homeTeamKickParent : awayTeamKickParent, true);
   ShowGroup(k == homeTeam ? awayTeamKRParent : homeTeamKRParent, true);
@@ -616,7 +615,7 @@ void GameManager::SetUpPlaceKick(Team* k) {
 
 void GameManager::SetUpPunt(Team* k) {
   StopAllRoutines();
-  isPunt = true;
+  kick = KickKind::Punt;
   HideAllGroups();
   ShowGroup(k == homeTeam ? homeTeamKickParent : awayTeamKickParent, true);
   ShowGroup(k == homeTeam ? awayTeamKRParent : homeTeamKRParent, true);
@@ -635,7 +634,7 @@ void GameManager::SetUpPunt(Team* k) {
 
 const std::vector<StateManager*>& GameManager::UserDefenseGroup() const {
   const bool home = localPlayerTeam == homeTeam;
-  if (isPunt || isPlacekick || isKickoff) return home ? HKRPlayersList : AKRPlayersList;
+  if (isPunt() || isPlacekick() || isKickoff()) return home ? HKRPlayersList : AKRPlayersList;
   return home ? HDPlayersList : ADPlayersList;
 }
 

@@ -1,4 +1,4 @@
-// The referee: pass and kick outcomes, the kick meters and the returner choice.
+// The referee: the pass ball's start, the kick meters and the returner choice.
 #include <cmath>
 #include <limits>
 
@@ -10,6 +10,8 @@
 #include "game/match/state_manager.h"
 
 namespace kx {
+
+void GameManager::PlayFlightClip(const char* clip) { ui->PlayClip(clip); }
 
 void GameManager::SetBallForPass(Vec2 throwPoint, StateManager& thrower) {
   if (passBall && lineOfScrimmage) {
@@ -29,48 +31,6 @@ void GameManager::HandlePassThrown(Vec2 point) {
     if (p->ActiveInHierarchy() && p->possession == SideOfBall::Defense) PassThrower::PassWasThrown(*p, point);
 }
 
-void GameManager::HandleCompletedPass(StateManager* r) {
-  if (!r) return;
-  passWasThrownAndCompleted = true;
-  SetCurrentBallCarrier(r);
-  ++Stats(r->team).passesCompleted;
-  if (r->team == localPlayerTeam) Queue(std::make_shared<PassCompletedEvent>());
-  const std::vector<StateManager*> players = allPlayersList;
-  for (StateManager* p : players)
-    if (p->ActiveInHierarchy()) PassThrower::PassWasCompleted(*p);
-}
-
-void GameManager::HandleInterception(StateManager* i) {
-  if (!i) return;
-  currentDown = 1;
-  ++Stats(whoHasPossession).turnovers;
-  ++Stats(i->team).interceptions;
-  ui->SetAnnouncement("Interception!");
-  ui->PlayClip("interceptionClip");
-  SetCurrentBallCarrier(i);
-  turnoverHappened = true;
-  if (PlayerProfile* prof = host->Profile()) {
-    if (i->team == localPlayerTeam) {
-      prof->IncrementInterceptionsGained();
-      Queue(std::make_shared<InterceptionGainedEvent>());
-    } else {
-      prof->IncrementInterceptionsThrown();
-    }
-  } else if (i->team == localPlayerTeam) {
-    Queue(std::make_shared<InterceptionGainedEvent>());
-  }
-  const std::vector<StateManager*> players = allPlayersList;
-  for (StateManager* p : players)
-    if (p->ActiveInHierarchy()) PassThrower::PassWasIntercepted(*p);
-}
-
-void GameManager::HandleIncompletePass() {
-  ui->SetAnnouncement("Incomplete Pass!");
-  StopGameClock();
-  StopPlay(false);
-  HandleDowns();
-}
-
 void GameManager::HideBall() {
   if (passBall) passBall->SetActive(false);
   if (snapBallObject) snapBallObject->SetActive(false);
@@ -83,7 +43,7 @@ void GameManager::SetKickMeterActive(bool on) {
   if (!k || !kickDirectionMeter) return;
   const bool right = k->PlayerFacingDirection == FacingDirection::Right;
   float x = lineOfScrimmage ? lineOfScrimmage->transform().localPosition.x : currentLOS;
-  if (extraPointTry || isFieldGoal || isPlacekick || isPunt) x += right ? -7.f : 7.f;
+  if (extraPointTry || isFieldGoal() || isPlacekick() || isPunt()) x += right ? -7.f : 7.f;
   kickDirectionMeter->transform().localPosition = {x, 0, 0};
   kickDirectionMeter->transform().localScale = {right ? 0.05f : -0.05f, 0.05f, 1};
   kickDirectionMeter->SetAccuracyViewSlider(k->PlayerFacingDirection);
@@ -106,7 +66,7 @@ void GameManager::SetKickDirection() {
   StateManager* k = GetPlayerByPosition(Position::K);
   if (!k) return;
   if (kbHandler && kickDirectionMeter) kbHandler->SetKickDirection(kickDirectionMeter->GetKickAngle());
-  if ((isPlacekick || isPunt) && snapBallObject) {
+  if ((isPlacekick() || isPunt()) && snapBallObject) {
     snapBallObject->SetActive(true);
     snapBallObject->transform().localScale.x = k->PlayerFacingDirection == FacingDirection::Right ? 1.f : -1.f;
   }
@@ -119,12 +79,12 @@ Vec2 GameManager::GetKickEndpoint() const {
 }
 
 const std::vector<StateManager*>& GameManager::ReceivingKRGroup() const {
-  const Team* receiving = isKickoff ? whoHasPossession : OtherTeam(whoHasPossession);
+  const Team* receiving = isKickoff() ? whoHasPossession : OtherTeam(whoHasPossession);
   return receiving == homeTeam ? HKRPlayersList : AKRPlayersList;
 }
 
 const std::vector<StateManager*>& GameManager::KickingGroup() const {
-  const Team* kicking = isKickoff ? OtherTeam(whoHasPossession) : whoHasPossession;
+  const Team* kicking = isKickoff() ? OtherTeam(whoHasPossession) : whoHasPossession;
   return kicking == homeTeam ? HKickPlayersList : AKickPlayersList;
 }
 
@@ -154,11 +114,11 @@ int GameManager::CalculatePuntYards() const {
 }
 
 void GameManager::KickBall() {
-  if (isPunt) {
+  if (isPunt()) {
     Stats(whoHasPossession).puntYards += CalculatePuntYards();
     ++Stats(whoHasPossession).punts;
-  } else if (isPlacekick) {
-    if (isFieldGoal)
+  } else if (isPlacekick()) {
+    if (isFieldGoal())
       ++Stats(whoHasPossession).fgAttempt;
     else
       ++Stats(whoHasPossession).xpAttempt;
@@ -170,119 +130,6 @@ void GameManager::KickBall() {
   if (!clockShouldRun && !isOvertime) clockShouldRun = true;
   if (kbHandler) kbHandler->HandleKick();
   SetCurrentBallCarrier(nullptr);
-}
-
-void GameManager::KickNotCaught() {
-  if (!inPlay || scoringHappened) return;
-  if (!(gameConfig && gameConfig->runningClock)) clockShouldRun = false;
-  if (isPlacekick) {
-    ui->SetAnnouncement("Kick by " + KickerName() + " is No Good!");
-    if (extraPointTry) {
-      StopPlay();
-      StartRoutine("HandleXPNoGood", &GameManager::HandleXPNoGood);
-    } else {
-      isFieldGoal = false;
-      turnoverHappened = true;
-      StopPlay();
-      StartRoutine("HandleFGNoGood", &GameManager::HandleFGNoGood);
-    }
-  } else if (isPunt) {
-    isPunt = false;
-    turnoverHappened = true;
-    if (kickBall) currentLOS = kickBall->transform().position().x;
-    if (std::fabs(currentLOS) > 50) {
-      isTouchback = true;
-      HandleTouchback();
-    }
-    SetLOS();
-    StopPlay();
-    HandleDowns();
-    MoveChains();
-  } else if (isKickoff) {
-    StopPlay();
-    currentLOS = 0;  // an untouched kickoff gives the receiving team the ball at midfield
-    SetLOS();
-    HandleDowns();
-  }
-}
-
-Routine GameManager::HandleFGNoGood() {
-  ui->PlayFGNoGoodAnimation();
-  ui->ShowAnimCam(true);
-  co_await WaitSeconds(2);
-  ui->CleanupActiveAnim();
-  ui->ShowAnimCam(false);
-  HandleDowns();
-}
-
-void GameManager::KickCaught(StateManager* r) {
-  if (!r || !inPlay) return;
-  ui->SetBallCam(r->gameObject() ? r->gameObject()->name() : "");
-  const float wx = r->WorldPosition().x;
-  if (std::fabs(wx) > 60) {
-    currentLOS = wx;
-    HandleTouchback();
-    if (isPunt || isPlacekick) turnoverHappened = true;
-    SetLOS();
-    StopPlay();
-    HandleDowns();
-    MoveChains();
-    return;
-  }
-  if (isPunt || isPlacekick) turnoverHappened = true;
-  if (isKickoff) ++kickoffReturns;
-  if (isPunt && r->team == whoHasPossession) {
-    r->ChangeState(r->loseEngageState);
-    return;
-  }
-  PlayerStateDatabase* db = context->database;
-  if (!db) return;
-  for (StateManager* p : ReceivingKRGroup())
-    if (p->ActiveInHierarchy() && p->GetCurrentState() != db->blockState && !p->hasBall) p->ChangeState(db->blockState);
-  for (StateManager* p : KickingGroup()) {
-    if (!p->ActiveInHierarchy()) continue;
-    if (p->GetCurrentState() != db->userControlled) p->ChangeState(db->aiControlled);
-    p->shouldAttack = true;
-  }
-}
-
-void GameManager::KickOutOfBounds(float x) {
-  if (!inPlay || isPlacekick) return;
-  if (isKickoff) {
-    currentLOS = x < -5 ? -10.f : x > 5 ? 10.f : x;
-    StopPlay();
-    SetLOS();
-    StartRoutine("HandleKOOOB", &GameManager::HandleKOOOB);
-  } else if (isPunt) {
-    currentLOS = x;
-    isPunt = false;
-    turnoverHappened = true;
-    if (std::fabs(currentLOS) > 50) {
-      isTouchback = true;
-      HandleTouchback();
-    }
-    SetLOS();
-    StopPlay();
-    HandleDowns();
-    MoveChains();
-  } else {
-    return;
-  }
-  // The flight is over whichever way the ball left the field.
-  if (kbHandler) {
-    kbHandler->SetKickingFalse();
-    kbHandler->ResetBall();
-  }
-  if (kickBall) kickBall->SetActive(false);
-}
-
-Routine GameManager::HandleKOOOB() {
-  ui->PlayPenaltyAnimation();
-  ui->ShowAnimCam(true);
-  co_await WaitSeconds(2.5);
-  ui->ShowAnimCam(false);
-  ui->CleanupActiveAnim();
-  HandleDowns();
 }
 
 }  // namespace kx

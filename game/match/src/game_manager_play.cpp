@@ -30,7 +30,7 @@ void GameManager::StartPresnap() {
     canChangeDefensePlayer = true;
     SetInitialDefenseSelectedPlayer();
   }
-  if (isKickoff)
+  if (isKickoff())
     PlayWhistle();
   else
     ui->PlayGenericClip("hutClip");
@@ -71,7 +71,7 @@ Routine GameManager::RunPlayClock() {
 void GameManager::HikeBall() {
   routines().Stop("RunPlayClock");
   ui->StopGenericAudio();  // cuts the cadence short
-  if (!isKickoff) {
+  if (!isKickoff()) {
     ui->PlayClip("hikeClip");
     ui->PlayRefereeClip("passClip");
   }
@@ -79,7 +79,7 @@ void GameManager::HikeBall() {
 }
 
 void GameManager::StartPlay() {
-  if (!isKickoff) clockShouldRun = true;
+  if (!isKickoff()) clockShouldRun = true;
   ui->PlayMusic(LocalHasBall() ? "inPlayOffenseMusic" : "inPlayDefenseMusic");
   inPlay = true;
   ++playsRun;
@@ -114,8 +114,8 @@ void GameManager::StopPlay(bool) {
   if (kickDirectionMeter) kickDirectionMeter->shouldRotate = false;
   ui->SetMobileControls(false);
   PlayWhistle();
-  if (!(penaltyHappened && isPlacekick) && (isKickoff || isPlacekick || isPunt || extraPointTry)) {
-    isPlacekick = isFieldGoal = isPunt = false;
+  if (!(penaltyHappened && isPlacekick()) && (isKickoff() || isPlacekick() || isPunt() || extraPointTry)) {
+    EndScrimmageKick();
     for (Uprights* u : {leftUprights, rightUprights})
       if (u) u->gameObject()->SetActive(false);
     Team* other = OtherTeam(whoHasPossession);
@@ -155,7 +155,7 @@ void GameManager::SetCurrentBallCarrier(StateManager* p) {
     p->SetCurrentUserControlledPlayer(true);
   }
   p->SetIsBallCarrier(true);
-  if (!isPlacekick && !isKickoff && !isPunt) ui->SetBallCam(p->gameObject() ? p->gameObject()->name() : "");
+  if (!isPlacekick() && !isKickoff() && !isPunt()) ui->SetBallCam(p->gameObject() ? p->gameObject()->name() : "");
 }
 
 void GameManager::BallCarrierTackled(StateManager* c, StateManager* tackler) {
@@ -226,7 +226,7 @@ void GameManager::MoveLOS(float yards) { MoveLOS(yards, nullptr); }
 
 void GameManager::MoveLOS(float yards, const Team* downedTeam) {
   currentLOS += yards;
-  if (std::fabs(currentLOS) > 50) {
+  if (std::fabs(currentLOS) > field::kGoalLine) {
     // The safety goes to the opponent of the team whose carrier was downed, which is not
     // always the team that had the ball at the snap (an interception or a punt return).
     Team* scoring = downedTeam ? OtherTeam(downedTeam) : OtherTeam(whoHasPossession);
@@ -250,9 +250,9 @@ void GameManager::HandleDowns() {
     PossessionChange();
     MoveChains();
   } else {
-    if (isKickoff) {
+    if (isKickoff()) {
       currentDown = 1;
-      isKickoff = false;
+      EndKickoff();
       MoveChains();
     } else {
       ++currentDown;
@@ -366,7 +366,7 @@ void GameManager::HandlePenalty(float yards, Team* t) {
   StopPlay();
   ResetPlay();
   const float y = AttacksRight(t) ? -yards : yards;
-  if (std::fabs(currentLOS + y) > 50) {
+  if (std::fabs(currentLOS + y) > field::kGoalLine) {
     // A safety on a penalty is never a touchback: the flag from the last play must not turn
     // it into one, or the match would stop with nobody starting the next play.
     isTouchback = false;
@@ -383,10 +383,10 @@ Routine GameManager::HandlePenaltyRoutine() {
   co_await WaitSeconds(2.5);
   ui->ShowAnimCam(false);
   ui->CleanupActiveAnim();
-  if (isKickoff) {
+  if (isKickoff()) {
     SetLOS();
     SetupKickoff();
-  } else if (isPlacekick) {
+  } else if (isPlacekick()) {
     SetLOS();
     StartPresnap();
   } else {
@@ -396,9 +396,9 @@ Routine GameManager::HandlePenaltyRoutine() {
 
 void GameManager::HandleTouchback() {
   ui->SetAnnouncement("Touchback!");
-  if (currentLOS > 50)
+  if (currentLOS > field::kGoalLine)
     currentLOS = 30;
-  else if (currentLOS < -50)
+  else if (currentLOS < -field::kGoalLine)
     currentLOS = -30;
 }
 
@@ -419,7 +419,7 @@ void GameManager::ScoreTouchdown(StateManager* p) {
   if (!p || scoringHappened || gameOver) return;
   Team* t = const_cast<Team*>(p->team);
   if (!(gameConfig && gameConfig->runningClock)) clockShouldRun = false;
-  isKickoff = false;
+  EndKickoff();
   ui->SetAnnouncement(extraPointTry ? "2-Point try is good!" : "Touchdown! Scored by " + p->playerData.n);
   ui->PlayClip("touchdownClip");
   StopAllRoutines();
@@ -439,7 +439,7 @@ void GameManager::ScoreTouchdown(StateManager* p) {
     Queue(Ev<TouchdownScoredEvent>());
   }
   if (!turnoverHappened && ran) {
-    const int y = static_cast<int>(std::trunc(50 - std::fabs(currentLOS)));
+    const int y = static_cast<int>(std::trunc(field::kGoalLine - std::fabs(currentLOS)));
     GameStatsContainer& s = Stats(t);
     switch (ran->playType) {
       case PlayType::Run:
@@ -495,7 +495,7 @@ void GameManager::ScoreXP(const Team* t) {
 }
 
 void GameManager::ScoreFieldGoal(const Team* t) {
-  if (!isFieldGoal || !t || gameOver) return;
+  if (!isFieldGoal() || !t || gameOver) return;
   StopAllRoutines();
   ++Stats(whoHasPossession).fgMade;
   const int L = static_cast<int>(std::trunc(currentLOS));
@@ -536,7 +536,7 @@ Routine GameManager::HandleScoringFinished() {
   ui->SetScoreboardPanel(true);
   extraPointTry = false;
   scoringHappened = true;
-  isPlacekick = isFieldGoal = isPunt = false;
+  EndScrimmageKick();
   StopPlay();
   co_await WaitSeconds(gameConfig ? gameConfig->presnapDelay : 1.5);
   scoringHappened = false;

@@ -23,18 +23,10 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   const std::size_t a = static_cast<std::size_t>(pick.Int(0, static_cast<int>(teams.size())));
   std::size_t b = static_cast<std::size_t>(pick.Int(0, static_cast<int>(teams.size()) - 1));
   if (b >= a) ++b;
-  // Copies: the match writes the teams' direction and statistics.
-  Team local = *teams[a], opponent = *teams[b];
-  local.controller = Controller::Player1;
-  opponent.controller = Controller::AI;
-  GameConfiguration config = *rules;
+  TwoTeamHost host(*teams[a], *teams[b], *rules);
+  GameConfiguration& config = host.config;
   if (o.quarterLength > 0) config.quarterLength = o.quarterLength;
   if (o.adjustRules) o.adjustRules(config);
-
-  LocalMatchHost host;
-  host.rules = &config;
-  host.playerTeam = &local;
-  host.opponentTeam = &opponent;
   host.gameType = o.gameType;
   host.season = o.season;
   MatchPresentation presentation;
@@ -69,7 +61,7 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
     result.stuck = fmt::format(
         "inPlay {} kickoff {} punt {} placekick {} try {} scoring {} turnover {} down {} los {:.1f} clock {:.1f} "
         "routines {} carrier {} state {} kicking {} passing {}",
-        ref.inPlay, ref.isKickoff, ref.isPunt, ref.isPlacekick, ref.extraPointTry, ref.scoringHappened, ref.turnoverHappened,
+        ref.inPlay, ref.isKickoff(), ref.isPunt(), ref.isPlacekick(), ref.extraPointTry, ref.scoringHappened, ref.turnoverHappened,
         ref.currentDown, ref.currentLOS, ref.gameClockTimerInSeconds, ref.routines().Count(),
         c && c->gameObject() ? c->gameObject()->name() : "none",
         c && c->GetCurrentState() ? c->GetCurrentState()->name() : "none", ref.kbHandler && ref.kbHandler->kicking,
@@ -96,7 +88,7 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   result.awayName = ref.awayTeam ? ref.awayTeam->CitySchool : "";
   result.homeScore = ref.homeScore;
   result.awayScore = ref.awayScore;
-  result.localIsHome = ref.homeTeam == &local;
+  result.localIsHome = ref.homeTeam == &host.local;
   if (ref.homeStatsContainer) result.home = *ref.homeStatsContainer;
   if (ref.awayStatsContainer) result.away = *ref.awayStatsContainer;
   result.homeTally = ref.homeTally;

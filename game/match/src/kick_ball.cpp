@@ -24,20 +24,6 @@ float AngleBetween(Vec2 a, Vec2 b) {
 GameManager* RefereeOf(StateManager& sm) { return dynamic_cast<GameManager*>(sm.referee()); }
 }  // namespace
 
-float FlightCurve::Evaluate(float t) const {
-  t = std::clamp(t, 0.f, 1.f);
-  if (points.size() < 2) return 4 * t * (1 - t);
-  if (t <= points.front().x) return points.front().y;
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    if (t <= points[i].x) {
-      const Vec2 a = points[i - 1], b = points[i];
-      const float u = b.x > a.x ? (t - a.x) / (b.x - a.x) : 1.f;
-      return a.y + (b.y - a.y) * u;
-    }
-  }
-  return points.back().y;
-}
-
 // ---- power bar ----
 
 void KickPowerBar::Fill(float dt) {
@@ -95,9 +81,9 @@ void KickBallHandler::SetKickPower(float powerFactor, int playerLevel) {
 
 void KickBallHandler::SetKickDirection(float angle) {
   float x = endPoint.x + kickDistance;
-  const int w = (referee ? referee->actualWindSpeed : 0) / 2;
+  const int w = (referee ? referee->WindSpeed() : 0) / 2;
   const float s = transform().localScale.x;
-  const int wd = referee ? referee->windDirection : 0;
+  const int wd = referee ? referee->WindDirection() : 0;
   if ((s > 0 && wd == 1) || (s < 0 && wd == 0))
     x += static_cast<float>(w);
   else
@@ -111,7 +97,7 @@ void KickBallHandler::HandleKick() {
   totalDistance = (startPos - endPoint).Length();
   arcAmplitude = (endPoint - LocalPos()).Length() * ballArcFactor;
   kicking = true;
-  if (referee) referee->ui->PlayClip("kickBallClip");
+  if (referee) referee->PlayFlightClip("kickBallClip");
 }
 
 void KickBallHandler::ResetBall() {
@@ -119,23 +105,14 @@ void KickBallHandler::ResetBall() {
   if (vBall) vBall->localPosition = {0, 0, 0};
 }
 
-void KickBallHandler::Update() { Step(referee ? referee->delta : engine().time().deltaTime); }
+void KickBallHandler::Update() { Step(referee ? referee->FlightDelta() : engine().time().deltaTime); }
 
 void KickBallHandler::Step(float dt) {
   if (!kicking) return;
-  const Vec2 here = LocalPos();
-  const float d = (here - endPoint).Length();
+  const FlightStep f = Fly(dt, vBallKickOffset);
   // The ball has arrived: the catch check runs even when a long frame carried it the whole
   // remaining way in one step.
-  if (d <= 0.01f) {
-    Complete();
-    return;
-  }
-  const Vec2 next = MoveTowards(here, endPoint, ballMoveSpeed * dt);
-  transform().localPosition = {next.x, next.y, 0};
-  if (vBall && totalDistance > 0)
-    vBall->localPosition.y = curve.Evaluate((next - startPos).Length() / totalDistance) * arcAmplitude + vBallKickOffset;
-  if (d < 0.5f || (next - endPoint).Length() <= 0.01f) Complete();
+  if (f.arrived || f.before < 0.5f || (f.next - endPoint).Length() <= 0.01f) Complete();
 }
 
 void KickBallHandler::Complete() {
@@ -147,11 +124,11 @@ void KickBallHandler::Complete() {
   if (referee) {
     if (!r) {
       referee->KickNotCaught();
-    } else if (r->isOutOfBounds || std::fabs(r->WorldPosition().y) > 8.f) {
+    } else if (r->isOutOfBounds || std::fabs(r->WorldPosition().y) > field::kSideline) {
       // A catcher standing out of bounds does not catch. A place kick that lands there is
       // simply no good (the referee ignores place kicks leaving the field while they fly,
       // and this flight is over); other kicks left the field at his x.
-      if (referee->isPlacekick)
+      if (referee->KickIsPlaceKick())
         referee->KickNotCaught();
       else
         referee->KickOutOfBounds(r->WorldPosition().x);
@@ -159,7 +136,7 @@ void KickBallHandler::Complete() {
       if (PlayerStateDatabase* db = r->database()) r->ChangeState(db->giveControl);
       referee->SetCurrentBallCarrier(r);
       referee->KickCaught(r);
-      referee->ui->PlayClip("catchClip");
+      referee->PlayFlightClip("catchClip");
     }
   }
   if (gameObject()) gameObject()->SetActive(false);
@@ -225,8 +202,8 @@ bool CatchKick::Execute(StateManager& sm) {
   // The landing point the flight uses, in the line marker's frame.
   const Vec2 e = ref->GetKickEndpoint();
   Vec2 target = ref->lineOfScrimmage->transform().position().xy() + e;
-  if (target.x > 50) target.x = 49;
-  if (target.x < -50) target.x = -49;
+  if (target.x > field::kGoalLine) target.x = field::kGoalLine - 1;
+  if (target.x < -field::kGoalLine) target.x = -field::kGoalLine + 1;
   Vec2 leg = target - sm.WorldPosition();
   if (sm.PlayerFacingDirection == FacingDirection::Left) leg.x = -leg.x;
   sm.RunRoute({leg});

@@ -52,6 +52,29 @@ void LocalMatchHost::SeasonModeGameResult(bool won) {
   if (season) season->SeasonModeGameResult(won);
 }
 
+void TwoTeamHost::Serve() {
+  rules = &config;
+  playerTeam = &local;
+  opponentTeam = &opponent;
+}
+
+void TwoTeamHost::Set(const Team& localTeam, const Team& opponentTeam, const GameConfiguration& rulesToCopy) {
+  local = localTeam;
+  opponent = opponentTeam;
+  config = rulesToCopy;
+  local.controller = Controller::Player1;
+  opponent.controller = Controller::AI;
+  Serve();
+}
+
+bool TwoTeamHost::SetFromContent(const AssetDatabase& db) {
+  const std::vector<Team*> teams = db.All<Team>();
+  const GameConfiguration* defaults = db.Get<GameConfiguration>("Default Game Config");
+  if (teams.size() < 2 || !defaults) return false;
+  Set(*teams[0], *teams[1], *defaults);
+  return true;
+}
+
 std::vector<std::string> LocalMatchHost::EventNames() const {
   std::vector<std::string> out;
   for (const auto& e : events) out.emplace_back(e->FullName());

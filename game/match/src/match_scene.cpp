@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "game/match/field_geometry.h"
 #include "game/match/state_library.h"
 #include "game/match/state_manager.h"
 
@@ -26,9 +27,9 @@ float MatchControls::Axis(std::string_view name) const {
 
 namespace {
 
-constexpr int kPlayersLayer = 8;
-constexpr int kBallLayer = 9;
-constexpr int kFieldLayer = 10;
+using field::kBallLayer;
+using field::kFieldLayer;
+using field::kPlayersLayer;
 
 // Positions of each unit. The kicking unit and the return unit share no position, so every
 // block assignment of a kick play names an opponent.
@@ -206,14 +207,14 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
   ref->kickPowerBar->delta = &ref->delta;
   GameObject* meter = engine.CreateObject("Kick Direction Meter");
   ref->kickDirectionMeter = meter->AddComponent<KickDirectionMeter>();
-  ref->kickDirectionMeter->isKickoff = [ref] { return ref->isKickoff; };
+  ref->kickDirectionMeter->isKickoff = [ref] { return ref->isKickoff(); };
 
   // Field zones: end zones between the goal and end lines, uprights behind them, sidelines
   // outside y = +-8.
-  AddTrigger(engine, ref, "Left End Zone", {-55, 0}, {10, 16}, [](GameObject& o, GameManager* r) -> Component* {
+  AddTrigger(engine, ref, "Left End Zone", {-field::kEndZoneCentre, 0}, {field::kEndZoneDepth, 2 * field::kSideline}, [](GameObject& o, GameManager* r) -> Component* {
     return r->leftEndzone = o.AddComponent<Endzone>(r);
   });
-  AddTrigger(engine, ref, "Right End Zone", {55, 0}, {10, 16}, [](GameObject& o, GameManager* r) -> Component* {
+  AddTrigger(engine, ref, "Right End Zone", {field::kEndZoneCentre, 0}, {field::kEndZoneDepth, 2 * field::kSideline}, [](GameObject& o, GameManager* r) -> Component* {
     return r->rightEndzone = o.AddComponent<Endzone>(r);
   });
   AddTrigger(engine, ref, "Left Uprights", {-58.5f, 0}, {3, 1.5f}, [](GameObject& o, GameManager* r) -> Component* {

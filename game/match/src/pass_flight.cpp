@@ -60,7 +60,7 @@ void PassThrower::PassBall(StateManager& thrower, Position position) {
     const float lead = D < 10 ? 6.f : D < 20 ? 13.f : D < 30 ? 22.f : 30.f;
     x += v.x * lead;
     y += v.y * lead;
-    if (std::fabs(y) > 8) y = y > 0 ? 8.f : -8.f;
+    if (std::fabs(y) > field::kSideline) y = y > 0 ? field::kSideline : -field::kSideline;
     const Vec2 u2 = rng.InsideUnitCircle();
     x = std::min(x, maxX) + u2.x * (3 - L / 5);
     y += u2.y * (3 - L / 5);
@@ -146,21 +146,16 @@ void PassBallHandler::HandlePass(float x, float y, int) {
   arcAmplitude = totalDistance * ballArcFactor;
 }
 
-void PassBallHandler::Update() { Step(referee ? referee->delta : engine().time().deltaTime); }
+void PassBallHandler::Update() { Step(referee ? referee->FlightDelta() : engine().time().deltaTime); }
 
 void PassBallHandler::Step(float dt) {
   if (!passing) return;
-  const Vec2 here = transform().localPosition.xy();
-  const float d = (here - endPoint).Length();
-  if (d <= 0.01f) {
+  const FlightStep f = Fly(dt, vBallPassOffset);
+  if (f.arrived) {
     Incompletion();
     return;
   }
-  const Vec2 next = MoveTowards(here, endPoint, ballMoveSpeed * dt);
-  transform().localPosition = {next.x, next.y, 0};
-  if (vBall && totalDistance > 0)
-    vBall->localPosition.y = curve.Evaluate((next - startPos).Length() / totalDistance) * arcAmplitude + vBallPassOffset;
-  if (d < 0.25f) CompletionCheck();
+  if (f.before < 0.25f) CompletionCheck();
 }
 
 void PassBallHandler::CompletionCheck() {
@@ -183,7 +178,7 @@ void PassBallHandler::CompletionCheck() {
       }
     }
   if (!R && !D) return;
-  const int m = IncompleteWeight(incompleteModifier, referee ? referee->weatherCondition : WeatherCondition::clearCalm);
+  const int m = IncompleteWeight(incompleteModifier, referee ? referee->FlightWeather() : WeatherCondition::clearCalm);
   const int r = random ? random->Int(0, O + m + Dsum) : 0;
   switch (CatchDraw(r, O, m, Dsum, R != nullptr, D != nullptr)) {
     case CatchOutcome::Incomplete:
@@ -195,7 +190,7 @@ void PassBallHandler::CompletionCheck() {
         return;
       }
       passing = false;
-      if (referee) referee->ui->PlayClip("catchClip");
+      if (referee) referee->PlayFlightClip("catchClip");
       if (referee) referee->HandleCompletedPass(R);
       break;
     case CatchOutcome::Intercepted:

@@ -6,13 +6,14 @@
 #include <fmt/format.h>
 
 #include "game/match/actions.h"
+#include "game/match/field_geometry.h"
 #include "game/match/kick_ball.h"
 
 namespace kx {
 
 std::optional<int> MatchLayer(std::string_view name) {
   static const std::map<std::string, int, std::less<>> kLayers = {
-      {"Default", 0}, {"Players", 8}, {"Ball", 9}, {"Field", 10}};
+      {"Default", 0}, {"Players", field::kPlayersLayer}, {"Ball", field::kBallLayer}, {"Field", field::kFieldLayer}};
   auto it = kLayers.find(name);
   if (it == kLayers.end()) return std::nullopt;
   return it->second;

@@ -5,6 +5,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/render/camera.h"
+#include "game/match/field_geometry.h"
 #include "game/match/game_manager.h"
 #include "game/match/state_manager.h"
 
@@ -13,7 +14,7 @@ namespace kx {
 std::string DistanceText(float los, float chainsX, float chainsScale) {
   const float dir = chainsScale < 0 ? -1.f : 1.f;
   const float target = chainsX + 10.f * dir;
-  if (std::fabs(target) >= 50.f) return "& Goal";
+  if (std::fabs(target) >= field::kGoalLine) return "& Goal";
   const float toGo = (target - los) * dir;
   return "& " + std::to_string(std::max(1, static_cast<int>(std::ceil(toGo - 0.01f))));
 }
@@ -22,7 +23,7 @@ void DistanceView::Follow() {
   ui::Text* t = text.Get();
   if (!t || !referee) return;
   const GameObject* chains = referee->chains;
-  const bool shown = chains && !referee->isKickoff && !referee->extraPointTry && !referee->gameOver;
+  const bool shown = chains && !referee->isKickoff() && !referee->extraPointTry && !referee->gameOver;
   t->text = shown ? DistanceText(referee->currentLOS, chains->transform().localPosition.x, chains->transform().localScale.x) : "";
 }
 
@@ -62,10 +63,10 @@ void DownMarkerView::Follow() {
   if (!t || !referee) return;
   const Camera* camera = Camera::Main(engine());
   const GameObject* chains = referee->chains;
-  bool shown = camera && chains && !referee->isKickoff && !referee->extraPointTry && !referee->gameOver;
+  bool shown = camera && chains && !referee->isKickoff() && !referee->extraPointTry && !referee->gameOver;
   if (shown) {
     const float dir = chains->transform().localScale.x < 0 ? -1.f : 1.f;
-    const float x = std::clamp(chains->transform().localPosition.x + 10.f * dir, -50.f, 50.f);
+    const float x = std::clamp(chains->transform().localPosition.x + 10.f * dir, -field::kGoalLine, field::kGoalLine);
     const Vec3 v = camera->WorldToViewportPoint({x, 9.1f, 0});
     ui::RectTransform* rt = t->rectTransform();
     rt->anchorMin = rt->anchorMax = {0, 0};

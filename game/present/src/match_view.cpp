@@ -10,6 +10,7 @@
 #include "engine/ui/build.h"
 #include "engine/ui/controls.h"
 #include "game/core/content_names.h"
+#include "game/match/field_geometry.h"
 #include "game/match/state_manager.h"
 #include "game/present/field_ball.h"
 #include "game/present/player_markers.h"
@@ -24,7 +25,7 @@ namespace {
 // sideline) with room for the ribbon above it.
 constexpr float kPixelsPerUnit = 45.f;
 // Half the field art's length, end line to end line.
-constexpr float kFieldHalfLength = 60.f;
+constexpr float kFieldHalfLength = field::kEndLine;
 
 TexturePtr Art(const AssetDatabase& db, std::string_view name, std::string* error) {
   const ImageAsset* image = db.Get<ImageAsset>(name);

@@ -3,6 +3,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/ui/build.h"
 #include "engine/ui/controls.h"
+#include "game/match/field_geometry.h"
 #include "game/present/display_keys.h"
 #include "game/present/display_parts.h"
 #include "game/present/match_view.h"
@@ -16,7 +17,7 @@ constexpr int kButtonsPerSide = 8;
 constexpr Vec2 kTop{0.5f, 1.f}, kCentre{0.5f, 0.5f};
 constexpr Color kNamePlate{0.93f, 0.93f, 0.9f, 1.f};
 // The middle of each end zone of the field art, field units (home at -x).
-constexpr float kEndZoneCentre = 55.f;
+constexpr float kEndZoneCentre = field::kEndZoneCentre;
 
 // The display's pictures by asset name (data/match/display); the first one missing fails the
 // build with its name.

@@ -15,6 +15,7 @@
 #include "game/core/player_profile.h"
 #include "game/core/save_load.h"
 #include "game/core/session_manager.h"
+#include "tests/shipped_content.h"
 
 namespace kx {
 namespace {
@@ -23,9 +24,9 @@ TEST(AuthoredProfiles, ANewAccountStartsAsTheDefaultProfile) {
   namespace fs = std::filesystem;
   fs::path folder = fs::temp_directory_path() / ("kx_authored_profiles_" + std::to_string(getpid()));
   fs::create_directories(folder);
-  AssetDatabase db(KX_DATA_DIR);
-  RegisterGameAssetTypes(db);
-  LoadReport report = db.LoadAll();
+  test::ShippedContent content;
+  AssetDatabase& db = content.db;
+  const LoadReport& report = content.report;
   ASSERT_TRUE(report.ok()) << report.ToString();
   AssetDatabase::SetCurrent(&db);
   auto* current = db.Get<PlayerProfile>(kCurrentPlayerProfileName);

@@ -13,6 +13,7 @@
 #include "game/core/content.h"
 #include "game/core/content_names.h"
 #include "game/core/registries.h"
+#include "tests/shipped_content.h"
 
 namespace kx {
 namespace {
@@ -36,9 +37,9 @@ TEST(ContentCheckTest, ShippedContentIsClean) {
 }
 
 TEST(ContentCheckTest, ShippedContentHoldsWhatTheGameLoadsByName) {
-  AssetDatabase db(KX_DATA_DIR);
-  RegisterGameAssetTypes(db);
-  ASSERT_TRUE(db.LoadAll().ok());
+  test::ShippedContent content;
+  ASSERT_TRUE(content.report.ok()) << content.report.ToString();
+  AssetDatabase& db = content.db;
   auto* jerseys = LoadRegistry<JerseySetResourceManager>(db, kJerseySetRegistryName);
   auto* logos = LoadRegistry<SpriteSetResourceManager>(db, kLogoRegistryName);
   auto* plays = LoadRegistry<PlayResourceManager>(db, kPlayRegistryName);

@@ -18,6 +18,7 @@
 #include "game/core/session_manager.h"
 #include "game/shell/main_menu.h"
 #include "game/shell/start_loading.h"
+#include "tests/shipped_content.h"
 
 namespace kx {
 namespace {
@@ -82,9 +83,9 @@ Played PlayOneRun(AssetDatabase& db, const fs::path& folder, int32_t seed) {
 TEST(ReviewPromptInTheGame, TheTenthQuickPlayMatchAcrossARestartOffersTheStorePage) {
   const fs::path folder = fs::temp_directory_path() / ("kx_review_game_" + std::to_string(::getpid()));
   fs::remove_all(folder);
-  AssetDatabase db(KX_DATA_DIR);
-  RegisterGameAssetTypes(db);
-  ASSERT_TRUE(db.LoadAll().ok());
+  test::ShippedContent content;
+  ASSERT_TRUE(content.report.ok()) << content.report.ToString();
+  AssetDatabase& db = content.db;
   AssetDatabase::SetCurrent(&db);
   {
     LogCapture log;

@@ -7,6 +7,7 @@
 #include "apps/kxgame/asset_types.h"
 #include "apps/kxgame/quick_play.h"
 #include "game/core/registries.h"
+#include "tests/shipped_content.h"
 
 namespace kx {
 namespace {
@@ -17,9 +18,8 @@ TEST(QuickPlayDrawTest, AFreshSeedPerLaunchAndEveryPrebuiltTeamCanBeMet) {
   for (int i = 0; i < 8; ++i) seeds.insert(QuickPlaySeed(false, 1));
   EXPECT_GT(seeds.size(), 6u) << "launches without --seed repeat their seed";
 
-  AssetDatabase db{KX_DATA_DIR};
-  RegisterGameAssetTypes(db);
-  db.LoadAll();
+  test::ShippedContent content;
+  AssetDatabase& db = content.db;
   const TeamsDatabase* table = db.Get<TeamsDatabase>("Prebuilt Teams");
   ASSERT_TRUE(table);
   Team* local = QuickPlayLocalTeam(db);

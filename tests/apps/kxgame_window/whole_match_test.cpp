@@ -234,7 +234,7 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
       EXPECT_GE(CountNear(shot, bx, by, 14, kBallBrown), 12) << "no ball in flight at " << bx << "," << by;
       passShot = true;
     }
-    if (!kickShot && ref.isKickoff && ref.kbHandler && ref.kbHandler->kicking && ref.kbHandler->totalDistance > 10 &&
+    if (!kickShot && ref.isKickoff() && ref.kbHandler && ref.kbHandler->kicking && ref.kbHandler->totalDistance > 10 &&
         BallOnScreen(w, ref.kbHandler->vBall, bx, by)) {
       for (int i = 0; i < 25 && ref.kbHandler->kicking; ++i) w.Step();
       if (ref.kbHandler->kicking && BallOnScreen(w, ref.kbHandler->vBall, bx, by)) {

@@ -248,6 +248,77 @@ TEST(Objects, FindAndGetComponentInChildrenSkipInactive) {
   EXPECT_EQ(e.FindObjectsOfType<Recorder>(true).size(), 2u);
 }
 
+// The kept active-in-hierarchy answers and the Start pass follow every change: an ancestor
+// switched off and on, a move under an inactive parent, a component enabled later, a destroyed
+// parent, each after frames in which nothing changed.
+TEST(Objects, ActiveInHierarchyAndStartFollowEveryChangeAfterQuietFrames) {
+  Journal j;
+  Engine e(Headless());
+  GameObject* root = e.CreateObject("root");
+  GameObject* mid = e.CreateObject("mid", root);
+  GameObject* leaf = e.CreateObject("leaf", mid);
+  GameObject* other = e.CreateObject("other");
+  auto* r = leaf->AddComponent<Recorder>(j, "r");
+  auto* late = other->AddComponent<Recorder>(j, "late");
+  late->SetEnabled(false);
+  e.RunFrames(3);
+  EXPECT_TRUE(leaf->activeInHierarchy());
+  EXPECT_EQ(std::count(j.begin(), j.end(), "late.Start"), 0);
+  root->SetActive(false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_FALSE(r->isActiveAndEnabled());
+  j.clear();
+  e.RunFrames(2);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "r.Update"), 0);
+  root->SetActive(true);
+  EXPECT_TRUE(r->isActiveAndEnabled());
+  other->SetActive(false);
+  mid->transform().SetParent(&other->transform());  // under an inactive parent now
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_TRUE(root->activeInHierarchy());
+  other->SetActive(true);
+  late->SetEnabled(true);
+  j.clear();
+  e.RunFrame();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "late.Start"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "r.Update"), 1);
+  Destroy(other);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_FALSE(r->isActiveAndEnabled());
+}
+
+// A kept GetComponent answer never outlives what it found: a later component of the type is
+// found where there was none, a destroyed one gives way to the next, and the lookups of
+// several types on one object do not mix.
+TEST(Objects, GetComponentAnswersFollowAddsAndDestroys) {
+  Journal j;
+  Engine e(Headless());
+  GameObject* o = e.CreateObject("o");
+  struct Marker : Component {};
+  struct Unused : Component {};
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  auto* first = o->AddComponent<Recorder>(j, "first");
+  EXPECT_EQ(o->GetComponent<Recorder>(), first);
+  EXPECT_EQ(o->GetComponent<Marker>(), nullptr);
+  auto* second = o->AddComponent<Recorder>(j, "second");
+  auto* marker = o->AddComponent<Marker>();
+  for (int i = 0; i < 6; ++i) {  // more types than kept answers, asked in turn
+    EXPECT_EQ(o->GetComponent<Recorder>(), first);
+    EXPECT_EQ(o->GetComponent<Marker>(), marker);
+    EXPECT_EQ(o->GetComponent<Component>(), first);
+    EXPECT_EQ(o->GetComponent<Unused>(), nullptr);
+  }
+  Destroy(first);
+  EXPECT_EQ(o->GetComponent<Recorder>(), second);
+  e.RunFrame();  // first is deleted now
+  EXPECT_EQ(o->GetComponent<Recorder>(), second);
+  EXPECT_EQ(o->GetComponent<Component>(), second);
+  Destroy(second);
+  e.RunFrame();
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o->GetComponent<Marker>(), marker);
+}
+
 TEST(Objects, SendTriggerReachesLiveComponents) {
   Journal j;
   Engine e(Headless());

@@ -31,9 +31,10 @@ inline constexpr int kJerseyCell = 4;
 
 struct DrawnMatch {
   AssetDatabase db{KX_DATA_DIR};
-  Team local, opponent;
-  GameConfiguration config;
-  LocalMatchHost host;
+  TwoTeamHost host;
+  Team& local = host.local;
+  Team& opponent = host.opponent;
+  GameConfiguration& config = host.config;
   LiveMatchPresentation display;
   Engine engine;
   std::unique_ptr<MatchScene> scene;
@@ -49,20 +50,10 @@ struct DrawnMatch {
     RegisterOverlayAssetTypes(db);
     db.LoadAll();  // other modules' files are reported; what the match needs is checked below
     AssetDatabase::SetCurrent(&db);
-    std::vector<Team*> teams = db.All<Team>();
-    GameConfiguration* rules = db.Get<GameConfiguration>("Default Game Config");
-    if (teams.size() < 2 || !rules) {
+    if (!host.SetFromContent(db)) {
       ADD_FAILURE() << "content without two teams or the default rules";
       return false;
     }
-    local = *teams[0];
-    opponent = *teams[1];
-    local.controller = Controller::Player1;
-    opponent.controller = Controller::AI;
-    config = *rules;
-    host.rules = &config;
-    host.playerTeam = &local;
-    host.opponentTeam = &opponent;
     MatchSceneConfig sc;
     sc.host = &host;
     sc.presentation = &display;

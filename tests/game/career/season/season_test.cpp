@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "apps/kxgame/asset_types.h"
 #include "engine/core/engine.h"
 #include "game/career/season_manager.h"
 #include "game/core/event_manager.h"
@@ -17,19 +16,15 @@
 #include "game/core/session_manager.h"
 #include "game/match/headless_match.h"
 #include "game/match/match_host.h"
+#include "tests/shipped_content.h"
 
 namespace kx {
 namespace {
 
 const AssetDatabase& GameData() {
-  static AssetDatabase* db = [] {
-    auto* d = new AssetDatabase(KX_DATA_DIR);
-    RegisterGameAssetTypes(*d);
-    const LoadReport report = d->LoadAll();
-    EXPECT_TRUE(report.ok()) << report.ToString();
-    return d;
-  }();
-  return *db;
+  const test::ShippedContent& content = test::SharedShippedContent();
+  EXPECT_TRUE(content.report.ok()) << content.report.ToString();
+  return content.db;
 }
 
 struct RecordingMenu : MainMenuLink {

@@ -71,7 +71,7 @@ TEST_F(AutopilotTest, FieldGoalsInRangeGoThroughTheUprights) {
     KickerLevel(8);
     ref->actualWindSpeed = c.wind;
     ref->windDirection = c.right ? 1 : 0;  // behind
-    ref->isFieldGoal = true;
+    ref->kick = KickKind::FieldGoal;
     ref->selectedOffensivePlay = local.playbook->fieldGoal.get();
     ref->SetUpPlaceKick(&local);
     ref->StartPresnap();

@@ -162,7 +162,7 @@ TEST_F(RefereeTest, DelayOfGameInEachKindOfDown) {
   Seconds(rules.playClockTime + 0.1);
   EXPECT_EQ(ref->Stats(&local).penalties, 3);  // the scrimmage one, the safety, the kickoff
   Seconds(2.6);
-  EXPECT_TRUE(ref->isKickoff);
+  EXPECT_TRUE(ref->isKickoff());
   EXPECT_FLOAT_EQ(ref->currentLOS, spot + 5);  // the kicking team attacks -x here
 }
 
@@ -173,7 +173,7 @@ TEST_F(RefereeTest, AKickoffSetUpClearsATurnoverLeftFromTheTry) {
   ref->currentLOS = 15;
   ref->SetupKickoff();
   EXPECT_FALSE(ref->turnoverHappened);
-  EXPECT_TRUE(ref->isKickoff);
+  EXPECT_TRUE(ref->isKickoff());
 }
 
 

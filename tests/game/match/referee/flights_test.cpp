@@ -75,7 +75,7 @@ TEST_F(RefereeTest, AKickArrivingOnALongFrameStillCompletes) {
   kb.HandleKick();
   kb.Step(100);  // one step covers the whole flight
   EXPECT_FALSE(kb.kicking);
-  EXPECT_FALSE(ref->isPunt);  // settled as not caught
+  EXPECT_FALSE(ref->isPunt());  // settled as not caught
   EXPECT_EQ(ref->whoHasPossession, &local);
 }
 
@@ -85,7 +85,7 @@ TEST_F(RefereeTest, ACatcherOutOfBoundsDoesNotCatchAndThePlayIsSettled) {
     ref->StopAllRoutines();
     Possess(&opponent, true, 0);
     if (placeKick) {
-      ref->isFieldGoal = true;
+      ref->kick = KickKind::FieldGoal;
       ref->SetUpPlaceKick(&opponent);
     } else {
       ref->SetUpPunt(&opponent);

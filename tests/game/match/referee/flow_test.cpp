@@ -52,11 +52,11 @@ TEST_F(RefereeTest, HalfTimeKicksOffToTheOtherTeamAndATieGoesToOvertime) {
   ref->EndQuarter();
   Seconds(2.1 + rules.endOfQuarterDelay);
   EXPECT_EQ(ref->currentQuarter, 3);
-  EXPECT_TRUE(ref->isKickoff);
+  EXPECT_TRUE(ref->isKickoff());
   EXPECT_EQ(ref->whoHasPossession, &opponent);
 
   Possess(&local, false, 10);
-  ref->isKickoff = false;
+  ref->kick = KickKind::None;
   ref->currentQuarter = 4;
   ref->homeScore = ref->awayScore = 7;
   ref->EndQuarter();
@@ -138,15 +138,15 @@ TEST_F(RefereeTest, TheComputerAlwaysKicksTheTryAndDefendsByTheUsersCalls) {
 TEST_F(RefereeTest, KickFormationsPlaceTheBallSevenYardsBackAndClampPunts) {
   Possess(&opponent, true, 20);
   ref->SetUpPlaceKick(&opponent);
-  EXPECT_TRUE(ref->isPlacekick);
-  EXPECT_TRUE(ref->isFieldGoal);
+  EXPECT_TRUE(ref->isPlacekick());
+  EXPECT_TRUE(ref->isFieldGoal());
   EXPECT_FLOAT_EQ(ref->kickBall->transform().localPosition.x, -7);
   EXPECT_EQ(ref->selectedDefensivePlay, local.playbook->fieldGoalBlock.get());
   EXPECT_TRUE(ref->rightUprights->gameObject()->activeSelf());
   EXPECT_FALSE(ref->rightUprights->isXP);
   Possess(&opponent, true, -49);
   ref->SetUpPunt(&opponent);
-  EXPECT_TRUE(ref->isPunt);
+  EXPECT_TRUE(ref->isPunt());
   EXPECT_FLOAT_EQ(ref->kickBall->transform().position().x, -54);
   EXPECT_EQ(ref->selectedOffensivePlay, opponent.playbook->punt.get());
   Possess(&opponent, false, 10);
@@ -232,9 +232,9 @@ namespace kx::test {
 namespace {
 
 TEST(SessionMatchScene, BuildsFromTheContentAndGoesWithItsObject) {
-  AssetDatabase db(KX_DATA_DIR);
-  RegisterGameAssetTypes(db);
-  ASSERT_TRUE(db.LoadAll().ok());
+  ShippedContent content;
+  ASSERT_TRUE(content.report.ok()) << content.report.ToString();
+  AssetDatabase& db = content.db;
   Engine engine;
   Input input;
   ASSERT_TRUE(BuildSessionMatchScene(engine, db, input));

@@ -3,35 +3,22 @@
 // started (teams drawn) but no routine runs until a test starts one.
 #include <gtest/gtest.h>
 
-#include "apps/kxgame/asset_types.h"
 #include "game/core/player_profile.h"
 #include "game/match/match_scene.h"
 #include "game/match/state_manager.h"
+#include "tests/shipped_content.h"
 
 namespace kx::test {
 
 class RefereeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    db = new AssetDatabase(KX_DATA_DIR);
-    RegisterGameAssetTypes(*db);
-    report = new LoadReport(db->LoadAll());
-  }
-  static void TearDownTestSuite() {
-    delete report;
-    delete db;
+    db = &SharedShippedContent().db;
+    report = &SharedShippedContent().report;
   }
   void SetUp() override {
     ASSERT_TRUE(report->ok()) << report->ToString();
-    rules = *db->Get<GameConfiguration>("Default Game Config");
-    auto teams = db->All<Team>();
-    local = *teams[0];
-    opponent = *teams[1];
-    local.controller = Controller::Player1;
-    opponent.controller = Controller::AI;
-    host.rules = &rules;
-    host.playerTeam = &local;
-    host.opponentTeam = &opponent;
+    ASSERT_TRUE(host.SetFromContent(*db));
     host.profile = &profile;
     MatchSceneConfig c;
     c.host = &host;
@@ -66,10 +53,11 @@ class RefereeTest : public ::testing::Test {
 
   static AssetDatabase* db;
   static LoadReport* report;
-  GameConfiguration rules;
-  Team local, opponent;
+  TwoTeamHost host;
+  Team& local = host.local;
+  Team& opponent = host.opponent;
+  GameConfiguration& rules = host.config;
   PlayerProfile profile;
-  LocalMatchHost host;
   RecordingPresentation ui;
   Engine engine;
   std::unique_ptr<MatchScene> scene;

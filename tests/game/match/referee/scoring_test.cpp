@@ -58,7 +58,7 @@ TEST_F(RefereeTest, TriesScoreOneKickedOrTwoRunAndAFailedTryKicksOff) {
   ref->HandleDowns();
   EXPECT_TRUE(ref->IsRunning("HandleXPNoGood"));
   Seconds(3 + rules.presnapDelay + 4 + 0.1);
-  EXPECT_TRUE(ref->isKickoff);
+  EXPECT_TRUE(ref->isKickoff());
   EXPECT_EQ(ref->whoHasPossession, &local);
   EXPECT_FALSE(ref->extraPointTry);
 }
@@ -68,7 +68,7 @@ TEST_F(RefereeTest, FieldGoalDistanceIsYardsToTheGoalPlusSeventeen) {
   for (auto [right, los] : cases) {
     ref->Stats(&local).ClearStats();
     Possess(&local, right, los);
-    ref->isFieldGoal = true;
+    ref->kick = KickKind::FieldGoal;
     ref->ScoreFieldGoal(&local);
     EXPECT_EQ(ref->Stats(&local).longFG, 37);
     EXPECT_EQ(ref->Stats(&local).fgMade, 1);
@@ -85,7 +85,7 @@ TEST_F(RefereeTest, ASafetyPaysTwoAndTheTackledTeamKicksOff) {
   ref->BallCarrierTackled(rb, nullptr);
   EXPECT_EQ(ScoreOf(ref, &opponent), 2);
   Seconds(2 * rules.presnapDelay + 0.1);
-  EXPECT_TRUE(ref->isKickoff);
+  EXPECT_TRUE(ref->isKickoff());
   EXPECT_EQ(ref->whoHasPossession, &opponent);  // it receives the free kick
 }
 
@@ -108,7 +108,7 @@ TEST_F(RefereeTest, KickOutcomes) {
   ref->inPlay = true;
   ref->KickNotCaught();
   EXPECT_FLOAT_EQ(ref->currentLOS, 0);
-  EXPECT_FALSE(ref->isKickoff);
+  EXPECT_FALSE(ref->isKickoff());
   EXPECT_EQ(ref->currentDown, 1);
   // Kickoffs out of bounds: the spot is pulled to +-10 outside midfield's ten yards.
   for (auto [x, spot] : {std::pair{-32.f, -10.f}, std::pair{3.f, 3.f}, std::pair{40.f, 10.f}}) {
@@ -199,7 +199,7 @@ TEST_F(RefereeTest, ACarrierDownedInHisOwnEndZone) {
     ref->StopAllRoutines();
     ref->homeScore = ref->awayScore = 0;
     ref->scoringHappened = ref->turnoverHappened = false;
-    ref->isKickoff = ref->isPunt = ref->isPlacekick = false;
+    ref->kick = KickKind::None;
     ref->isTouchback = false;
     StateManager* carrier = nullptr;
     Endzone* ez = nullptr;
@@ -261,7 +261,7 @@ TEST_F(RefereeTest, ACarrierDownedInHisOwnEndZone) {
       EXPECT_EQ(ref->Tally(scorer).safeties, 1);
       ref->Tally(scorer) = {};
       Seconds(2 * rules.presnapDelay + 0.1);
-      EXPECT_TRUE(ref->isKickoff);
+      EXPECT_TRUE(ref->isKickoff());
       EXPECT_EQ(ref->whoHasPossession, scorer);  // the team that gave up the points kicks
     } else {
       EXPECT_EQ(ref->homeScore + ref->awayScore, 0);
@@ -346,7 +346,7 @@ TEST_F(RefereeTest, AfterAnOvertimeScoreTheChainsGoToTheNewSeriesSpot) {
   ref->hasPossessionFirstInOT = &local;
   Possess(&local, true, 25);
   ref->chains->transform().localPosition.x = 40;  // where the scoring series had moved them
-  ref->isFieldGoal = true;
+  ref->kick = KickKind::FieldGoal;
   ref->ScoreFieldGoal(&local);
   Seconds(2 + rules.presnapDelay + 0.1);
   EXPECT_EQ(ref->whoHasPossession, &opponent);

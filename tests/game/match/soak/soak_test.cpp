@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/kxgame/asset_types.h"
 #include "game/match/headless_match.h"
+#include "tests/shipped_content.h"
 
 namespace kx::test {
 namespace {
@@ -15,13 +15,8 @@ namespace {
 class MatchSoak : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    db = new AssetDatabase(KX_DATA_DIR);
-    RegisterGameAssetTypes(*db);
-    report = new LoadReport(db->LoadAll());
-  }
-  static void TearDownTestSuite() {
-    delete report;
-    delete db;
+    db = &SharedShippedContent().db;
+    report = &SharedShippedContent().report;
   }
   static HeadlessMatchOptions Short(std::uint64_t seed) {
     HeadlessMatchOptions o;

@@ -19,6 +19,7 @@
 #include "game/match/headless_match.h"
 #include "game/present/player_sprites.h"
 #include "tests/game/present/match_fixture.h"
+#include "tests/shipped_content.h"
 
 namespace kx {
 namespace {
@@ -26,14 +27,9 @@ namespace {
 // All of data/, loaded once for the tests that only read it.
 class PlayerAnimData : public ::testing::Test {
  protected:
-  struct Loaded {
-    AssetDatabase db{KX_DATA_DIR};
-    LoadReport report = (RegisterGameAssetTypes(db), db.LoadAll());
-  };
   void SetUp() override {
-    static Loaded* loaded = new Loaded();
-    db = &loaded->db;
-    report = &loaded->report;
+    db = &test::SharedShippedContent().db;
+    report = &test::SharedShippedContent().report;
   }
   AssetDatabase* db = nullptr;
   const LoadReport* report = nullptr;

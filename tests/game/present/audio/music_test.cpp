@@ -85,17 +85,8 @@ TEST(MatchMusicTest, ARunningMatchPlaysItsPhasesMusicAndEveryPlayerHasHisSource)
   RegisterPlayerStateTypes(db);
   RegisterAudioManagerAssets(db);
   db.LoadAll();  // other modules' files are reported; what the match needs is checked by Build
-  std::vector<Team*> teams = db.All<Team>();
-  GameConfiguration* rules = db.Get<GameConfiguration>("Default Game Config");
-  ASSERT_TRUE(teams.size() >= 2 && rules);
-  Team local = *teams[0], opponent = *teams[1];
-  local.controller = Controller::Player1;
-  opponent.controller = Controller::AI;
-  GameConfiguration config = *rules;
-  LocalMatchHost host;
-  host.rules = &config;
-  host.playerTeam = &local;
-  host.opponentTeam = &opponent;
+  TwoTeamHost host;
+  ASSERT_TRUE(host.SetFromContent(db));
 
   Engine engine;
   AudioManager* audio = BuildAudioManager(*engine.CreateObject("Audio"), db, nullptr);

@@ -58,7 +58,7 @@ TEST(DefenderPickTest, ATapOnOneOfHisDefendersHandsHimControl) {
   m.RunToTheField();
   // The local team defends.
   ref.whoHasPossession = ref.OtherTeam(ref.localPlayerTeam);
-  ref.isKickoff = ref.isPunt = ref.isPlacekick = false;
+  ref.kick = KickKind::None;
   ref.SetupPossessionPlayerParentGroups();
   m.engine.RunFrame();
   m.engine.RunFrame();
@@ -109,7 +109,7 @@ TEST(KickDisplayTest, ThePowerBarSitsBehindTheKickerAndTheDownMarkerOverTheLineT
     EXPECT_EQ(bar->anchoredPosition.x < 0, f == FacingDirection::Right) << "the bar sits behind the kicker";
   }
   // The down marker: the down over the chains' line to gain.
-  ref.isKickoff = false;
+  ref.kick = KickKind::None;
   ref.chains->transform().localPosition.x = -5;
   ref.chains->transform().localScale.x = 1;
   ref.downMarkerIndex = 3;
@@ -132,18 +132,9 @@ TEST(BallSoundsTest, KicksAndCatchesAreHeardOverAMatch) {
   RegisterCoreAssetTypes(db);
   RegisterPlayerStateTypes(db);
   db.LoadAll();
-  std::vector<Team*> teams = db.All<Team>();
-  GameConfiguration* rules = db.Get<GameConfiguration>("Default Game Config");
-  ASSERT_TRUE(rules && teams.size() >= 2);
-  Team local = *teams[0], opponent = *teams[1];
-  local.controller = Controller::Player1;
-  opponent.controller = Controller::AI;
-  GameConfiguration config = *rules;
-  config.quarterLength = 0.5f;
-  LocalMatchHost host;
-  host.rules = &config;
-  host.playerTeam = &local;
-  host.opponentTeam = &opponent;
+  TwoTeamHost host;
+  ASSERT_TRUE(host.SetFromContent(db));
+  host.config.quarterLength = 0.5f;
   RecordingPresentation heard;
   Engine engine;
   MatchSceneConfig sc;

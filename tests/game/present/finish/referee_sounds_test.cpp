@@ -29,7 +29,7 @@ TEST(RefereeSoundsTest, CadenceSnapAndWhistleOnTheirSources) {
   GameManager& ref = *m.scene->referee;
   ref.whoHasPossession = ref.homeTeam;
   ref.gameClockTimerInSeconds = 60;
-  ref.isKickoff = false;
+  ref.kick = KickKind::None;
 
   ref.StartPresnap();
   EXPECT_EQ(m.generic().clip, m.audio->hutClip);
@@ -57,7 +57,7 @@ TEST(RefereeSoundsTest, AKickoffWhistlesAtThePresnapAndSnapsSilently) {
   GameManager& ref = *m.scene->referee;
   ref.whoHasPossession = ref.homeTeam;
   ref.gameClockTimerInSeconds = 60;
-  ref.isKickoff = true;
+  ref.kick = KickKind::Kickoff;
   const int genericShots = m.generic().OneShotsPlaying();
   ref.StartPresnap();
   EXPECT_FALSE(m.generic().IsPlaying());  // no cadence before a kick

@@ -26,6 +26,7 @@
 #include "game/shell/main_menu_screen.h"
 #include "game/shell/scene_flow.h"
 #include "game/shell/session_root.h"
+#include "tests/shipped_content.h"
 
 namespace kx::testing {
 
@@ -66,7 +67,8 @@ class RecordingToasts : public ToastLink {
 
 struct ShellWorld {
   std::filesystem::path folder;
-  AssetDatabase db{KX_DATA_DIR};
+  test::ShippedContent content;
+  AssetDatabase& db = content.db;
   std::unique_ptr<AppStorage> storage;
   RecordingAccounts accounts;
   RecordingToasts toasts;
@@ -81,9 +83,7 @@ struct ShellWorld {
              ("kx_shell_screens_" + std::to_string(getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
-    RegisterGameAssetTypes(db);
-    const LoadReport report = db.LoadAll();
-    EXPECT_TRUE(report.ok()) << report.ToString();
+    EXPECT_TRUE(content.report.ok()) << content.report.ToString();
     AssetDatabase::SetCurrent(&db);
     storage = AppStorage::Open({.data_folder = folder});
     SaveLoad::Configure({.preferences = &storage->Prefs(), .data_folder = folder});
