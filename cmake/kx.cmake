@@ -2,7 +2,11 @@
 
 # Flags for the project's own code (third-party headers are included as system headers).
 add_library(kx_flags INTERFACE)
-target_compile_options(kx_flags INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_options(kx_flags INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wshadow)
+# GCC's -Wconversion (value-changing conversions); clang's would add every sign change.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(kx_flags INTERFACE -Wconversion)
+endif()
 if(KX_WERROR)
   target_compile_options(kx_flags INTERFACE -Werror)
 endif()

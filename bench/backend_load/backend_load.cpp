@@ -70,7 +70,7 @@ class LoadClient {
   /// read back, the rest leaderboard reads.
   void Run(Clock::time_point until) {
     while (Clock::now() < until) {
-      unsigned pick = rng_() % 1000;
+      const auto pick = static_cast<unsigned>(rng_() % 1000);
       if (pick < 80) {
         Login(pick < 5);
       } else if (pick < 380) {

@@ -101,14 +101,14 @@ class TwoTeamHost : public LocalMatchHost {
   GameConfiguration config;
 
   TwoTeamHost() { Serve(); }
-  TwoTeamHost(const Team& localTeam, const Team& opponentTeam, const GameConfiguration& rulesToCopy) {
-    Set(localTeam, opponentTeam, rulesToCopy);
+  TwoTeamHost(const Team& localCopy, const Team& opponentCopy, const GameConfiguration& rulesToCopy) {
+    Set(localCopy, opponentCopy, rulesToCopy);
   }
   TwoTeamHost(const TwoTeamHost&) = delete;
   TwoTeamHost& operator=(const TwoTeamHost&) = delete;
 
   /// Copies the teams and the rules; the host serves the copies.
-  void Set(const Team& localTeam, const Team& opponentTeam, const GameConfiguration& rulesToCopy);
+  void Set(const Team& localCopy, const Team& opponentCopy, const GameConfiguration& rulesToCopy);
   /// The first two teams of `db` and its "Default Game Config"; false (nothing changed)
   /// when the content lacks them.
   bool SetFromContent(const AssetDatabase& db);

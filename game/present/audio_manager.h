@@ -116,7 +116,7 @@ class PlayerAudioSource : public AudioSource, public PlayerAudio {
  public:
   using AudioSource::PlayOneShot;
   /// Plays the named clip once; nothing when the audio manager holds no such clip.
-  void PlayOneShot(std::string_view clip) override;
+  void PlayOneShot(std::string_view clipName) override;
 };
 
 /// Builds the audio manager on `object`: the mixer "Main Mixer", the clips "Audio Manager

@@ -37,7 +37,7 @@ class LocalPlatformSignIn final : public PlatformSignIn {
     threads_.emplace_back([this, done] {
       PlatformSignInStatus status = SignIn() ? PlatformSignInStatus::Success : PlatformSignInStatus::InternalError;
       {
-        std::lock_guard lock(mutex_);
+        std::lock_guard done_lock(mutex_);
         busy_ = false;
       }
       if (done) done(status);

@@ -148,14 +148,14 @@ void LocalPushProvider::SetTokenHandler(std::function<void(const std::string&)> 
   if (!attach) return;
   // A newly attached handler hears the registration token, as after the service's start.
   Post([this] {
-    std::function<void(const std::string&)> handler;
+    std::function<void(const std::string&)> current;
     {
       std::lock_guard guard(lock_);
       if (!autoToken_) return;
-      handler = onToken_;
+      current = onToken_;
     }
     const std::string& token = EnsureToken();
-    if (handler) handler(token);
+    if (current) current(token);
   });
 }
 

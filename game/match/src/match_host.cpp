@@ -58,9 +58,9 @@ void TwoTeamHost::Serve() {
   opponentTeam = &opponent;
 }
 
-void TwoTeamHost::Set(const Team& localTeam, const Team& opponentTeam, const GameConfiguration& rulesToCopy) {
-  local = localTeam;
-  opponent = opponentTeam;
+void TwoTeamHost::Set(const Team& localCopy, const Team& opponentCopy, const GameConfiguration& rulesToCopy) {
+  local = localCopy;
+  opponent = opponentCopy;
   config = rulesToCopy;
   local.controller = Controller::Player1;
   opponent.controller = Controller::AI;

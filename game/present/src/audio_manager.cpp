@@ -173,9 +173,9 @@ AudioClipPtr AudioManager::Pick(const std::vector<AudioClipPtr>& clips) {
   return clips[static_cast<std::size_t>(gameObject()->engine().random().Int(0, static_cast<int>(clips.size())))];
 }
 
-void PlayerAudioSource::PlayOneShot(std::string_view clip) {
+void PlayerAudioSource::PlayOneShot(std::string_view clipName) {
   const AudioManager* audio = AudioManager::instance();
-  if (AudioClipPtr c = audio ? audio->FindClip(clip) : nullptr) AudioSource::PlayOneShot(c);
+  if (AudioClipPtr c = audio ? audio->FindClip(clipName) : nullptr) AudioSource::PlayOneShot(c);
 }
 
 AudioManager* BuildAudioManager(GameObject& object, const AssetDatabase& db, Preferences* preferences, std::string* error) {

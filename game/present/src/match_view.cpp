@@ -212,7 +212,7 @@ void MatchView::BindTeams() {
       std::string error;
       if (TexturePtr t = LoadSharedTexture(db_->root() / image->file_path, &error))
         // About six yards across.
-        midfieldLogo->sprite = Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = t->Width() / 6.f});
+        midfieldLogo->sprite = Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = static_cast<float>(t->Width()) / 6.f});
     }
   if (ref->homeTeam && ref->awayTeam) {
     const Team& local = ref->homeTeam->controller == Controller::Player1 ? *ref->homeTeam : *ref->awayTeam;

@@ -148,7 +148,7 @@ void BuildPlaySelect(UIManager* ui, GameObject* root, DisplayArt& art, GameManag
                                  kCentre, Color::White(), true)->gameObject();
     (defense ? ui->defensePlaySelectOverlay : ui->offensePlaySelectOverlay) = panel;
     for (int i = 0; i < kButtonsPerSide; ++i) {
-      const Vec2 at{-735.f + i * 210.f, 0};
+      const Vec2 at{-735.f + static_cast<float>(i) * 210.f, 0};
       // Frames behind the card: gold while it is the play that runs, white while focused.
       for (int mark = 0; mark < 2; ++mark) {
         GameObject* frame = AddImage(panel, (mark == 0 ? "Picked " : "Focus ") + std::to_string(i), at, {208, 268}, nullptr, kCentre,

@@ -40,8 +40,8 @@ class Canvas {
       for (int x = 0; x < size; ++x) t_->SetPixel32(x, y, kGrass);
   }
   // Field yards to texels (x right, y up).
-  float X(float yards) const { return (yards - kMinX) / (kMaxX - kMinX) * (size_ - 1); }
-  float Y(float yards) const { return (yards + kHalfY) / (2 * kHalfY) * (size_ - 1); }
+  float X(float yards) const { return (yards - kMinX) / (kMaxX - kMinX) * static_cast<float>(size_ - 1); }
+  float Y(float yards) const { return (yards + kHalfY) / (2 * kHalfY) * static_cast<float>(size_ - 1); }
   void Dot(int x, int y, Color32 c) {
     if (x >= 0 && y >= 0 && x < size_ && y < size_) t_->SetPixel32(x, y, c);
   }

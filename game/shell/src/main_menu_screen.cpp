@@ -144,8 +144,8 @@ SettingsManager* BuildSettings(const ShellArt& art, GameObject* layer, AppStorag
   const char* names[3] = {"Master Volume", "Music Volume", "SFX Volume"};
   Handle<ui::Slider>* sliders[3] = {&m->masterVolumeSlider, &m->musicVolumeSlider, &m->sfxVolumeSlider};
   for (int i = 0; i < 3; ++i) {
-    ShellLabel(p, std::string(names[i]) + " Label", names[i], {-420, 300.f - 100 * i}, {420, 70}, 40, ui::TextAnchor::MiddleLeft);
-    *sliders[i] = ShellSlider(art, p, names[i], {180, 300.f - 100 * i}, {640, 50}, s.volumeSliderMin, 1);
+    ShellLabel(p, std::string(names[i]) + " Label", names[i], {-420, 300.f - static_cast<float>(100 * i)}, {420, 70}, 40, ui::TextAnchor::MiddleLeft);
+    *sliders[i] = ShellSlider(art, p, names[i], {180, 300.f - static_cast<float>(100 * i)}, {640, 50}, s.volumeSliderMin, 1);
   }
   m->_updateContactEmailTxt = ShellLabel(p, "Contact Email Caption", "Contact e-mail", {-480, 0}, {400, 70}, 40, ui::TextAnchor::MiddleLeft);
   m->_isVerified = ShellLabel(p, "Verified", "Verified", {-480, -60}, {400, 50}, 32)->gameObject();
@@ -252,7 +252,7 @@ MainMenuUIManager* BuildMainMenuScene(Engine& engine, const MainMenuSceneConfig&
   menu->playButton->gameObject()->GetComponentInChildren<ui::Text>()->fontSize = 72;
   // Daily-win stars under the play button.
   for (int i = 0; i < 3; ++i) {
-    ui::Image* star = ShellPanel(art, panel, fmt::format("Daily Win Star {}", i), {-90.f + 90 * i, -190}, {72, 72}, shell_art::kStar);
+    ui::Image* star = ShellPanel(art, panel, fmt::format("Daily Win Star {}", i), {-90.f + static_cast<float>(90 * i), -190}, {72, 72}, shell_art::kStar);
     star->raycastTarget = false;
     menu->dailyWinStars.push_back(star);
   }
@@ -267,7 +267,7 @@ MainMenuUIManager* BuildMainMenuScene(Engine& engine, const MainMenuSceneConfig&
   std::map<std::string, ui::Button*> buttons;
   for (int i = 0; i < count; ++i) {
     ui::Button* b = ShellButton(art, row->gameObject(), kMainMenuWindowButtons[i], kMainMenuWindowButtons[i],
-                                {-940 + width * (i + 0.5f), 0}, {width - 12, 100});
+                                {-940 + width * (static_cast<float>(i) + 0.5f), 0}, {width - 12, 100});
     ui::Text* label = b->gameObject()->GetComponentInChildren<ui::Text>();
     label->fontSize = 32;
     label->wrap = false;

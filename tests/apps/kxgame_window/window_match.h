@@ -89,8 +89,8 @@ class WindowMatch {
   /// The left button at a frame point (pixels, origin top-left), pressed or released.
   void Mouse(float fx, float fy, bool down) {
     const LetterboxRect box = window_->Letterbox();
-    const int wx = box.x + static_cast<int>(fx * box.width / window_->FrameWidth());
-    const int wy = box.y + static_cast<int>(fy * box.height / window_->FrameHeight());
+    const int wx = box.x + static_cast<int>(fx * static_cast<float>(box.width) / static_cast<float>(window_->FrameWidth()));
+    const int wy = box.y + static_cast<int>(fy * static_cast<float>(box.height) / static_cast<float>(window_->FrameHeight()));
     SDL_Event m{};
     m.type = SDL_MOUSEMOTION;
     m.motion.x = wx;

@@ -48,7 +48,7 @@ struct FormScene : UiFixture {
     volume->onValueChanged.AddListener([this](float v) { volumes.push_back(v); });
 
     confirm->onClick.AddListener([this] { ++confirms; });
-    email->onEndEdit.AddListener([this](const std::string& s) { ended.push_back(s); });
+    email->onEndEdit.AddListener([this](const std::string& text) { ended.push_back(text); });
 
     popup = Box(root(), "Popup", {960, 540}, {1000, 1000})->gameObject();
     popup->AddComponent<Image>();

@@ -49,7 +49,7 @@ TEST(KxbackendKill, FinalizedUploadsSurviveSigkillAndHalfUploadsStayHidden) {
       Uploader& u = up[i];
       for (int n = 0; !stop; ++n) {
         std::string bytes = "{\"client\":" + std::to_string(i) + ",\"n\":" + std::to_string(n) + ",\"pad\":\"" +
-                            std::string(1000 + (n * 997) % 20000, 'a' + n % 26) + "\"}";
+                            std::string(1000 + (n * 997) % 20000, static_cast<char>('a' + n % 26)) + "\"}";
         auto init = t->Call(kOpInitiateFileUploads, InitiateFileUploadsRequest{u.entity, {"playerdata.json"}}, u.ticket);
         if (!init.ok) break;
         auto url = init.data["uploadDetails"][0]["uploadUrl"].get<std::string>();

@@ -214,7 +214,7 @@ TEST_F(TwoServers, SigkillOfOneServerLosesNothingAcknowledged) {
       auto t = MakeHttpTransport(c.onA ? a->url() : b->url(), 5);
       for (int n = 0; !stop; ++n) {
         std::string bytes = "{\"client\":" + std::to_string(i) + ",\"n\":" + std::to_string(n) + ",\"pad\":\"" +
-                            std::string(500 + (n * 331) % 9000, 'a' + n % 26) + "\"}";
+                            std::string(500 + (n * 331) % 9000, static_cast<char>('a' + n % 26)) + "\"}";
         bool afterKill = killed;
         auto fail = [&] {
           if (afterKill) ++c.failedAfterKill;

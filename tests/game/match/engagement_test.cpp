@@ -122,7 +122,7 @@ TEST_F(EngagementTest, BothEngageOnFirstContactAndTheDrawDecides) {
     ++frames;
   }
   EXPECT_EQ(rusher.GetCurrentState(), &ai);  // back after 1.5 s, carrier on the other team
-  EXPECT_NEAR((30 + frames) * 0.02f, 1.5f, 0.05f);
+  EXPECT_NEAR(static_cast<float>(30 + frames) * 0.02f, 1.5f, 0.05f);
 }
 
 TEST_F(EngagementTest, ABeatenCarrierIsTackledWhereHeStands) {

@@ -186,7 +186,7 @@ TEST_F(CarrierRunTest, RunningBackRepathsSoonerAndLooksFurtherWithLevel) {
   };
   const Case cases[] = {{30, 5.9f, true, 30}, {0, 5.9f, false, 50}, {0, 5.3f, true, 50}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.level * 100 + c.defenderAhead);
+    SCOPED_TRACE(static_cast<float>(c.level * 100) + c.defenderAhead);
     aiMove.pathingTimer = 0;
     aiMove.currentDirection = aiMove.defaultDirection;
     StateManager& rb = AddPlayer(Position::RB, true, SideOfBall::Offense, {0, 0}, c.level);
@@ -283,7 +283,7 @@ TEST_F(DiveTest, RecoveryTimeAndWhereTheDiverGoes) {
       ++frames;
     }
     EXPECT_EQ(p.GetCurrentState(), c.expect);
-    EXPECT_NEAR(frames * 0.02f, c.recovery, 0.021f);
+    EXPECT_NEAR(static_cast<float>(frames) * 0.02f, c.recovery, 0.021f);
     // Moves only during the first 0.75 s, at dive speed.
     EXPECT_NEAR(p.LocalPosition().x, 7 * 0.75f, 0.15f);
     EXPECT_FALSE(Anim(p).bools["Diving"]);

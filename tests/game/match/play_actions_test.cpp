@@ -9,9 +9,9 @@ TEST_F(QuarterbackTest, SnapOnTheButtonOrAfterTwoSeconds) {
   actions::QBCanHike hike;
   State presnap;
   presnap.updateActions = {&hike};
-  StateManager& user = AddPlayer(Position::QB, true, SideOfBall::Offense, {-1, 0});
+  StateManager& userQb = AddPlayer(Position::QB, true, SideOfBall::Offense, {-1, 0});
   StateManager& cpu = AddPlayer(Position::QB, false, SideOfBall::Offense, {-1, 0});
-  user.ChangeState(&presnap);
+  userQb.ChangeState(&presnap);
   cpu.ChangeState(&presnap);
   int frames = 0;
   while (ref.hikes == 0 && frames < 200) {

@@ -177,7 +177,7 @@ TEST_F(InitTest, ChargesSpeedAndLevels) {
     StateManager& p = AddPlayer(c.pos, true, SideOfBall::Offense, {0, 0}, c.level);
     EXPECT_EQ(p.speedBoostCount, c.boosts);
     EXPECT_EQ(p.plowTruckCount, c.plows);
-    EXPECT_FLOAT_EQ(p.activeSpeed, 5 + c.level / 100.f);
+    EXPECT_FLOAT_EQ(p.activeSpeed, 5 + static_cast<float>(c.level) / 100.f);
     EXPECT_TRUE(p.isInit);
     EXPECT_FALSE(p.mNetTransformEnabled);
   }

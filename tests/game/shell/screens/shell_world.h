@@ -67,8 +67,8 @@ class RecordingToasts : public ToastLink {
 
 struct ShellWorld {
   std::filesystem::path folder;
-  test::ShippedContent content;
-  AssetDatabase& db = content.db;
+  test::ShippedContent shipped;
+  AssetDatabase& db = shipped.db;
   std::unique_ptr<AppStorage> storage;
   RecordingAccounts accounts;
   RecordingToasts toasts;
@@ -83,7 +83,7 @@ struct ShellWorld {
              ("kx_shell_screens_" + std::to_string(getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
-    EXPECT_TRUE(content.report.ok()) << content.report.ToString();
+    EXPECT_TRUE(shipped.report.ok()) << shipped.report.ToString();
     AssetDatabase::SetCurrent(&db);
     storage = AppStorage::Open({.data_folder = folder});
     SaveLoad::Configure({.preferences = &storage->Prefs(), .data_folder = folder});
