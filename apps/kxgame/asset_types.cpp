@@ -14,6 +14,7 @@
 #include "game/present/audio_manager.h"
 #include "game/present/particle_effect.h"
 #include "game/present/overlay_scene.h"
+#include "game/realtime/realtime_windows.h"
 #include "game/realtime/settings.h"
 #include "game/shell/timeline.h"
 
@@ -33,6 +34,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterEffectAssets(db);        // the effects manager's weather, reward and power-up effects
   RegisterOverlayAssetTypes(db);   // the match's cut-scenes
   realtime::RegisterRealtimeAssetTypes(db);
+  realtime::RegisterRealtimeWindowTypes(db);
   RegisterDeviceAssetTypes(db);  // push (and review) settings
   RegisterBackendAssetTypes(db);  // the backend client's settings
 }

@@ -10,6 +10,7 @@
 #include "apps/kxgame/career_wiring.h"
 #include "apps/kxgame/core_wiring.h"
 #include "apps/kxgame/device_wiring.h"
+#include "apps/kxgame/realtime_wiring.h"
 #include "apps/kxgame/roster_wiring.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
@@ -87,6 +88,7 @@ std::unique_ptr<GameApp> GameApp::Create(AssetDatabase& db, const GameAppConfig&
   AddRosterMenuWindows(content);
   app->device_->AttachTo(engine);
   AddDeviceManagers(content, *app->device_);
+  AddRealtimeSession(content, db, app->storage_.get(), config.realtimeServer);
   content.storage = app->storage_.get();
   content.skipAuthoredWaits = config.skipAuthoredWaits;
   GameApp* self = app.get();

@@ -29,6 +29,7 @@ struct GameAppConfig {
   std::ostream* report = nullptr; ///< the box score and the rewards of each match; may be null
   std::string backendServer;      ///< a kxbackend's address; empty: the embedded service
   bool gamesAccount = false;      ///< the local games-services account signs in (else none exists)
+  std::string realtimeServer;     ///< "IP:PORT" of a kxrealtime, "off", or empty: the settings asset's
   bool fixedFrameTime = false;    ///< every frame 0.02 s of game time in a window too (tests)
 };
 

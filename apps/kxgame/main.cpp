@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   config.report = &std::cout;
   config.backendServer = options.backendServer;
   config.gamesAccount = options.gamesAccount;
+  config.realtimeServer = options.realtimeServer;
   auto app = kx::GameApp::Create(db, config, &error);
   if (!app) {
     std::fprintf(stderr, "kxgame: the data folder cannot be used: %s\n", error.c_str());

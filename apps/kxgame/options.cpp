@@ -1,8 +1,25 @@
 #include "apps/kxgame/options.h"
 
+#include <asio/ip/address.hpp>
 #include <charconv>
 
 namespace kx {
+
+bool ParseRealtimeServer(const std::string& text, std::string* ip, int* port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos) return false;
+  const std::string host = text.substr(0, colon);
+  asio::error_code ec;
+  asio::ip::make_address(host, ec);
+  if (ec) return false;
+  int p = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, err] = std::from_chars(text.data() + colon + 1, end, p);
+  if (err != std::errc() || at != end || p < 1 || p > 65535) return false;
+  *ip = host;
+  *port = p;
+  return true;
+}
 
 const std::vector<OptionRow>& OptionTable() {
   static const std::vector<OptionRow> table = {
@@ -64,6 +81,17 @@ const std::vector<OptionRow>& OptionTable() {
        }},
       {"--games-account", nullptr, "sign in silently with this machine's local games-services account (made on first use)",
        [](Options& o, const std::string&, std::string&) { return o.gamesAccount = true; }},
+      {"--realtime-server", "IP:PORT", "the kxrealtime server for clans and chat (default: data/realtime/settings.json); off: none",
+       [](Options& o, const std::string& v, std::string& error) {
+         std::string ip;
+         int port = 0;
+         if (v != "off" && !ParseRealtimeServer(v, &ip, &port)) {
+           error = "--realtime-server needs a numeric IP address and a port, IP:PORT, or off, not \"" + v + "\"";
+           return false;
+         }
+         o.realtimeServer = v;
+         return true;
+       }},
       {"--check-content", nullptr, "load and check every authored asset, report each problem and exit (1 on any)",
        [](Options& o, const std::string&, std::string&) { return o.checkContent = true; }},
   };

@@ -20,6 +20,7 @@ struct Options {
   bool quickPlay = false;    ///< a match against a computer team (window, or headless autopilot)
   std::string backendServer; ///< "http://HOST:PORT" of a kxbackend; empty: the embedded service
   bool gamesAccount = false; ///< this machine has a (local) games-services account to sign in with
+  std::string realtimeServer; ///< "IP:PORT" of a kxrealtime, or "off"; empty: the settings asset's
 };
 
 struct OptionRow {
@@ -29,6 +30,9 @@ struct OptionRow {
   /// Applies the option; false (with `error` set) when the value is not acceptable.
   bool (*apply)(Options& options, const std::string& value, std::string& error);
 };
+
+/// Reads an "IP:PORT" value: a numeric IP address and a port 1 to 65535.
+bool ParseRealtimeServer(const std::string& text, std::string* ip, int* port);
 
 /// The table of every option.
 const std::vector<OptionRow>& OptionTable();

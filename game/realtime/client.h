@@ -66,6 +66,8 @@ class Client : public Component {
   const std::string& receiveToken() const { return receiveToken_; }
   bool isConnected() const { return isConnected_.load(); }
   bool isConnecting() const { return connecting_.load(); }
+  /// Main thread: connected, and the handshake of this connection has been dispatched.
+  bool isHandshaken() const;
   const std::optional<Settings>& settings() const { return settings_; }
   /// Replaces the settings (tests and tools; the game reads the asset).
   void SetSettings(std::optional<Settings> settings);

@@ -530,6 +530,10 @@ std::size_t Client::HeldFrames() const { return impl_->heldFrames.load(); }
 
 std::size_t Client::HeldBytes() const { return impl_->heldBytes.load(); }
 
+bool Client::isHandshaken() const {
+  return isConnected_.load() && impl_ && handshakenGeneration_ != 0 && handshakenGeneration_ == impl_->generation.load();
+}
+
 void Client::DispatchFrame(std::uint64_t generation, std::vector<std::uint8_t>& frame) {
   // A connection that has gone says nothing more, whatever it sent before it went.
   if (generation != impl_->generation.load() || !isConnected_.load()) return;
