@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/app_services.h"
 #include "engine/storage/app_storage.h"
+#include "game/backend/backend_login.h"
 #include "game/realtime/realtime_windows.h"
 #include "game/realtime/server_manager.h"
 #include "game/realtime/ui_chat.h"
@@ -24,8 +25,16 @@ void AddRealtimeSession(SceneFlowContent& content, const AssetDatabase& db, AppS
     services.credentials = &storage->Credentials();
     services.deviceID = DeviceUniqueIdentifier(storage->DataFolder());
   }
-  // The device guest is the one sign-in of this build: it has no backend password, so the
-  // session never migrates an account (the backend client's sign-in hands its account here).
+  // The account the backend client signed in with; a guest or games-services sign-in has no
+  // backend password, so its account is not migrated.
+  services.backendAccount = []() -> std::optional<realtime::BackendAccount> {
+    const BackEndLogin* login = BackEndLogin::instance();
+    if (!login) return std::nullopt;
+    realtime::BackendAccount account{login->userEmail, std::nullopt};
+    if (!login->isAnonymous && !login->isLoggedInWithPlatform && !login->userPassword.empty())
+      account.password = login->userPassword;
+    return account;
+  };
   realtime::User::Configure(std::move(services));
   realtime::ServerManager::SetEnabled(server != "off");
   std::string ip;

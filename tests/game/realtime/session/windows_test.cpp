@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/build.h"
+#include "game/core/censor.h"
+#include "game/core/session_manager.h"
 #include "game/realtime/realtime_windows.h"
 #include "game/realtime/record_xml.h"
 #include "game/realtime/ui_chat.h"
@@ -365,6 +367,31 @@ TEST_F(WindowsTest, AChatAnswerAfterCloseIsIgnoredAndOpeningAgainPollsAtOnce) {
   auto q = NextRequest();
   ASSERT_TRUE(q);
   EXPECT_EQ(q->id, 11);
+}
+
+TEST_F(WindowsTest, ClanNamesAndChatTextPassTheNameFilterBeforeTheyAreSent) {
+  Censor censor;
+  censor.InitFromText("badword\nworse");
+  auto* hub = engine->CreateObject("Session")->AddComponent<SessionManager>();
+  hub->censor = &censor;
+  LogIn("pw", 7, 1);
+  ASSERT_TRUE(NextRequest());
+  clan->CreateOpen();
+  clan->_createName->SetText("The Badword Club");
+  clan->CreateConfirm();
+  chat->Open();
+  ASSERT_TRUE(NextRequest());  // the poll
+  chat->_inputMessage->SetText("you are worse");
+  chat->Send();
+  EXPECT_TRUE(Quiet(5)) << "nothing refused is sent";
+  EXPECT_FALSE(chat->sending);
+  EXPECT_EQ(chat->_inputMessage->text(), "you are worse") << "the text stays for correction";
+  clan->_createName->SetText("The Good Club");
+  clan->CreateConfirm();
+  auto create = NextRequest();
+  ASSERT_TRUE(create);
+  EXPECT_EQ(create->id, 8);
+  hub->censor = nullptr;
 }
 
 TEST_F(WindowsTest, WithoutALoginTheWindowsSendNothing) {
