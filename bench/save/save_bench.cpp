@@ -1,5 +1,6 @@
 // Writing and reading a full save record (24-player roster, quest progress, season) as the
-// cloud JSON text and as the device file, each next to a plain copy of the same bytes.
+// cloud JSON text and as the device file, each next to a plain copy of the same bytes; the
+// write-and-read pairs are the goal figures (under 50 us each).
 #include <cstring>
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,24 @@ void BM_DeviceFile_Read(benchmark::State& state) {
 }
 void BM_DeviceFile_CopyBaseline(benchmark::State& state) { CopyOf(state, DeviceBytes()); }
 
+// The goal figures: one record written and read back, each form (goal: under 50 us).
+void BM_Json_WriteRead(benchmark::State& state) {
+  for (auto _ : state) {
+    GameSave s;
+    if (!GameSaveFromJson(GameSaveToJson(Record()), &s)) state.SkipWithError("cloud text did not read");
+    benchmark::DoNotOptimize(s);
+  }
+}
+void BM_DeviceFile_WriteRead(benchmark::State& state) {
+  for (auto _ : state) {
+    GameSave s;
+    if (!DecodeDeviceFile(EncodeDeviceFile(Record()), &s)) state.SkipWithError("device file did not read");
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+BENCHMARK(BM_Json_WriteRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeviceFile_WriteRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Json_Write);
 BENCHMARK(BM_Json_Read);
 BENCHMARK(BM_Json_CopyBaseline);

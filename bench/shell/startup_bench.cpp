@@ -1,13 +1,22 @@
 // Start to the main menu, headless and without the authored waits (no intro wait, no
 // shortest loading time): the engine, the persistent managers, the login screen, the device
 // guest's sign-in from its save file, the background load of the menu and its start-up.
-// Baseline in the same run: a bare engine started and run for one frame.
+// Baseline in the same run: a bare engine started and run for one frame. Also the headless
+// start to the first scene with the content read from the data folder (goal: under 20 ms), and
+// the content check apart.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <sstream>
+#include <vector>
 
 #include "apps/kxgame/asset_types.h"
+#include "apps/kxgame/content_rules.h"
 #include "apps/kxgame/game_app.h"
 #include "bench/ratio_reporter.h"
 #include "engine/core/log.h"
@@ -66,6 +75,39 @@ bool StartToMainMenu() {
   return false;
 }
 
+// Headless start to the first scene as kxgame runs it: the content read from the data folder,
+// the game's managers made, one frame (the intro scene); nothing loaded before.
+bool StartToFirstScene() {
+  kx::AssetDatabase db(KX_DATA_DIR);
+  kx::RegisterGameAssetTypes(db);
+  db.LoadAll();
+  kx::AssetDatabase* previous = kx::AssetDatabase::Current();
+  kx::AssetDatabase::SetCurrent(&db);
+  kx::GameAppConfig c;
+  c.storage.data_folder = Folder();
+  std::string error;
+  bool reached = false;
+  if (auto app = kx::GameApp::Create(db, c, &error)) {
+    app->engine().RunFrame();
+    reached = !app->engine().scenes().activeSceneName().empty();
+  }
+  kx::GameSave::current.reset();
+  kx::GameSave::currentLocal.reset();
+  kx::LocalSaveData::current.reset();
+  kx::AssetDatabase::SetCurrent(previous);
+  if (g_quiet) g_quiet->Clear();
+  return reached;
+}
+
+// The content check of `kxgame --check-content`, from reading the folder to the last rule.
+void ContentCheck() {
+  kx::AssetDatabase db(KX_DATA_DIR);
+  kx::RegisterGameAssetTypes(db);
+  std::ostringstream report;
+  kx::RunGameContentCheck(db, report);
+  benchmark::DoNotOptimize(report);
+}
+
 void BareEngineStart() {
   kx::Engine engine;
   engine.CreateObject("Scene Root");
@@ -79,10 +121,46 @@ void BM_StartToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond);
 
+void BM_StartToFirstScene(benchmark::State& state) {
+  for (auto _ : state)
+    if (!StartToFirstScene()) state.SkipWithError("no scene was reached");
+}
+BENCHMARK(BM_StartToFirstScene)->Unit(benchmark::kMillisecond);
+
+void BM_LoadContent(benchmark::State& state) {
+  for (auto _ : state) {
+    kx::AssetDatabase db(KX_DATA_DIR);
+    kx::RegisterGameAssetTypes(db);
+    benchmark::DoNotOptimize(db.LoadAll());
+  }
+}
+BENCHMARK(BM_LoadContent)->Unit(benchmark::kMillisecond);
+
+void BM_ContentCheck(benchmark::State& state) {
+  for (auto _ : state) ContentCheck();
+}
+BENCHMARK(BM_ContentCheck)->Unit(benchmark::kMillisecond);
+
 void BM_BareEngineStart(benchmark::State& state) {
   for (auto _ : state) BareEngineStart();
 }
 BENCHMARK(BM_BareEngineStart)->Unit(benchmark::kMicrosecond);
+
+/// Prints the median of 21 runs of `f` and their spread (the middle half and the extremes);
+/// `goalMs` > 0 adds the goal line.
+void PrintTimes(const char* label, const std::function<void()>& f, double goalMs) {
+  std::vector<double> ms;
+  for (int i = 0; i < 21; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("%s: median %.1f ms, middle half %.1f-%.1f ms, all %.1f-%.1f ms", label, ms[10], ms[5], ms[15], ms.front(),
+              ms.back());
+  if (goalMs > 0) std::printf(" (goal < %.0f ms): %s", goalMs, ms[10] < goalMs ? "met" : "NOT met");
+  std::printf("\n");
+}
 
 }  // namespace
 
@@ -93,6 +171,8 @@ int main(int argc, char** argv) {
   StartToMainMenu();  // the guest's save file exists from here on
   const int rc = kx::bench::RunWithRatios(argc, argv, BareEngineStart,
                                           {{"start to main menu / bare engine start", [] { StartToMainMenu(); }, 1e9}});
+  PrintTimes("start to first scene", [] { StartToFirstScene(); }, 20);
+  PrintTimes("content check (separate)", ContentCheck, 0);
   fs::remove_all(Folder());
   return rc;
 }

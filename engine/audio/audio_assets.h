@@ -1,6 +1,7 @@
 #pragma once
 // Audio as authored data: "AudioMixer" assets (the mixer's groups and exposed parameters) and
-// "AudioClip" assets (a WAV file under data/, decoded when loaded).
+// "AudioClip" assets (a WAV file under data/, read and checked when loaded, decoded when
+// first played).
 //
 //   {"type": "AudioMixer", "name": "Main Mixer",
 //    "groups": [{"name": "Master"}, {"name": "SFX", "parent": "Master", "volume": 0}],

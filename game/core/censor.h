@@ -2,6 +2,7 @@
 // The name filter: a whole-word, case-insensitive test of a typed name against the authored
 // forbidden-word list, with one retry without a trailing lower-case "s" (plurals).
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,8 @@ class Censor {
   /// Builds the pattern from the list: "\b(?:" word1 "|" word2 ... ")\b". Words are not
   /// escaped (a word may hold pattern syntax); tabs and line ends are removed, and entries left
   /// empty or blank are dropped. A list that does not form a valid pattern is matched word by
-  /// word as plain text instead (logged).
+  /// word as plain text instead (logged). The pattern is compiled on the first test (a start-up
+  /// need not wait for it).
   void Init();
   /// Builds the pattern from `text` as if it were the list's content.
   void InitFromText(std::string_view text);
@@ -46,7 +48,9 @@ class Censor {
 
  private:
   bool Search(std::string_view input) const;
-  std::unique_ptr<re2::RE2> pattern_;
+  const re2::RE2* Pattern() const;
+  mutable std::unique_ptr<re2::RE2> pattern_;
+  mutable std::unique_ptr<std::once_flag> compiled_ = std::make_unique<std::once_flag>();
 };
 
 }  // namespace kx

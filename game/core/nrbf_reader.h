@@ -4,9 +4,9 @@
 // Every length, count, null run and reference is checked against the bytes and slots left.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "game/core/nrbf_format.h"
@@ -42,13 +42,22 @@ struct Object {
   std::string text;                        ///< String
   const ClassInfo* class_info = nullptr;   ///< Class
   MemberType element_type;                 ///< Array
-  std::vector<Value> values;               ///< Class members in declared order, Array elements
+  std::span<const Value> values;           ///< Class members in declared order, Array elements
+  std::uint32_t first_slot = 0;            ///< where `values` starts in `Graph::slots`
 };
 
+/// The objects of a stream, kept in a few blocks (a save file has hundreds of small records).
+/// Not copyable: the objects' values point into it.
 struct Graph {
   std::int32_t root_id = 0;
-  std::unordered_map<std::int32_t, Object> objects;
+  std::vector<Object> objects;                               ///< in stream order
+  std::vector<std::pair<std::int32_t, std::uint32_t>> index;  ///< (id, object), sorted by id
+  std::vector<Value> slots;                                  ///< every object's values
   std::vector<std::unique_ptr<ClassInfo>> classes;
+
+  Graph() = default;
+  Graph(Graph&&) = default;
+  Graph& operator=(Graph&&) = default;
 
   /// The object with `id`, or null.
   const Object* Find(std::int32_t id) const;

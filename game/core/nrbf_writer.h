@@ -59,7 +59,16 @@ class Writer {
  private:
   static constexpr std::int32_t kRootId = 1;
 
+  // Looked up by view (most texts and classes repeat), copied only when new.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using TextIds = std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>>;
+
   void Byte(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
+  /// The id of `key` in `ids`, entered as `value` when missing; whether it was entered.
+  static std::pair<std::int32_t, bool> IdOf(TextIds& ids, std::string_view key, std::int32_t value);
   void Raw32(std::int32_t v);
   void Text(std::string_view s);
   void Record(RecordType t) { Byte(static_cast<std::uint8_t>(t)); }
@@ -72,8 +81,8 @@ class Writer {
   bool root_written_ = false;
   std::int32_t next_id_ = kLibraryId + 1;
   std::int32_t next_value_id_ = -1;
-  std::unordered_map<std::string, std::int32_t> strings_;
-  std::unordered_map<std::string, std::int32_t> class_ids_;
+  TextIds strings_;
+  TextIds class_ids_;
   std::deque<std::pair<std::int32_t, std::function<void(Writer&, std::int32_t)>>> pending_;
 };
 

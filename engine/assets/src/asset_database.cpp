@@ -116,10 +116,13 @@ LoadReport AssetDatabase::LoadAll() {
     r.errors.push_back(AssetError{root_.string(), "", "data folder not found"});
     return r;
   }
+  // The listing's paths all start with the root as given: taking it off is text work, where
+  // std::filesystem::relative would resolve both paths on disk for every file.
+  const std::filesystem::path base = root_.lexically_normal();
   for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_regular_file(ec) && it->path().extension() == ".json")
-      files.push_back(std::filesystem::relative(it->path(), root_).generic_string());
+      files.push_back(it->path().lexically_normal().lexically_relative(base).generic_string());
   }
   std::sort(files.begin(), files.end());
   LoadReport r = LoadFiles(files);

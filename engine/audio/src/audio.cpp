@@ -14,6 +14,7 @@ AudioSource::~AudioSource() { AudioSystem::Main().Unregister(this); }
 
 void AudioSource::Play() {
   if (!clip) return;
+  clip->Decoded();  // a clip opened from a file is decoded here, not on the mixing thread
   main_.clip = clip;
   main_.position = 0.0;
   playing_ = true;
@@ -31,6 +32,7 @@ float AudioSource::Time() const {
 
 void AudioSource::PlayOneShot(AudioClipPtr c, float volumeScale) {
   if (!c || c->Frames() == 0) return;
+  c->Decoded();
   oneShots_.push_back({std::move(c), 0.0, volumeScale});
 }
 
@@ -68,6 +70,7 @@ bool MixVoice(const AudioClip& clip, double& pos, bool loop, float gain, int out
     return true;
   }
   const std::size_t ch = static_cast<std::size_t>(clip.channels);
+  const std::vector<float>& samples = clip.Decoded();
   for (std::size_t f = 0; f < frames; ++f) {
     if (pos >= static_cast<double>(length)) {
       if (!loop) return false;
@@ -78,7 +81,7 @@ bool MixVoice(const AudioClip& clip, double& pos, bool loop, float gain, int out
     const float t = static_cast<float>(pos - static_cast<double>(i));
     for (std::size_t c = 0; c < 2; ++c) {
       const std::size_t src = std::min(c, ch - 1);  // mono feeds both sides
-      const float a = clip.samples[i * ch + src], b = clip.samples[j * ch + src];
+      const float a = samples[i * ch + src], b = samples[j * ch + src];
       out[f * 2 + c] += gain * (a + (b - a) * t);
     }
     pos += step;

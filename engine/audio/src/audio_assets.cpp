@@ -25,7 +25,7 @@ void LoadMixer(AssetReader& r, AudioMixerAsset& a) {
 void LoadClip(AssetReader& r, AudioClipAsset& a) {
   if (!r.Path("file", a.file)) r.Fail("file", "missing file");
   std::string error;
-  a.clip = LoadWavFile((r.DataRoot() / a.file).string(), &error);
+  a.clip = OpenWavFile((r.DataRoot() / a.file).string(), &error);  // checked now, decoded when first played
   if (!a.clip) r.Fail("file", error);
 }
 

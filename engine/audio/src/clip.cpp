@@ -39,13 +39,19 @@ float Sample(const std::uint8_t* p, int bits, bool isFloat) {
   }
 }
 
-}  // namespace
+// The format of a RIFF/WAVE file, checked; null with the reason in `why`.
+struct WavFormat {
+  int channels = 0, bits = 0;
+  std::uint32_t rate = 0;
+  bool isFloat = false;
+  std::size_t dataOffset = 0, frames = 0;
+};
 
-AudioClipPtr DecodeWav(std::span<const std::uint8_t> bytes, std::string name, std::string* error) {
+bool ParseWav(std::span<const std::uint8_t> bytes, WavFormat* out, std::string* why) {
   const std::uint8_t* d = bytes.data();
   const std::size_t n = bytes.size();
   if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0)
-    return Fail(error, name, "not a RIFF/WAVE file");
+    return *why = "not a RIFF/WAVE file", false;
 
   bool haveFormat = false;
   int format = 0, channels = 0, bits = 0;
@@ -58,9 +64,9 @@ AudioClipPtr DecodeWav(std::span<const std::uint8_t> bytes, std::string name, st
     const std::uint8_t* chunk = d + pos;
     const std::size_t size = U32(chunk + 4);
     const std::size_t left = n - pos - 8;
-    if (size > left) return Fail(error, name, "chunk length runs past the end of the file");
+    if (size > left) return *why = "chunk length runs past the end of the file", false;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (size < 16) return Fail(error, name, "format chunk too short");
+      if (size < 16) return *why = "format chunk too short", false;
       format = U16(chunk + 8);
       channels = U16(chunk + 10);
       rate = U32(chunk + 12);
@@ -73,34 +79,90 @@ AudioClipPtr DecodeWav(std::span<const std::uint8_t> bytes, std::string name, st
     }
     pos += 8 + size + (size & 1);  // chunks are padded to even lengths
   }
-  if (!haveFormat) return Fail(error, name, "no format chunk");
-  if (!data) return Fail(error, name, "no data chunk");
+  if (!haveFormat) return *why = "no format chunk", false;
+  if (!data) return *why = "no data chunk", false;
   const bool isFloat = format == 3;
-  if (format != 1 && !isFloat) return Fail(error, name, "unsupported sample format " + std::to_string(format));
+  if (format != 1 && !isFloat) return *why = "unsupported sample format " + std::to_string(format), false;
   if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-    return Fail(error, name, "unsupported sample size " + std::to_string(bits));
-  if (channels < 1 || channels > 2) return Fail(error, name, "unsupported channel count " + std::to_string(channels));
-  if (rate == 0 || rate > 384000) return Fail(error, name, "bad sample rate " + std::to_string(rate));
+    return *why = "unsupported sample size " + std::to_string(bits), false;
+  if (channels < 1 || channels > 2) return *why = "unsupported channel count " + std::to_string(channels), false;
+  if (rate == 0 || rate > 384000) return *why = "bad sample rate " + std::to_string(rate), false;
 
   const std::size_t frameBytes = static_cast<std::size_t>(bits / 8) * static_cast<std::size_t>(channels);
-  const std::size_t frames = dataSize / frameBytes;
+  *out = WavFormat{channels, bits, rate, isFloat, static_cast<std::size_t>(data - d), dataSize / frameBytes};
+  return true;
+}
+
+void Convert(const std::uint8_t* data, int bits, bool isFloat, std::vector<float>& samples) {
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = Sample(data + i * static_cast<std::size_t>(bits / 8), bits, isFloat);
+}
+
+// The whole file in one read; false when it cannot be read.
+bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+}  // namespace
+
+const std::vector<float>& AudioClip::Decoded() const {
+  if (pending_) {
+    std::call_once(pending_->once, [this] {
+      auto& self = const_cast<AudioClip&>(*this);  // the samples are filled once, before any reader sees them
+      self.samples.resize(pending_->frames * static_cast<std::size_t>(channels));
+      Convert(pending_->bytes.data() + pending_->dataOffset, pending_->bits, pending_->isFloat, self.samples);
+      self.pending_->bytes = {};
+      pending_->done = true;
+    });
+  }
+  return samples;
+}
+
+bool AudioClip::IsDecoded() const { return !pending_ || pending_->done; }
+
+AudioClipPtr DecodeWav(std::span<const std::uint8_t> bytes, std::string name, std::string* error) {
+  WavFormat f;
+  std::string why;
+  if (!ParseWav(bytes, &f, &why)) return Fail(error, name, why);
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
-  clip->sampleRate = static_cast<int>(rate);
-  clip->channels = channels;
-  clip->samples.resize(frames * static_cast<std::size_t>(channels));
-  for (std::size_t i = 0; i < clip->samples.size(); ++i)
-    clip->samples[i] = Sample(data + i * static_cast<std::size_t>(bits / 8), bits, isFloat);
+  clip->sampleRate = static_cast<int>(f.rate);
+  clip->channels = f.channels;
+  clip->samples.resize(f.frames * static_cast<std::size_t>(f.channels));
+  Convert(bytes.data() + f.dataOffset, f.bits, f.isFloat, clip->samples);
   return clip;
 }
 
 AudioClipPtr LoadWavFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, path, "cannot open");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  if (!ReadBytes(path, bytes)) return Fail(error, path, "cannot open");
   std::string why;
   AudioClipPtr clip = DecodeWav(bytes, std::filesystem::path(path).stem().string(), &why);
   if (!clip && error) *error = path + why.substr(why.find(':'));
+  return clip;
+}
+
+AudioClipPtr OpenWavFile(const std::string& path, std::string* error) {
+  auto pending = std::make_unique<AudioClip::Pending>();
+  if (!ReadBytes(path, pending->bytes)) return Fail(error, path, "cannot open");
+  WavFormat f;
+  std::string why;
+  if (!ParseWav(pending->bytes, &f, &why)) return Fail(error, path, why);
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::filesystem::path(path).stem().string();
+  clip->sampleRate = static_cast<int>(f.rate);
+  clip->channels = f.channels;
+  pending->dataOffset = f.dataOffset;
+  pending->frames = f.frames;
+  pending->bits = f.bits;
+  pending->isFloat = f.isFloat;
+  clip->pending_ = std::move(pending);
   return clip;
 }
 

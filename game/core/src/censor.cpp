@@ -81,19 +81,29 @@ void Censor::InitFromText(std::string_view text) {
   for (size_t i = 0; i < words.size(); ++i) pattern += (i ? "|" : "") + words[i];
   pattern += ")\\b";
   forbiddenWordsString = pattern;
-  pattern_ = Compile(pattern);
-  if (!pattern_->ok()) {
-    LogError("KX: Forbidden-word list is not a valid pattern (" + pattern_->error() + "); matching the words as plain text");
-    std::string quoted = "\\b(?:";
-    for (size_t i = 0; i < words.size(); ++i) quoted += (i ? "|" : "") + re2::RE2::QuoteMeta(words[i]);
-    quoted += ")\\b";
-    pattern_ = Compile(quoted);
-  }
+  pattern_.reset();
+  compiled_ = std::make_unique<std::once_flag>();
+}
+
+const re2::RE2* Censor::Pattern() const {
+  if (forbiddenWordsString.size() <= 5) return nullptr;  // not built yet ("\b(?:" only)
+  std::call_once(*compiled_, [this] {
+    pattern_ = Compile(forbiddenWordsString);
+    if (!pattern_->ok()) {
+      LogError("KX: Forbidden-word list is not a valid pattern (" + pattern_->error() + "); matching the words as plain text");
+      std::string quoted = "\\b(?:";
+      for (size_t i = 0; i < words.size(); ++i) quoted += (i ? "|" : "") + re2::RE2::QuoteMeta(words[i]);
+      quoted += ")\\b";
+      pattern_ = Compile(quoted);
+    }
+  });
+  return pattern_.get();
 }
 
 bool Censor::Search(std::string_view input) const {
-  if (!pattern_ || !pattern_->ok()) return false;
-  return re2::RE2::PartialMatch(Lower(input), *pattern_);
+  const re2::RE2* pattern = Pattern();
+  if (!pattern || !pattern->ok()) return false;
+  return re2::RE2::PartialMatch(Lower(input), *pattern);
 }
 
 bool Censor::Test(std::string_view input) const {

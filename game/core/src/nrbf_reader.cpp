@@ -1,5 +1,7 @@
 #include "game/core/nrbf_reader.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -37,9 +39,14 @@ class Parser {
       ReadObject(type, 0);
     }
     if (pos_ != bytes_.size()) Fail(fmt::format("{} bytes after the end of the message", bytes_.size() - pos_));
+    auto& index = graph_->index;
+    std::sort(index.begin(), index.end());
+    for (std::size_t i = 1; i < index.size(); ++i)
+      if (index[i].first == index[i - 1].first) Fail(fmt::format("object id {} used twice", index[i].first));
+    for (Object& o : graph_->objects) o.values = std::span<const Value>(graph_->slots).subspan(o.first_slot, o.values.size());
     // Forward references are legal; every one must be resolved by now.
     for (std::int32_t id : references_)
-      if (!graph_->objects.count(id)) Fail(fmt::format("reference to undefined object {}", id));
+      if (!graph_->Find(id)) Fail(fmt::format("reference to undefined object {}", id));
     if (!graph_->Find(graph_->root_id)) Fail(fmt::format("root object {} not found", graph_->root_id));
   }
 
@@ -106,9 +113,21 @@ class Parser {
     return s;
   }
 
+  // Ids are checked for repeats once all are read (the index is sorted then).
   void AddObject(std::int32_t id, Object object) {
     if (id == 0) Fail("object id 0");
-    if (!graph_->objects.emplace(id, std::move(object)).second) Fail(fmt::format("object id {} used twice", id));
+    graph_->index.emplace_back(id, static_cast<std::uint32_t>(graph_->objects.size()));
+    graph_->objects.push_back(std::move(object));
+  }
+
+  // `count` value slots for `object` at the end of the graph's block; their number is held in
+  // the span's size until the block stops growing (the span is pointed at it then).
+  std::size_t Reserve(Object& object, std::size_t count) {
+    const std::size_t first = graph_->slots.size();
+    graph_->slots.resize(first + count);
+    object.first_slot = static_cast<std::uint32_t>(first);
+    object.values = std::span<const Value>(static_cast<const Value*>(nullptr), count);
+    return first;
   }
 
   void CountSlots(std::size_t n) {
@@ -231,8 +250,11 @@ class Parser {
 
   void ReadMembers(const ClassInfo& info, Object& object, std::size_t depth) {
     CountSlots(info.member_types.size());
-    object.values.reserve(info.member_types.size());
-    for (const MemberType& t : info.member_types) object.values.push_back(ReadTyped(t, depth, nullptr));
+    const std::size_t first = Reserve(object, info.member_types.size());
+    for (std::size_t i = 0; i < info.member_types.size(); ++i) {
+      const Value v = ReadTyped(info.member_types[i], depth, nullptr);  // may add slots of nested records
+      graph_->slots[first + i] = v;
+    }
   }
 
   const ClassInfo* ReadClassInfo(bool with_library, std::int32_t* id) {
@@ -255,16 +277,16 @@ class Parser {
 
   void ReadElements(Object& array, std::size_t length, std::size_t depth) {
     CountSlots(length);
-    array.values.reserve(std::min(length, Left()));
-    while (array.values.size() < length) {
+    const std::size_t first = Reserve(array, length);
+    for (std::size_t filled = 0; filled < length;) {
       std::size_t nulls = kNoRun;
-      Value v = ReadTyped(array.element_type, depth, &nulls);
+      const Value v = ReadTyped(array.element_type, depth, &nulls);
       if (nulls == kNoRun) {
-        array.values.push_back(v);
+        graph_->slots[first + filled++] = v;
         continue;
       }
-      if (nulls > length - array.values.size()) Fail("null run longer than the array");
-      array.values.resize(array.values.size() + nulls);
+      if (nulls > length - filled) Fail("null run longer than the array");
+      filled += nulls;  // the slots are null already
     }
   }
 
@@ -352,12 +374,16 @@ class Parser {
 }  // namespace
 
 const Object* Graph::Find(std::int32_t id) const {
-  auto it = objects.find(id);
-  return it == objects.end() ? nullptr : &it->second;
+  auto it = std::lower_bound(index.begin(), index.end(), std::pair<std::int32_t, std::uint32_t>(id, 0));
+  return it == index.end() || it->first != id ? nullptr : &objects[it->second];
 }
 
 bool ReadGraph(std::string_view bytes, Graph* out, std::string* error, const ReadLimits& limits) {
   *out = Graph();
+  // Room for a save file's records at once; what the stream holds beyond is added as it comes.
+  out->objects.reserve(std::min<std::size_t>(bytes.size() / 24, 4096));
+  out->index.reserve(out->objects.capacity());
+  out->slots.reserve(std::min<std::size_t>(bytes.size() / 4, limits.max_total_slots));
   try {
     Parser(bytes, out, limits).Run();
     return true;

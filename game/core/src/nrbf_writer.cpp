@@ -3,6 +3,7 @@
 namespace kx::nrbf {
 
 Writer::Writer(std::string library_name) : library_name_(std::move(library_name)) {
+  out_.reserve(8192);  // a save file's size: written without growing
   Record(RecordType::SerializedStreamHeader);
   Raw32(kRootId);
   Raw32(-1);  // no headers
@@ -12,7 +13,15 @@ Writer::Writer(std::string library_name) : library_name_(std::move(library_name)
 
 void Writer::Raw32(std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) Byte(static_cast<std::uint8_t>(u >> (8 * i)));
+  const char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                         static_cast<char>(u >> 24)};
+  out_.append(bytes, 4);
+}
+
+std::pair<std::int32_t, bool> Writer::IdOf(TextIds& ids, std::string_view key, std::int32_t value) {
+  if (auto it = ids.find(key); it != ids.end()) return {it->second, false};
+  ids.emplace(std::string(key), value);
+  return {value, true};
 }
 
 void Writer::Text(std::string_view s) {
@@ -46,11 +55,11 @@ void Writer::ClassRecord(const ClassSchema& schema, std::int32_t id) {
     Text(library_name_);
     library_written_ = true;
   }
-  auto [it, first] = class_ids_.emplace(schema.name, id);
+  auto [metadata, first] = IdOf(class_ids_, schema.name, id);
   if (!first) {
     Record(RecordType::ClassWithId);
     Raw32(id);
-    Raw32(it->second);
+    Raw32(metadata);
     return;
   }
   Record(schema.system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
@@ -81,10 +90,10 @@ void Writer::Bool(bool v) { Byte(v ? 1 : 0); }
 void Writer::Null() { Record(RecordType::ObjectNull); }
 
 void Writer::String(std::string_view text) {
-  auto [it, first] = strings_.emplace(std::string(text), next_id_);
+  auto [known, first] = IdOf(strings_, text, next_id_);
   if (!first) {
     Record(RecordType::MemberReference);
-    Raw32(it->second);
+    Raw32(known);
     return;
   }
   Record(RecordType::BinaryObjectString);

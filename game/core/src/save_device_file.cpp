@@ -1,5 +1,7 @@
 #include "game/core/save_device_file.h"
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "game/core/enums.h"
@@ -160,8 +162,28 @@ struct MapError {
   std::string what;
 };
 
-[[noreturn]] void Fail(const std::string& path, std::string_view why) {
-  throw MapError{fmt::format("{}: {}", path, why)};
+/// Where a value sits in the record, spelled out only when an error names it.
+struct Where {
+  enum class Kind : std::uint8_t { Root, Field, Element, Suffix };
+  const Where* parent = nullptr;
+  Kind kind = Kind::Root;
+  const char* key = nullptr;  ///< Field: the member's name; Suffix: text appended
+  std::size_t index = 0;      ///< Element
+
+  std::string Text() const {
+    if (kind == Kind::Root) return {};
+    std::string at = parent->Text();
+    if (kind == Kind::Element) return fmt::format("{}[{}]", at, index);
+    if (kind == Kind::Suffix) return at + key;
+    return at.empty() ? std::string(key) : at + "." + key;
+  }
+  Where Field(const char* name) const { return {this, Kind::Field, name, 0}; }
+  Where Element(std::size_t i) const { return {this, Kind::Element, nullptr, i}; }
+  Where Suffix(const char* text) const { return {this, Kind::Suffix, text, 0}; }
+};
+
+[[noreturn]] void Fail(const Where& path, std::string_view why) {
+  throw MapError{fmt::format("{}: {}", path.Text(), why)};
 }
 
 class Mapper {
@@ -169,26 +191,31 @@ class Mapper {
   explicit Mapper(const nrbf::Graph& graph) : graph_(graph) {}
 
   template <Record R>
-  void ReadRecord(const nrbf::Object& object, R& out, const std::string& path) const {
+  void ReadRecord(const nrbf::Object& object, R& out, const Where& path) const {
     const nrbf::ClassInfo& info = *object.class_info;
+    const std::size_t members = info.member_names.size();
+    std::size_t hint = 0;
     Visit(out, [&](const char* name, auto& field) {
-      for (std::size_t i = 0; i < info.member_names.size(); ++i) {
+      // Our own files list the members in the fields' order: the one after the last first.
+      for (std::size_t n = 0; n < members; ++n) {
+        const std::size_t i = (hint + n) % members;
         if (info.member_names[i] != name) continue;
-        Read(info.member_types[i], object.values[i], field, path.empty() ? std::string(name) : path + "." + name);
+        Read(info.member_types[i], object.values[i], field, path.Field(name));
+        hint = i + 1;
         return;
       }
     });
   }
 
  private:
-  const nrbf::Object& Deref(const nrbf::Value& v, nrbf::Object::Kind kind, const std::string& path) const {
+  const nrbf::Object& Deref(const nrbf::Value& v, nrbf::Object::Kind kind, const Where& path) const {
     if (v.kind != nrbf::Value::Kind::Reference) Fail(path, "expected an object");
     const nrbf::Object* o = graph_.Find(v.ref);
     if (!o || o->kind != kind) Fail(path, "reference to the wrong kind of record");
     return *o;
   }
 
-  static void ExpectPrimitive(const MemberType& t, const nrbf::Value& v, PrimitiveType p, const std::string& path) {
+  static void ExpectPrimitive(const MemberType& t, const nrbf::Value& v, PrimitiveType p, const Where& path) {
     if (t.binary != BinaryType::Primitive || t.primitive != p || v.kind != nrbf::Value::Kind::Primitive)
       Fail(path, "member of the wrong kind");
   }
@@ -197,7 +224,7 @@ class Mapper {
     return t.binary == BinaryType::Class || t.binary == BinaryType::SystemClass;
   }
 
-  std::string Text(const nrbf::Value& v, const std::string& path) const {
+  std::string Text(const nrbf::Value& v, const Where& path) const {
     if (v.kind == nrbf::Value::Kind::Null) return {};
     const std::string& s = Deref(v, nrbf::Object::Kind::String, path).text;
     if (s.size() > SaveLimits::kMaxStringBytes) Fail(path, "string too long");
@@ -205,23 +232,23 @@ class Mapper {
     return s;
   }
 
-  void Read(const MemberType& t, const nrbf::Value& v, std::string& out, const std::string& path) const {
+  void Read(const MemberType& t, const nrbf::Value& v, std::string& out, const Where& path) const {
     if (t.binary != BinaryType::String && t.binary != BinaryType::Object) Fail(path, "member of the wrong kind");
     out = Text(v, path);
   }
 
-  void Read(const MemberType& t, const nrbf::Value& v, int32_t& out, const std::string& path) const {
+  void Read(const MemberType& t, const nrbf::Value& v, int32_t& out, const Where& path) const {
     ExpectPrimitive(t, v, PrimitiveType::Int32, path);
     out = static_cast<int32_t>(static_cast<uint32_t>(v.bits));
   }
 
-  void Read(const MemberType& t, const nrbf::Value& v, bool& out, const std::string& path) const {
+  void Read(const MemberType& t, const nrbf::Value& v, bool& out, const Where& path) const {
     ExpectPrimitive(t, v, PrimitiveType::Boolean, path);
     if (v.bits > 1) Fail(path, "boolean neither 0 nor 1");
     out = v.bits == 1;
   }
 
-  void Read(const MemberType& t, const nrbf::Value& v, StringArray& out, const std::string& path) const {
+  void Read(const MemberType& t, const nrbf::Value& v, StringArray& out, const Where& path) const {
     if (t.binary != BinaryType::StringArray && t.binary != BinaryType::ObjectArray)
       Fail(path, "member of the wrong kind");
     if (v.kind == nrbf::Value::Kind::Null) {
@@ -233,13 +260,13 @@ class Mapper {
     std::vector<std::string> items;
     items.reserve(array.values.size());
     for (std::size_t i = 0; i < array.values.size(); ++i)
-      items.push_back(Text(array.values[i], fmt::format("{}[{}]", path, i)));
+      items.push_back(Text(array.values[i], path.Element(i)));
     out = std::move(items);
   }
 
   template <class E>
     requires std::is_enum_v<E>
-  void Read(const MemberType& t, const nrbf::Value& v, E& out, const std::string& path) const {
+  void Read(const MemberType& t, const nrbf::Value& v, E& out, const Where& path) const {
     int32_t n = 0;
     if (t.binary == BinaryType::Primitive) {
       Read(t, v, n, path);
@@ -257,7 +284,7 @@ class Mapper {
   }
 
   template <Record R>
-  void Read(const MemberType& t, const nrbf::Value& v, R& out, const std::string& path) const {
+  void Read(const MemberType& t, const nrbf::Value& v, R& out, const Where& path) const {
     if (!IsClass(t)) Fail(path, "member of the wrong kind");
     out = R{};
     if (v.kind == nrbf::Value::Kind::Null) return;
@@ -265,7 +292,7 @@ class Mapper {
   }
 
   template <class T>
-  void Read(const MemberType& t, const nrbf::Value& v, std::vector<T>& out, const std::string& path) const {
+  void Read(const MemberType& t, const nrbf::Value& v, std::vector<T>& out, const Where& path) const {
     if (!IsClass(t)) Fail(path, "member of the wrong kind");
     out.clear();
     if (v.kind == nrbf::Value::Kind::Null) return;
@@ -278,24 +305,62 @@ class Mapper {
         if (info.member_types[i].binary == BinaryType::Primitive) Fail(path, "list items of the wrong kind");
         items = &list.values[i];
       } else if (info.member_names[i] == "_size") {
-        Read(info.member_types[i], list.values[i], size, path + "._size");
+        Read(info.member_types[i], list.values[i], size, path.Suffix("._size"));
       }
     }
     if (size < 0) Fail(path, "list without a valid _size");
     if (static_cast<std::size_t>(size) > save_fields::MaxListEntries<T>()) Fail(path, "list too long");
     if (size == 0) return;
     if (!items) Fail(path, "list without _items");
-    const nrbf::Object& array = Deref(*items, nrbf::Object::Kind::Array, path + "._items");
+    const nrbf::Object& array = Deref(*items, nrbf::Object::Kind::Array, path.Suffix("._items"));
     if (static_cast<std::size_t>(size) > array.values.size()) Fail(path, "_size larger than the items array");
     out.resize(static_cast<std::size_t>(size));
     for (std::size_t i = 0; i < out.size(); ++i) {
-      const std::string item_path = fmt::format("{}[{}]", path, i);
-      ReadRecord(Deref(array.values[i], nrbf::Object::Kind::Class, item_path), out[i], item_path);
+      const Where item = path.Element(i);
+      ReadRecord(Deref(array.values[i], nrbf::Object::Kind::Class, item), out[i], item);
     }
   }
 
   const nrbf::Graph& graph_;
 };
+
+// ---- an upper bound of both forms' sizes ----
+//
+// Every string byte counted as a six-byte escape (the longest the cloud text writes; the device
+// file stores it as one, or as three when replaced), every field with its name twice and
+// framing, every record, list and enumeration value with a whole class description of its own
+// (the device file writes one per class).
+constexpr std::size_t kRecordBound = 512;
+constexpr std::size_t kFieldBound = 32;
+
+std::size_t SizeBound(const std::string& s) { return 6 * s.size() + 16; }
+std::size_t SizeBound(int32_t) { return 16; }
+std::size_t SizeBound(bool) { return 16; }
+template <class E>
+  requires std::is_enum_v<E>
+std::size_t SizeBound(E) {
+  return kRecordBound;
+}
+std::size_t SizeBound(const StringArray& a) {
+  std::size_t n = kRecordBound;
+  if (a)
+    for (const auto& s : *a) n += SizeBound(s);
+  return n;
+}
+template <class T>
+std::size_t SizeBound(const std::vector<T>& list);
+template <Record R>
+std::size_t SizeBound(const R& r) {
+  std::size_t n = kRecordBound;
+  Visit(r, [&](const char* key, const auto& field) { n += 2 * std::strlen(key) + kFieldBound + SizeBound(field); });
+  return n;
+}
+template <class T>
+std::size_t SizeBound(const std::vector<T>& list) {
+  std::size_t n = 2 * kRecordBound;
+  for (const T& item : list) n += SizeBound(item);
+  return n;
+}
 
 }  // namespace
 
@@ -319,7 +384,7 @@ bool DecodeDeviceFile(std::string_view bytes, GameSave* save, std::string* error
     return fail("the root object is not a KX.GameSave");
   GameSave record;
   try {
-    Mapper(graph).ReadRecord(*root, record, "");
+    Mapper(graph).ReadRecord(*root, record, Where{});
   } catch (const MapError& e) {
     return fail(e.what);
   }
@@ -331,6 +396,7 @@ bool DecodeDeviceFile(std::string_view bytes, GameSave* save, std::string* error
 }
 
 bool FitsBothForms(const GameSave& save, std::string* error) {
+  if (SizeBound(save) <= SaveLimits::kMaxTextBytes) return true;  // nearly always: no need to write them
   const char* too_large = nullptr;
   if (EncodeDeviceFile(save).size() > SaveLimits::kMaxTextBytes) {
     too_large = "its device file";

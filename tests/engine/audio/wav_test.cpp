@@ -110,6 +110,27 @@ TEST(WavTest, LoadsFromAFile) {
   EXPECT_EQ(clip->name, "whistle");
   EXPECT_FALSE(LoadWavFile((dir / "missing.wav").string(), &error));
   EXPECT_NE(error.find("missing.wav"), std::string::npos);
+
+  // Opened: checked and measured now, the samples made on first use, equal to a decode's.
+  const auto stereo = Wav(1, 2, 8000, 16, {0, 0x40, 0, 0xC0, 0xFF, 0x7F, 0, 0x80});
+  {
+    std::ofstream(dir / "engage.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(stereo.data()), static_cast<std::streamsize>(stereo.size()));
+    const std::string broken("RIFF\0\0\0\0WAVEjunk", 16);  // no chunk at all
+    std::ofstream(dir / "broken.wav", std::ios::binary).write(broken.data(), static_cast<std::streamsize>(broken.size()));
+  }
+  auto opened = OpenWavFile((dir / "engage.wav").string(), &error);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_FALSE(opened->IsDecoded());
+  EXPECT_EQ(opened->name, "engage");
+  EXPECT_EQ(opened->channels, 2);
+  EXPECT_EQ(opened->sampleRate, 8000);
+  EXPECT_EQ(opened->Frames(), 2u);
+  EXPECT_EQ(opened->Decoded(), DecodeWav(stereo, "engage")->samples);
+  EXPECT_TRUE(opened->IsDecoded());
+  EXPECT_FALSE(OpenWavFile((dir / "broken.wav").string(), &error));
+  EXPECT_NE(error.find("no format chunk"), std::string::npos) << error;
+  EXPECT_FALSE(OpenWavFile((dir / "missing.wav").string(), &error));
   std::filesystem::remove_all(dir);
 }
 

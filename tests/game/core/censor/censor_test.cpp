@@ -87,8 +87,8 @@ TEST(CensorTest, AnInvalidPatternFallsBackToPlainWords) {
   LogCapture log;
   Censor censor;
   censor.InitFromText("bad(\nworse");
-  EXPECT_TRUE(log.Contains("not a valid pattern"));
   EXPECT_TRUE(censor.Test("so worse"));
+  EXPECT_TRUE(log.Contains("not a valid pattern"));  // found when first compiled
   EXPECT_FALSE(censor.Test("good"));
 }
 

@@ -160,6 +160,10 @@ TEST(SaveCodec, MalformedOrOutOfRangeCloudTextIsAnErrorThatChangesNothing) {
       {R"({"sD": []})", "sD: expected an object"},
       {R"({"qD": [{"qgd": [{"id": true}]}]})", "qD[0].qgd[0].id: expected an integer"},
       {R"({"x": [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]})", "nested too deeply"},
+      {R"({"c": "500", "m": )", "malformed"},  // a wrong value before the text breaks off
+      {R"({"pDS": [{"p": 99}]} trailing)", "malformed"},
+      {R"({"aOJS": [null]})", "aOJS[0]: expected a string"},
+      {R"({"sD": {"wins": false}})", "sD.wins: expected an integer"},
   };
   for (const auto& [text, fragment] : cases) {
     GameSave s = test::FullRecord();
@@ -168,6 +172,23 @@ TEST(SaveCodec, MalformedOrOutOfRangeCloudTextIsAnErrorThatChangesNothing) {
     EXPECT_NE(error.find(fragment), std::string::npos) << text << " -> " << error;
     EXPECT_EQ(s, test::FullRecord()) << text;
   }
+}
+
+TEST(SaveCodec, UnknownKeysAreSkippedWholeAndNullsKeepTheValue) {
+  GameSave s = test::FullRecord();
+  std::string error;
+  ASSERT_TRUE(GameSaveFromJson(
+                  R"({"zz": {"a": [1, {"b": null, "c": [[], {}]}], "d": "x"}, "c": 77, "m": null,)"
+                  R"( "pDS": [{"zz": [3], "lvl": 9}], "sD": {"wins": 4}})",
+                  &s, &error))
+      << error;
+  GameSave want = test::FullRecord();
+  want.c = 77;
+  want.pDS = {PlayerData{}};
+  want.pDS[0].lvl = 9;
+  want.sD = SeasonData::Stats{};  // a nested record starts from its new value
+  want.sD.wins = 4;
+  EXPECT_EQ(s, want);
 }
 
 TEST(SaveCodec, OversizeStringsAndListsFromOutsideAreRefused) {

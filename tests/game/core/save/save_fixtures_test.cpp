@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/save_device_file.h"
+#include "game/core/save_json.h"
 #include "sample_records.h"
 
 namespace kx {
@@ -40,6 +41,26 @@ TEST(SaveFixtures, OurWriterStillWritesTheGoldenFileByteForByte) {
   std::string error;
   ASSERT_TRUE(DecodeDeviceFile(golden, &back, &error)) << error;
   EXPECT_EQ(back, GoldenRecord());
+}
+
+// The cloud text is written as the JSON library's compact dump writes it (escapes, numbers,
+// the field order), and every record of the golden file reads back.
+TEST(SaveFixtures, OurWriterStillWritesTheGoldenCloudTextByteForByte) {
+  GameSave s = GoldenRecord();
+  s.m = std::string("quote \" backslash \\ tab \t newline \n bell \x07 del \x7f slash / ") + "\xC3\xA9";
+  s.cs = "bad \xFF utf-8 \xC3";
+  const std::string text = GameSaveToJson(s);
+  if (std::getenv("KX_UPDATE_GOLDEN")) {
+    std::ofstream(kFixtures + "golden_full_record.json", std::ios::binary) << text;
+  }
+  EXPECT_EQ(text, ReadFixture("golden_full_record.json")) << "the cloud text changed";
+  GameSave back;
+  std::string error;
+  ASSERT_TRUE(GameSaveFromJson(text, &back, &error)) << error;
+  s.cs = "bad \xEF\xBF\xBD utf-8 \xEF\xBF\xBD";  // bad UTF-8 is written as U+FFFD
+  s.cSR.emplace();  // no array is written as an empty one
+  s.aOP.emplace();
+  EXPECT_EQ(back, s);
 }
 
 GameSave HandAssembledRecord() {
