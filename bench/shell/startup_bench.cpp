@@ -169,10 +169,11 @@ int main(int argc, char** argv) {
   g_quiet = &quiet;
   Content();
   StartToMainMenu();  // the guest's save file exists from here on
-  const int rc = kx::bench::RunWithRatios(argc, argv, BareEngineStart,
-                                          {{"start to main menu / bare engine start", [] { StartToMainMenu(); }, 1e9}});
+  // The goal lines first, while the data folder holds only the guest's save.
   PrintTimes("start to first scene", [] { StartToFirstScene(); }, 20);
   PrintTimes("content check (separate)", ContentCheck, 0);
+  const int rc = kx::bench::RunWithRatios(argc, argv, BareEngineStart,
+                                          {{"start to main menu / bare engine start", [] { StartToMainMenu(); }, 1e9}});
   fs::remove_all(Folder());
   return rc;
 }

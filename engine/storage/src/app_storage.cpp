@@ -1,6 +1,10 @@
 #include "engine/storage/app_storage.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdlib>
 #include <system_error>
@@ -53,10 +57,13 @@ std::unique_ptr<AppStorage> AppStorage::Open(const StorageSettings& settings, st
     if (removed > 0)
       LogInfo("KX: removed " + std::to_string(removed) + " temporary file(s) of interrupted writes in " + folder.string());
   }
-  // Probe once so an unwritable folder is reported here, not at the first save.
-  std::string probe_error;
+  // Probe once so an unwritable folder is reported here, not at the first save. A file made
+  // and removed again: nothing of it needs to reach the disk, so it is not synced (a start
+  // would wait on the disk twice).
   const std::filesystem::path probe = folder / ".write-probe";
-  if (!WriteFileAtomically(probe, "", &probe_error, 0600)) return fail(probe_error);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return fail("cannot write in the data folder " + folder.string() + ": " + std::strerror(errno));
+  ::close(fd);
   std::filesystem::remove(probe, ec);
   return std::unique_ptr<AppStorage>(new AppStorage(folder, settings));
 }

@@ -104,7 +104,7 @@ class TextWriter {
 template <Record R>
 std::string Dump(const R& r) {
   TextWriter w;
-  w.out.reserve(4096);
+  w.out.reserve(8192);  // a full record's text: written without growing
   w.Write(r);
   return std::move(w.out);
 }
