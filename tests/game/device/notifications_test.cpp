@@ -107,7 +107,7 @@ TEST(LocalNotifications, TheStoreOutlivesTheRunAndAnUnreadableOneIsSetAside) {
     LocalNotificationProvider p({.store = f.store(), .localNow = [&] { return now; }, .startThread = false}, nullptr);
     EXPECT_EQ(p.Channels(), std::vector<NotificationChannel>{kNotificationChannel});
     ASSERT_EQ(p.ScheduledNotifications().size(), 2u);
-    const LocalNotification& n = p.ScheduledNotifications()[0].notification;
+    const LocalNotification n = p.ScheduledNotifications()[0].notification;  // a copy: the list is a temporary
     EXPECT_EQ(n.color, Color::Black());
     EXPECT_TRUE(n.autoCancel);
     LogCapture log;
