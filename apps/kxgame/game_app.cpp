@@ -12,6 +12,7 @@
 #include "apps/kxgame/device_wiring.h"
 #include "apps/kxgame/realtime_wiring.h"
 #include "apps/kxgame/roster_wiring.h"
+#include "apps/kxgame/social_wiring.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -83,6 +84,7 @@ std::unique_ptr<GameApp> GameApp::Create(AssetDatabase& db, const GameAppConfig&
   AddSessionRoot(content, db);
   AddCareerManagers(content, db);
   AddCareerMenuWindows(content, &app->storage_->Prefs());
+  AddSocialWindows(content);
   AddBackendLoginManagers(content, db, app->storage_.get(), config.gamesAccount);
   AddRosterManagers(content, db);
   AddRosterMenuWindows(content);

@@ -26,6 +26,7 @@ namespace kx {
 
 class AppStorage;
 class BackendSettings;
+class FriendRows;
 class PlatformSignInManager;
 class PlayerProfile;
 namespace backend {
@@ -190,6 +191,38 @@ class BackEndLogin : public Singleton<BackEndLogin, SingletonPolicy::KeepFirst>,
   /// Reads the player's statistics into the `_level` ... `_PointsFor` fields.
   void GetStatistics();
 
+  // ---- leaderboards, online opponents, friends (backend_social.cpp, backend_opponents.cpp) ----
+  /// Global page of `statisticName` from `startPosition`, `maxPosition` entries, to the
+  /// leaderboard window.
+  void GetLeaderBoard(const std::string& statisticName, int32_t startPosition, int32_t maxPosition);
+  /// The player's friends around him on `statisticName` (`startPosition` is not used).
+  void GetFriendsLeaderBoard(const std::string& statisticName, int32_t startPosition, int32_t maxPosition);
+  /// Hand a board answer to the leaderboard window (when it is open).
+  void DisplayLeaderboard(const backend::GetLeaderboardResult& result);
+  void DisplayFriendLeaderboard(const backend::GetLeaderboardResult& result);
+  /// Kept for callers of the old form; does nothing.
+  void GetLeaderboardForEntities() {}
+  /// A random opponent ranked around the player on "Trophies": his saved team is downloaded
+  /// into GameSave::networkPlayerData and the session hub starts the match.
+  void StartMultiplayerSearch();
+  /// The same for every friend whose display name is `displayName` (a friend challenge).
+  void InitFriendDataFileRequest(const std::string& displayName);
+  /// One friends-list request.
+  void StartFriendsListCycle();
+  /// The friends list (verified accounts only); the answer fills `_friends` and the rows.
+  void GetFriends();
+  /// One row per friend of `_friends` in `rows` (the friends window).
+  void DisplayFriends(FriendRows& rows);
+  /// Adds a friend found by `friendId` of kind `idType`.
+  void AddFriend(FriendIdType idType, const std::string& friendId);
+  /// Adds the friend with the display name `friendDN`.
+  void SubmitAddFriendRequest(const std::string& friendDN);
+  void RemoveFriend(const backend::FriendInfo& friendInfo);
+  /// Removes every friend whose display name is `friendDN`.
+  void SubmitFriendRemovalRequest(const std::string& friendDN);
+  /// Kept for callers of the old form; does nothing.
+  void GetUserDisplayNameFromTitleID(const std::string&) {}
+
   // ---- cloud save ----
   /// Lists and downloads the player's files (once per login, at the end of the chain).
   void LoadAllFiles();
@@ -292,6 +325,21 @@ class BackEndLogin : public Singleton<BackEndLogin, SingletonPolicy::KeepFirst>,
   int32_t maxPendingAborts_ = 3;
   bool startUpRan_ = false;     ///< the session start-up ran for this login's download
   size_t filesAwaited_ = 0;     ///< downloads of this listing still to arrive
+
+  // online opponents and friend challenges (backend_opponents.cpp)
+  friend class ConferenceManager;  // sends its group requests through this client
+  void OnStartMultiplayerSuccess(const std::vector<backend::LeaderboardEntry>& entries);
+  void OnMultiplayerGetTitlePlayerSuccess(const backend::GetTitlePlayersFromMasterPlayerAccountIdsResult& result);
+  void OnGetMultiplayerFileMeta(const backend::GetFilesResult& result);
+  void OnGetMultiplayerFileActual(const backend::FileMetadata& fileData);
+  void OnGetMultiplayerFileActualSuccess(const std::string& fileName);
+  void OnMultiplayerFailed(const backend::Error& error, bool listing);
+  void OnGetTitlePlayersSuccess(const backend::GetTitlePlayersFromMasterPlayerAccountIdsResult& result);
+  void OnGetFriendFileMeta(const backend::GetFilesResult& result);
+  void GetFriendFilesActual(const backend::FileMetadata& fileData);
+  void GetFriendFileActualSuccess(const std::string& fileName);
+  /// Overwrites GameSave::networkPlayerData from a downloaded text; false when unusable.
+  bool LoadNetworkRecord(const std::string& text);
 };
 
 }  // namespace kx

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -232,6 +233,9 @@ class PlayerProfile : public Asset {
 
  private:
   bool monthCheckPending_ = false;
+  /// The roster the network team was authored with, kept at the first opponent load: an
+  /// opponent record without a roster plays with it.
+  std::optional<std::vector<PlayerData>> authoredNetworkRoster_;
 };
 
 /// Registers the "PlayerProfile" asset type.

@@ -47,7 +47,7 @@ class BackEndLogin::LinkImpl : public BackendLink {
   }
   std::string networkPlayerDisplayName() const override { return b_.networkPlayerDisplayName; }
   void StartMultiplayerSearch() override {
-    LogWarning("KX: online opponents are not available yet.");
+    b_.StartMultiplayerSearch();
   }
   void SetAllStatistics(const PlayerProfile& profile) override { b_.SetAllStatistics(profile); }
   void UpdateUserDisplayName(const std::string& name) override { b_.UpdateUserDisplayName(name); }

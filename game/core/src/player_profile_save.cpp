@@ -475,13 +475,22 @@ void PlayerProfile::LoadNetworkPlayerData() {
     LogError("KX: Player profile " + name() + " has no team.");
     return;
   }
-  team->playerDataSets = record->pDS;
+  if (!authoredNetworkRoster_) authoredNetworkRoster_ = team->playerDataSets;
+  // A record without a roster plays with the computer team's (or, when that team has none
+  // authored, the default team's), never with an empty team.
+  std::vector<PlayerData> roster = record->pDS;
+  if (roster.empty()) {
+    LogWarning("KX: The opponent's record has no roster; the computer team's roster plays.");
+    roster = *authoredNetworkRoster_;
+    if (Team* fallback = DefaultTeam(); roster.empty() && fallback) roster = fallback->playerDataSets;
+  }
+  team->playerDataSets = roster;
   team->CitySchool = record->cs.empty() ? "Network Default" : record->cs;
   team->teamMascot = record->m.empty() ? "Emberators" : record->m;
   LoadTeamLooks(*team, *record);
   team->playbook = myPlaybook;
   LoadNetworkPlayerPlaybook();
-  team->InitForNetworkGame(record->pDS);
+  team->InitForNetworkGame(roster);
 }
 
 void PlayerProfile::LoadNetworkPlayerPlaybook() {

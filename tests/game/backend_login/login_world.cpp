@@ -19,6 +19,7 @@ backend::Reply ScriptedTransport::Call(std::string_view op, const nlohmann::json
     return r;
   }
   backend::Reply r = inner_->Call(op, request, ticket);
+  if (std::optional<nlohmann::json> a = TakeAnswer(name); a && r.ok) r.data = std::move(*a);
   if (r.ok && r.data.contains("sessionTicket")) {
     std::lock_guard<std::mutex> lock(mutex_);
     tickets_.push_back(r.data["sessionTicket"].get<std::string>());
@@ -32,7 +33,9 @@ backend::WebReply ScriptedTransport::WebGet(const std::string& url) {
     r.error = *e;
     return r;
   }
-  return inner_->WebGet(url);
+  backend::WebReply r = inner_->WebGet(url);
+  if (std::optional<nlohmann::json> a = TakeAnswer("WebGet"); a && r.ok) r.body = a->get<std::string>();
+  return r;
 }
 
 backend::WebReply ScriptedTransport::WebPut(const std::string& url, const std::string& body) {
@@ -75,6 +78,20 @@ void ScriptedTransport::Fail(const std::string& op, int code, int times) {
     return;
   }
   for (int i = 0; i < times; ++i) q.push_back(code);
+}
+
+void ScriptedTransport::Answer(const std::string& op, nlohmann::json data) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answers_[op].push_back(std::move(data));
+}
+
+std::optional<nlohmann::json> ScriptedTransport::TakeAnswer(const std::string& op) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = answers_.find(op);
+  if (it == answers_.end() || it->second.empty()) return std::nullopt;
+  nlohmann::json a = std::move(it->second.front());
+  it->second.pop_front();
+  return a;
 }
 
 void ScriptedTransport::Clear(const std::string& op) {

@@ -53,6 +53,9 @@ class ScriptedTransport : public backend::BackendTransport {
   void Fail(const std::string& op, int code, int times = 1);
   /// Drops the failures still scripted for `op`.
   void Clear(const std::string& op);
+  /// The next call of `op` passes to the service, and its answer data become `data` (for
+  /// "WebGet": the body becomes `data`'s text).
+  void Answer(const std::string& op, nlohmann::json data);
   /// Calls of `op` made so far (failed ones included).
   int Count(const std::string& op) const;
   /// Bodies of the PUTs that passed, in order.
@@ -64,10 +67,12 @@ class ScriptedTransport : public backend::BackendTransport {
 
  private:
   std::optional<backend::Error> TakeFailure(const std::string& op);
+  std::optional<nlohmann::json> TakeAnswer(const std::string& op);
 
   std::unique_ptr<backend::BackendTransport> inner_;
   mutable std::mutex mutex_;
   std::map<std::string, std::deque<int>> failures_;  // per op: codes; -1 in front: always
+  std::map<std::string, std::deque<nlohmann::json>> answers_;  // per op: replaced answers
   std::vector<std::string> calls_;
   std::vector<std::string> puts_;
   std::vector<std::string> tickets_;

@@ -1,0 +1,11 @@
+#pragma once
+// The social pieces in the running game: the conference manager in the persistent root, and
+// the main menu's "Leaderboards", "Friends" and "Conference" windows.
+namespace kx {
+
+struct SceneFlowContent;
+
+/// Adds the conference manager to the persistent managers and the three windows to the menu.
+void AddSocialWindows(SceneFlowContent& content);
+
+}  // namespace kx

@@ -1,0 +1,51 @@
+#pragma once
+// Players on one backend service for the social tests: each account is registered once and
+// confirmed (verified), then signed in on its own device whenever a test needs it. Devices run
+// one at a time (the backend client is one per process).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../backend_login/login_world.h"
+
+namespace kx::test {
+
+inline constexpr const char* kSocialPassword = "friendly game 7";
+
+struct Account {
+  Account(std::string e, std::string n) : email(std::move(e)), name(std::move(n)) {}
+  std::string email, name;
+  TempDir device;
+};
+
+/// Registers `a` (its first record uploaded) and, when `verify`, confirms its contact e-mail.
+inline void CreateAccount(const std::shared_ptr<LoginWorld::Shared>& shared, Account& a, bool verify = true) {
+  {
+    LoginWorld d(shared, a.device.path());
+    ASSERT_TRUE(d.Register(a.email, a.name, kSocialPassword));
+    ASSERT_TRUE(d.WaitUploadsIdle());
+  }
+  if (verify) {
+    ASSERT_TRUE(shared->service->ConfirmContactEmail(a.email));
+  }
+}
+
+/// `a` signed in on its device (the main menu counted as open, so toasts show).
+inline std::unique_ptr<LoginWorld> SignIn(const std::shared_ptr<LoginWorld::Shared>& shared, Account& a) {
+  auto d = std::make_unique<LoginWorld>(shared, a.device.path());
+  d->login->LogInWithTypedEmail(a.email, kSocialPassword);
+  EXPECT_TRUE(d->WaitSignedIn());
+  d->world->SetMainMenuOpen(true);
+  // As in the game, the backend client and the hub outlive the match scene a launch loads.
+  d->world->engine->DontDestroyOnLoad(d->login->gameObject());
+  d->world->engine->DontDestroyOnLoad(d->world->hub->gameObject());
+  return d;
+}
+
+/// Runs frames until every request made so far is answered.
+inline void Settle(LoginWorld& d) {
+  d.RunUntil([&] { return d.client->PendingCount() == 0; });
+  d.Run(2);
+}
+
+}  // namespace kx::test
