@@ -1,36 +1,11 @@
 // Statistics, the two leaderboards and the friends list against the real in-process service.
 #include <gtest/gtest.h>
 
-#include "game/backend/social_links.h"
 #include "game/core/player_profile.h"
 #include "social_world.h"
 
 namespace kx::test {
 namespace {
-
-/// Records what the backend client hands the leaderboard and friends windows.
-struct RecordingWindows : LeaderboardDisplay, FriendsDisplay, FriendRows {
-  std::vector<backend::GetLeaderboardResult> global, friends;
-  std::vector<std::string> rows;
-  int refreshes = 0;
-  RecordingWindows() {
-    SocialLinks::Get().leaderboard = this;
-    SocialLinks::Get().friends = this;
-  }
-  ~RecordingWindows() override {
-    SocialLinks::Get().leaderboard = nullptr;
-    SocialLinks::Get().friends = nullptr;
-  }
-  void DisplayLeaderboard(const backend::GetLeaderboardResult& r) override { global.push_back(r); }
-  void DisplayFriendLeaderboard(const backend::GetLeaderboardResult& r) override { friends.push_back(r); }
-  void Initialize() override {
-    ++refreshes;
-    rows.clear();
-    if (BackEndLogin* b = BackEndLogin::instance()) b->StartFriendsListCycle();
-  }
-  FriendRows& Rows() override { return *this; }
-  void AddFriendRow(const backend::FriendInfo& f) override { rows.push_back(f.titleDisplayName); }
-};
 
 std::vector<std::string> Names(const backend::GetLeaderboardResult& r) {
   std::vector<std::string> out;

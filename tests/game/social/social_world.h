@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../backend_login/login_world.h"
+#include "game/backend/social_links.h"
 
 namespace kx::test {
 
@@ -47,5 +48,29 @@ inline void Settle(LoginWorld& d) {
   d.RunUntil([&] { return d.client->PendingCount() == 0; });
   d.Run(2);
 }
+
+/// Records what the backend client hands the leaderboard and friends windows.
+struct RecordingWindows : LeaderboardDisplay, FriendsDisplay, FriendRows {
+  std::vector<backend::GetLeaderboardResult> global, friends;
+  std::vector<std::string> rows;
+  int refreshes = 0;
+  RecordingWindows() {
+    SocialLinks::Get().leaderboard = this;
+    SocialLinks::Get().friends = this;
+  }
+  ~RecordingWindows() override {
+    SocialLinks::Get().leaderboard = nullptr;
+    SocialLinks::Get().friends = nullptr;
+  }
+  void DisplayLeaderboard(const backend::GetLeaderboardResult& r) override { global.push_back(r); }
+  void DisplayFriendLeaderboard(const backend::GetLeaderboardResult& r) override { friends.push_back(r); }
+  void Initialize() override {
+    ++refreshes;
+    rows.clear();
+    if (BackEndLogin* b = BackEndLogin::instance()) b->StartFriendsListCycle();
+  }
+  FriendRows& Rows() override { return *this; }
+  void AddFriendRow(const backend::FriendInfo& f) override { rows.push_back(f.titleDisplayName); }
+};
 
 }  // namespace kx::test
