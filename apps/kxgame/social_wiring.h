@@ -1,6 +1,7 @@
 #pragma once
 // The social pieces in the running game: the conference manager in the persistent root, and
-// the main menu's "Leaderboards", "Friends" and "Conference" windows.
+// the main menu's "Leaderboards" and "Friends" windows (the conference window opens from the
+// friends window).
 namespace kx {
 
 struct SceneFlowContent;

@@ -16,8 +16,9 @@ class ShellArt;
 /// The leaderboard window; opening it shows the global trophies board.
 std::function<void()> BuildLeaderboardWindow(GameObject& layer, const ShellArt& art);
 /// The friends window; opening it lists the friends. Its add button opens the menu's
-/// text-entry dialog in friend mode.
-std::function<void()> BuildFriendsWindow(GameObject& layer, const ShellArt& art, MainMenuUIManager& menu);
+/// text-entry dialog in friend mode; its "Conference" button runs `openConference` (when set).
+std::function<void()> BuildFriendsWindow(GameObject& layer, const ShellArt& art, MainMenuUIManager& menu,
+                                         std::function<void()> openConference = {});
 /// The conference window; opening it lists the player's conferences and shows the view that fits.
 std::function<void()> BuildConferenceWindow(GameObject& layer, const ShellArt& art);
 

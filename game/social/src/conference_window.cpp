@@ -52,7 +52,13 @@ void ConferenceUIManager::Init() {
 
 void ConferenceUIManager::Refresh() {
   GameObject* w = window.Get();
-  if (w && w->activeSelf()) Init();
+  if (!w || !w->activeSelf()) return;
+  // The open window shows the new listing in place (no second pop-in).
+  BackEndLogin* login = BackEndLogin::instance();
+  if (login && login->isInConf)
+    EnableConferenceView();
+  else
+    EnableJoinCreate();
 }
 
 void ConferenceUIManager::EnableConferenceView() {

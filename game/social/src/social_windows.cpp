@@ -22,7 +22,7 @@ const Color kNameGreen{0, 1, 8.f / 255.f, 1};
 GameObject* Window(const ShellArt& art, GameObject& layer, const char* name, Vec2 panelSize, GameObject** panel) {
   auto* dim = ui::AddNode<ui::Image>(&layer, name);
   dim->rectTransform()->Stretch();
-  dim->color = {0, 0, 0, 0.6f};
+  dim->color = {0.02f, 0.03f, 0.07f, 0.92f};
   GameObject* w = dim->gameObject();
   w->SetActive(false);
   *panel = ShellPanel(art, w, "Panel", {0, 0}, panelSize)->gameObject();
@@ -68,7 +68,7 @@ std::function<void()> BuildLeaderboardWindow(GameObject& layer, const ShellArt& 
   auto* m = ManagerHost(layer, "Leaderboard Manager")->AddComponent<LeaderboardWindowManager>();
   m->leaderboardLabelTxt = ShellLabel(panel, "Board Title", "Trophies", {250, 410}, {1000, 80}, 52);
   ShellLabel(panel, "Global Heading", "Global", {-620, 330}, {380, 60}, 40);
-  ShellLabel(panel, "Friends Heading", "Friends", {-620, -40}, {380, 60}, 40);
+  ShellLabel(panel, "Friends Heading", "Friends", {-620, -60}, {380, 60}, 40);
   struct Board {
     const char* name;
     const char* label;
@@ -84,7 +84,7 @@ std::function<void()> BuildLeaderboardWindow(GameObject& layer, const ShellArt& 
       {"Friends Rushing Yards", "Rush Yards", &LeaderboardWindowManager::ShowFriendRushLeaderboard},
   };
   for (int i = 0; i < 8; ++i) {
-    const float y = (i < 4 ? 250.f : -120.f) - 80.f * static_cast<float>(i % 4);
+    const float y = (i < 4 ? 250.f : -140.f) - 80.f * static_cast<float>(i % 4);
     OnClick(ShellButton(art, panel, boards[i].name, boards[i].label, {-620, y}, {380, 72}), m, boards[i].show);
   }
   m->playerContentParent = RowList(panel, "Rows", {250, -40}, {1100, 760});
@@ -101,7 +101,8 @@ std::function<void()> BuildLeaderboardWindow(GameObject& layer, const ShellArt& 
   };
 }
 
-std::function<void()> BuildFriendsWindow(GameObject& layer, const ShellArt& art, MainMenuUIManager& menu) {
+std::function<void()> BuildFriendsWindow(GameObject& layer, const ShellArt& art, MainMenuUIManager& menu,
+                                         std::function<void()> openConference) {
   GameObject* panel = nullptr;
   GameObject* w = Window(art, layer, "Friends Window", {1300, 960}, &panel);
   auto* m = ManagerHost(layer, "Friends Manager")->AddComponent<FriendsManager>();
@@ -115,15 +116,19 @@ std::function<void()> BuildFriendsWindow(GameObject& layer, const ShellArt& art,
     };
     mm->textInputWindow->InitForAddFriend();
   });
-  m->friendsContentParent = RowList(panel, "Rows", {0, -50}, {1200, 760});
+  if (openConference) {
+    ui::Button* conference = ShellButton(art, panel, "Conference", "Conference", {-380, -410}, {360, 90});
+    conference->onClick.AddPersistentListener(std::move(openConference));
+  }
+  m->friendsContentParent = RowList(panel, "Rows", {0, 0}, {1200, 680});
   m->friendRowTemplate = {"Friend Row", [art](GameObject& row) {
                             row.GetComponent<ui::RectTransform>()->sizeDelta = {1200, 80};
                             auto* f = row.AddComponent<FriendListObject>();
                             f->friendNameTextObject =
-                                ShellLabel(&row, "FriendName", "", {-250, 0}, {660, 70}, 34, ui::TextAnchor::MiddleLeft);
-                            OnClick(ShellButton(art, &row, "Challenge", "Challenge", {280, 0}, {260, 70}), f,
+                                ShellLabel(&row, "FriendName", "", {-300, 0}, {560, 70}, 34, ui::TextAnchor::MiddleLeft);
+                            OnClick(ShellButton(art, &row, "Challenge", "Challenge", {180, 0}, {260, 70}), f,
                                     &FriendListObject::ChallengeFriend);
-                            OnClick(ShellButton(art, &row, "Remove", "Remove", {500, 0}, {180, 70}), f,
+                            OnClick(ShellButton(art, &row, "Remove", "Remove", {460, 0}, {230, 70}), f,
                                     &FriendListObject::DeleteFriend);
                           }};
   CloseButton(art, panel, {480, 410}, Hider(w));

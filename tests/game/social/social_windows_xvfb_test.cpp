@@ -1,0 +1,206 @@
+// The social windows of the whole game in a real SDL window on a private Xvfb display, signed
+// in on a kxbackend over loopback and clicked through as a person would: the leaderboard's
+// global and friends boards, the friends window's rows, and a conference created from the
+// text-entry dialog, shown with its member row, a chat line and left again. Screenshots are
+// saved and checked by their pixels. Skipped only when Xvfb is missing.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "apps/kxgame/asset_types.h"
+#include "apps/kxgame/game_app.h"
+#include "engine/render/image_io.h"
+#include "engine/ui/driver.h"
+#include "game/core/player_profile.h"
+#include "game/shell/main_menu.h"
+#include "game/shell/start_loading.h"
+#include "tests/engine/platform/xvfb.h"
+#include "../backend_login/server_process.h"
+#include "social_world.h"
+
+namespace kx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kW = 1280, kH = 720;
+constexpr float kScale = kW / 1920.f;  // screen pixels per canvas unit
+
+// Pixels of the canvas rectangle (1920 x 1080 units, y up) that pass `test`.
+int Count(const Texture& t, float x0, float y0, float x1, float y1, const std::function<bool(Color32)>& test) {
+  int n = 0;
+  for (int y = static_cast<int>(y0 * kScale); y < static_cast<int>(y1 * kScale); ++y)
+    for (int x = static_cast<int>(x0 * kScale); x < static_cast<int>(x1 * kScale); ++x) n += test(t.GetPixel32(x, y));
+  return n;
+}
+bool Bright(Color32 c) { return c.r > 180 && c.g > 180 && c.b > 180; }
+bool Green(Color32 c) { return c.g > 150 && c.r < 110 && c.b < 110; }
+bool AccentRed(Color32 c) { return c.r > 120 && c.r > c.g + 60 && c.b < 90; }
+
+void Post(const std::shared_ptr<LoginWorld::Shared>& shared, Account& a, int32_t trophies, const char* friendName) {
+  auto d = SignIn(shared, a);
+  d->world->current->SetCurrentTrophies(trophies);
+  d->login->SetAllStatistics(*d->world->current);
+  if (friendName) d->login->SubmitAddFriendRequest(friendName);
+  Settle(*d);
+}
+
+TEST(XvfbSocialWindows, BoardsFriendsAndAConferenceAsAPersonUsesThem) {
+  const std::string binary = ::kx::testing::FindXvfb();
+  if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  TempDir serverFolder;
+  BackendServer server(serverFolder.path() / "backend.sqlite",
+                       {"--password-cost", "minimum", "--title-data", "version=1.0", "--platform-key",
+                        (serverFolder.path() / "platform.key").string()});
+  ASSERT_FALSE(server.url().empty());
+  auto shared = std::make_shared<LoginWorld::Shared>(server.url());
+  shared->timeBetweenSaves = 0;
+  Account ana("ana@example.org", "Ana"), ben("ben@example.org", "Ben");
+  for (Account* a : {&ana, &ben}) {
+    {
+      LoginWorld d(shared, a->device.path());
+      ASSERT_TRUE(d.Register(a->email, a->name, kSocialPassword));
+      ASSERT_TRUE(d.WaitUploadsIdle());
+    }
+    ASSERT_TRUE(server.Admin({"confirm-email", a->email}));
+  }
+  Post(shared, ben, 50, nullptr);
+  Post(shared, ana, 30, "Ben");
+
+  ::kx::testing::Xvfb display(binary, "1280x720x24");
+  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", display.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string error;
+  auto window = CreateSdlWindow({.title = "kx social", .width = kW, .height = kH, .frameWidth = kW, .frameHeight = kH}, &error);
+  ASSERT_TRUE(window) << error;
+  AssetDatabase db(KX_DATA_DIR);
+  RegisterGameAssetTypes(db);
+  ASSERT_TRUE(db.LoadAll().ok());
+  AssetDatabase::SetCurrent(&db);
+  GameAppConfig config;
+  config.window = window.get();
+  config.fixedFrameTime = true;
+  config.skipAuthoredWaits = true;
+  config.storage.data_folder = ana.device.path() / "game";
+  config.backendServer = server.url();
+  auto app = GameApp::Create(db, config, &error);
+  ASSERT_TRUE(app) << error;
+  ui::UiDriver driver(app->ui());
+  Engine& engine = app->engine();
+  auto runUntil = [&](const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames && !done(); ++i) engine.RunFrame();
+    return done();
+  };
+  const fs::path shots = fs::temp_directory_path() / "kx_social_shots";
+  fs::create_directories(shots);
+  auto shot = [&](const std::string& name) {
+    window->RequestReadBack();
+    engine.RunFrame();
+    Texture shown(1, 1);
+    EXPECT_TRUE(window->ReadBack(shown));
+    auto png = EncodeToPNG(shown);
+    std::ofstream(shots / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return shown;
+  };
+  auto click = [&](const std::string& path) {
+    const bool ok = driver.Click(path);
+    EXPECT_TRUE(ok) << driver.error();
+    return ok;
+  };
+  auto text = [&](const std::string& path) { return driver.ReadText(path).value_or("<none>"); };
+
+  ASSERT_TRUE(runUntil([] {
+    StartLoading* l = StartLoading::instance();
+    return l && l->_authPanel && l->_authPanel->activeInHierarchy();
+  }, 2000));
+  BackEndLogin::instance()->LogInWithTypedEmail(ana.email, kSocialPassword);
+  ASSERT_TRUE(runUntil([] { return MainMenuUIManager::instance() && MainMenuUIManager::instance()->isInit; }, 3000));
+  engine.RunFrame();
+  if (driver.Visible("Main Menu Canvas/Windows/Welcome")) click("Main Menu Canvas/Windows/Welcome/Panel/OK");
+  engine.RunFrames(600);  // the sign-in's toasts go
+
+  // The leaderboard opens on the global trophies board: one row per player, best first.
+  const std::string board = "Main Menu Canvas/Windows/Leaderboard Window/Panel/";
+  ASSERT_TRUE(click("Main Menu Canvas/Main Panel/Window Buttons/Leaderboards"));
+  ASSERT_TRUE(runUntil([&] { return driver.Visible(board + "Rows/Leaderboard Row[1]"); }, 300)) << driver.Dump();
+  EXPECT_EQ(text(board + "Board Title"), "Trophies");
+  EXPECT_EQ(text(board + "Rows/Leaderboard Row[0]/Pos"), "1");
+  EXPECT_EQ(text(board + "Rows/Leaderboard Row[0]/Name"), "Ben");
+  EXPECT_EQ(text(board + "Rows/Leaderboard Row[0]/Value"), "50");
+  EXPECT_EQ(text(board + "Rows/Leaderboard Row[1]/Name"), "Ana");
+  {
+    const Texture s = shot("1_leaderboard");
+    // Row text is drawn in the list (top of the list: canvas y 846-880), none below the rows.
+    EXPECT_GT(Count(s, 800, 810, 1600, 882, Bright), 40);
+    EXPECT_EQ(Count(s, 800, 300, 1600, 500, Bright), 0);
+  }
+  ASSERT_TRUE(click(board + "Friends Longest Field Goal"));
+  ASSERT_TRUE(runUntil([&] { return driver.Visible(board + "Rows/Leaderboard Row[1]"); }, 300));
+  EXPECT_EQ(text(board + "Board Title"), "Longest Field Goal Made");
+  EXPECT_FALSE(driver.Visible(board + "Rows/Leaderboard Row[2]"));  // the earlier board's rows went
+  ASSERT_TRUE(click(board + "Close"));
+
+  // The friends window lists the friend with his buttons.
+  const std::string friends = "Main Menu Canvas/Windows/Friends Window/Panel/";
+  ASSERT_TRUE(click("Main Menu Canvas/Main Panel/Window Buttons/Friends"));
+  ASSERT_TRUE(runUntil([&] { return driver.Visible(friends + "Rows/Friend Row[0]"); }, 300));
+  EXPECT_EQ(text(friends + "Rows/Friend Row[0]/FriendName"), "Ben");
+  EXPECT_TRUE(driver.Visible(friends + "Rows/Friend Row[0]/Challenge"));
+  EXPECT_FALSE(driver.Visible(friends + "Rows/Friend Row[1]"));
+  {
+    const Texture s = shot("2_friends");
+    EXPECT_GT(Count(s, 500, 930, 660, 970, AccentRed), 100) << "the add-friend button";
+    EXPECT_GT(Count(s, 330, 780, 700, 880, Bright), 30) << "the friend's name";
+  }
+
+  // A conference made from the text-entry dialog; its window opens from the friends window.
+  const std::string conf = "Main Menu Canvas/Windows/Conference Window/Panel/";
+  ASSERT_TRUE(click(friends + "Conference"));
+  engine.RunFrames(10);
+  ASSERT_TRUE(driver.Visible(conf + "Create Or Join/Create Conference"));
+  EXPECT_EQ(text(conf + "Conference Name"), "conference manager");
+  ASSERT_TRUE(click(conf + "Create Or Join/Create Conference"));
+  ASSERT_TRUE(driver.Visible("Main Menu Canvas/Dialogs/Text Input Window"));
+  ASSERT_TRUE(driver.Type("Main Menu Canvas/Dialogs/Text Input Window/Panel/Input", "Harbor League")) << driver.error();
+  ASSERT_TRUE(click("Main Menu Canvas/Dialogs/Text Input Window/Panel/Save"));
+  ASSERT_TRUE(runUntil([&] { return driver.Visible(conf + "Conference View"); }, 300));
+  EXPECT_EQ(text(conf + "Conference Name"), "Harbor League");
+  EXPECT_FALSE(driver.Visible(conf + "Conference View/Members/Member Row[0]"));  // no listing ran yet
+  // Closed and opened again: the listing shows the player's own row once, without a remove button.
+  engine.RunFrames(10);
+  ASSERT_TRUE(click(conf + "Close"));
+  engine.RunFrames(10);
+  EXPECT_FALSE(driver.Visible(conf));
+  ASSERT_TRUE(click(friends + "Conference"));
+  ASSERT_TRUE(runUntil([&] { return driver.Visible(conf + "Conference View/Members/Member Row[0]"); }, 300));
+  engine.RunFrames(10);
+  EXPECT_FALSE(driver.Visible(conf + "Conference View/Members/Member Row[1]"));
+  EXPECT_EQ(text(conf + "Conference View/Members/Member Row[0]/Role"), "admins");
+  EXPECT_FALSE(driver.Visible(conf + "Conference View/Members/Member Row[0]/Remove"));
+  ASSERT_TRUE(driver.Type(conf + "Conference View/Chat Input", "good game")) << driver.error();
+  ASSERT_TRUE(click(conf + "Conference View/Send"));
+  EXPECT_EQ(text(conf + "Conference View/Chat/Chat Line[0]/Name"), "Ana");
+  EXPECT_EQ(text(conf + "Conference View/Chat/Chat Line[0]/Message"), "good game");
+  {
+    const Texture s = shot("3_conference");
+    EXPECT_GT(Count(s, 1260, 785, 1420, 820, Green), 20) << "the player's name in green";
+    EXPECT_GT(Count(s, 500, 900, 1400, 960, Bright), 60) << "the conference name";
+  }
+  // Leaving asks first, then closes the window and leaves the conference.
+  ASSERT_TRUE(click(conf + "Conference View/Leave"));
+  EXPECT_EQ(text("Main Menu Canvas/Dialogs/Confirmation Window/Panel/Info"), "Are you sure want to leave this conference?");
+  ASSERT_TRUE(click("Main Menu Canvas/Dialogs/Confirmation Window/Panel/Confirm"));
+  ASSERT_TRUE(runUntil([&] { return !driver.Visible(conf); }, 300));
+  EXPECT_FALSE(BackEndLogin::instance()->isInConf);
+  EXPECT_TRUE(driver.Visible(friends));  // the friends window it opened from is still there
+
+  app.reset();
+  AssetDatabase::SetCurrent(nullptr);
+}
+
+}  // namespace
+}  // namespace kx::test
