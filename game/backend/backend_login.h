@@ -338,6 +338,8 @@ class BackEndLogin : public Singleton<BackEndLogin, SingletonPolicy::KeepFirst>,
   void OnGetFriendFileMeta(const backend::GetFilesResult& result);
   void GetFriendFilesActual(const backend::FileMetadata& fileData);
   void GetFriendFileActualSuccess(const std::string& fileName);
+  /// GET of another player's file into the opponent's (or the friend's) file map.
+  void FetchNetworkFile(const backend::FileMetadata& fileData, bool opponent);
   /// Overwrites GameSave::networkPlayerData from a downloaded text; false when unusable.
   bool LoadNetworkRecord(const std::string& text);
 };

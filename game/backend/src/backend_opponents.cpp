@@ -112,21 +112,27 @@ void BackEndLogin::OnGetMultiplayerFileMeta(const backend::GetFilesResult& resul
   ReleaseFileLock();
 }
 
-void BackEndLogin::OnGetMultiplayerFileActual(const backend::FileMetadata& fileData) {
+void BackEndLogin::OnGetMultiplayerFileActual(const backend::FileMetadata& fileData) { FetchNetworkFile(fileData, true); }
+
+void BackEndLogin::FetchNetworkFile(const backend::FileMetadata& fileData, bool opponent) {
   backend::BackendClient* client = Client();
   if (!client) return;
   ++GlobalFileLock;
   client->WebGet(fileData.downloadUrl,
-                 Bind([fileData](BackEndLogin& b, const std::string& bytes) {
-                   b._multiplayerEntityFileJson[fileData.fileName] = bytes;
+                 Bind([fileData, opponent](BackEndLogin& b, const std::string& bytes) {
+                   (opponent ? b._multiplayerEntityFileJson : b._friendEntityFileJson)[fileData.fileName] = bytes;
                    b.ReleaseFileLock();
-                   b.OnGetMultiplayerFileActualSuccess(fileData.fileName);
+                   if (opponent)
+                     b.OnGetMultiplayerFileActualSuccess(fileData.fileName);
+                   else
+                     b.GetFriendFileActualSuccess(fileData.fileName);
                  }),
-                 Bind([](BackEndLogin& b, const backend::Error& e) {
+                 Bind([opponent](BackEndLogin& b, const backend::Error& e) {
                    LogError(e.message);
                    b.ReleaseFileLock();
                    b.GenericConnectionFailure();
-                   if (b.screens.restartAtIntro) b.screens.restartAtIntro();
+                   // No retry; only the online search goes back to the intro.
+                   if (opponent && b.screens.restartAtIntro) b.screens.restartAtIntro();
                  }));
 }
 
@@ -200,22 +206,7 @@ void BackEndLogin::OnGetFriendFileMeta(const backend::GetFilesResult& result) {
   ReleaseFileLock();
 }
 
-void BackEndLogin::GetFriendFilesActual(const backend::FileMetadata& fileData) {
-  backend::BackendClient* client = Client();
-  if (!client) return;
-  ++GlobalFileLock;
-  client->WebGet(fileData.downloadUrl,
-                 Bind([fileData](BackEndLogin& b, const std::string& bytes) {
-                   b._friendEntityFileJson[fileData.fileName] = bytes;
-                   b.ReleaseFileLock();
-                   b.GetFriendFileActualSuccess(fileData.fileName);
-                 }),
-                 Bind([](BackEndLogin& b, const backend::Error& e) {
-                   LogError(e.message);
-                   b.ReleaseFileLock();
-                   b.GenericConnectionFailure();
-                 }));
-}
+void BackEndLogin::GetFriendFilesActual(const backend::FileMetadata& fileData) { FetchNetworkFile(fileData, false); }
 
 void BackEndLogin::GetFriendFileActualSuccess(const std::string& fileName) {
   if (fileName != kCloudSaveFileName) return;

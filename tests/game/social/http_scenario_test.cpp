@@ -22,7 +22,6 @@
 #include "game/shell/scene_flow.h"
 #include "game/shell/start_loading.h"
 #include "game/social/friends_window.h"
-#include "../backend_login/server_process.h"
 #include "social_world.h"
 
 namespace kx::test {
@@ -67,9 +66,8 @@ ui::Button* ButtonNamed(Engine& engine, const char* name) {
 
 TEST(SocialOverHttp, ThreePlayersRankBefriendConferAndChallenge) {
   TempDir serverFolder;
-  BackendServer server(serverFolder.path() / "backend.sqlite",
-                       {"--password-cost", "minimum", "--title-data", "version=1.0", "--platform-key",
-                        (serverFolder.path() / "platform.key").string()});
+  std::unique_ptr<BackendServer> started = StartServer(serverFolder);
+  const BackendServer& server = *started;
   ASSERT_FALSE(server.url().empty());
   auto shared = std::make_shared<LoginWorld::Shared>(server.url());
   shared->timeBetweenSaves = 0;
@@ -79,12 +77,7 @@ TEST(SocialOverHttp, ThreePlayersRankBefriendConferAndChallenge) {
   std::string groupId;
   for (Player* p : {&ana, &ben, &cyd}) {
     SCOPED_TRACE(p->name);
-    {
-      LoginWorld d(shared, p->device.path());
-      ASSERT_TRUE(d.Register(p->email, p->name, kSocialPassword));
-      ASSERT_TRUE(d.WaitUploadsIdle());
-    }
-    ASSERT_TRUE(server.Admin({"confirm-email", p->email}));
+    CreateAccountOnServer(shared, server, *p);
     auto d = SignIn(shared, *p);
     ASSERT_TRUE(d->login->userIsVerified);
     PlayAndPost(*d, *p, seed++);

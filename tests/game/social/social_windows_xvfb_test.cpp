@@ -17,7 +17,6 @@
 #include "game/shell/main_menu.h"
 #include "game/shell/start_loading.h"
 #include "tests/engine/platform/xvfb.h"
-#include "../backend_login/server_process.h"
 #include "social_world.h"
 
 namespace kx::test {
@@ -51,21 +50,13 @@ TEST(XvfbSocialWindows, BoardsFriendsAndAConferenceAsAPersonUsesThem) {
   const std::string binary = ::kx::testing::FindXvfb();
   if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
   TempDir serverFolder;
-  BackendServer server(serverFolder.path() / "backend.sqlite",
-                       {"--password-cost", "minimum", "--title-data", "version=1.0", "--platform-key",
-                        (serverFolder.path() / "platform.key").string()});
+  std::unique_ptr<BackendServer> started = StartServer(serverFolder);
+  const BackendServer& server = *started;
   ASSERT_FALSE(server.url().empty());
   auto shared = std::make_shared<LoginWorld::Shared>(server.url());
   shared->timeBetweenSaves = 0;
   Account ana("ana@example.org", "Ana"), ben("ben@example.org", "Ben");
-  for (Account* a : {&ana, &ben}) {
-    {
-      LoginWorld d(shared, a->device.path());
-      ASSERT_TRUE(d.Register(a->email, a->name, kSocialPassword));
-      ASSERT_TRUE(d.WaitUploadsIdle());
-    }
-    ASSERT_TRUE(server.Admin({"confirm-email", a->email}));
-  }
+  for (Account* a : {&ana, &ben}) CreateAccountOnServer(shared, server, *a);
   Post(shared, ben, 50, nullptr);
   Post(shared, ana, 30, "Ben");
 

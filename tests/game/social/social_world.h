@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../backend_login/login_world.h"
+#include "../backend_login/server_process.h"
 #include "game/backend/social_links.h"
 
 namespace kx::test {
@@ -29,6 +30,23 @@ inline void CreateAccount(const std::shared_ptr<LoginWorld::Shared>& shared, Acc
   if (verify) {
     ASSERT_TRUE(shared->service->ConfirmContactEmail(a.email));
   }
+}
+
+/// A kxbackend of this build in `folder` (cheap password hashing, the app's version).
+inline std::unique_ptr<BackendServer> StartServer(const TempDir& folder) {
+  return std::make_unique<BackendServer>(folder.path() / "backend.sqlite",
+                                         std::vector<std::string>{"--password-cost", "minimum", "--title-data", "version=1.0",
+                                                                  "--platform-key", (folder.path() / "platform.key").string()});
+}
+
+/// Registers `a` over HTTP and confirms its contact e-mail with the server's admin command.
+inline void CreateAccountOnServer(const std::shared_ptr<LoginWorld::Shared>& shared, const BackendServer& server, Account& a) {
+  {
+    LoginWorld d(shared, a.device.path());
+    ASSERT_TRUE(d.Register(a.email, a.name, kSocialPassword));
+    ASSERT_TRUE(d.WaitUploadsIdle());
+  }
+  ASSERT_TRUE(server.Admin({"confirm-email", a.email}));
 }
 
 /// `a` signed in on its device (the main menu counted as open, so toasts show).
