@@ -205,8 +205,8 @@ class BackEndLogin : public Singleton<BackEndLogin, SingletonPolicy::KeepFirst>,
   /// A random opponent ranked around the player on "Trophies": his saved team is downloaded
   /// into GameSave::networkPlayerData and the session hub starts the match.
   void StartMultiplayerSearch();
-  /// The same for every friend whose display name is `displayName` (a friend challenge).
-  void InitFriendDataFileRequest(const std::string& displayName);
+  /// The same for every friend whose display name is `friendDisplayName` (a friend challenge).
+  void InitFriendDataFileRequest(const std::string& friendDisplayName);
   /// One friends-list request.
   void StartFriendsListCycle();
   /// The friends list (verified accounts only); the answer fills `_friends` and the rows.

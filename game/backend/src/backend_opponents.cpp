@@ -155,14 +155,14 @@ void BackEndLogin::OnMultiplayerFailed(const backend::Error& error, bool listing
 
 // ---- friend challenge ----
 
-void BackEndLogin::InitFriendDataFileRequest(const std::string& displayName) {
+void BackEndLogin::InitFriendDataFileRequest(const std::string& friendDisplayName) {
   // A copy: a second challenge must not change the list this loop walks.
   const std::vector<backend::FriendInfo> friends = _friends;
   for (const backend::FriendInfo& f : friends) {
-    if (f.titleDisplayName != displayName) continue;
+    if (f.titleDisplayName != friendDisplayName) continue;
     backend::BackendClient* client = Client();
     if (!client) return;
-    networkPlayerDisplayName = displayName;
+    networkPlayerDisplayName = friendDisplayName;
     friendInfoForChallenge = f;
     ++GlobalFileLock;
     friendMasterPlayerAccountId = {f.friendPlayerId};
