@@ -15,6 +15,8 @@ class AppStorage;
 class AudioMixer;
 class AccountService;
 class ConfirmationInputHandler;
+class TextInputWindowManager;
+class TextValueHolder;
 
 /// The three volume preferences and mixer parameters.
 inline constexpr const char* kVolumeNames[3] = {"MasterVolume", "MusicVolume", "SFXVolume"};
@@ -42,6 +44,9 @@ class SettingsManager : public Singleton<SettingsManager, SingletonPolicy::TakeN
   Handle<GameObject> _accountBindingWindow;
   Handle<ui::InputField> _emailBindingInput, _usernameBindingInput, _passwordBindingInput, _passwordConfirmBindingInput;
   std::string contactEmailUpdate;
+  /// The player's display name as shown, edited through the menu's text-entry dialog.
+  Handle<TextValueHolder> _displayNameHolder;
+  Handle<ui::Button> _editDisplayNameBtn;
 
   /// Where the volumes are stored and what logout erases; may be null (nothing stored).
   AppStorage* storage = nullptr;
@@ -49,11 +54,13 @@ class SettingsManager : public Singleton<SettingsManager, SingletonPolicy::TakeN
   AccountService* accounts = nullptr;
   /// The main menu's yes/no dialog.
   ConfirmationInputHandler* confirmation = nullptr;
+  /// The main menu's text-entry dialog (the display-name edit).
+  TextInputWindowManager* textInput = nullptr;
   /// The realtime session's e-mail (shown again by CancelEmail).
   std::string realtimeEmail;
 
-  /// Shows the window in its locked e-mail view, with the verification marks and the
-  /// binding offer of an unverified account.
+  /// Shows the window in its locked e-mail view, with the verification marks, the binding
+  /// offer of an unverified account and the profile's display name.
   void Open();
   /// Writes the three volumes to their preferences, commits, hides the window.
   void Close();
@@ -69,6 +76,8 @@ class SettingsManager : public Singleton<SettingsManager, SingletonPolicy::TakeN
   void EmailSendResponse(int response, int expiration);
   void EmailConfirmResponse(int response, const std::string& password);
   void TryConfirmEmail() {}
+  /// Opens the text-entry dialog on the display name (saved to the profile and the backend).
+  void EditDisplayName();
   /// Checks the binding form (passwords match, 8 characters, e-mail with "@"; the user name
   /// must pass the name filter) and sends it.
   void BindAccountDetails();

@@ -109,7 +109,9 @@ void TextInputWindowManager::SetTeamInfo() {
     case TeamInfoType::Location: if (team) team->teamLocation = text; break;
     case TeamInfoType::HeadCoach: if (team) team->headCoachName = text; break;
     case TeamInfoType::UserDisplayName:
+      // The profile's name, and the account's name on the backend.
       if (hub && hub->currentPlayerProfile) hub->currentPlayerProfile->userDisplayName = text;
+      if (BackendLink* backend = SessionLinks::Get().backend) backend->UpdateUserDisplayName(text);
       break;
     case TeamInfoType::PlayerName:
       if (editPlayerName) editPlayerName(text);

@@ -141,23 +141,31 @@ SettingsManager* BuildSettings(const ShellArt& art, GameObject* layer, AppStorag
   auto* m = p->AddComponent<SettingsManager>();
   m->_elements = cover;
   ShellLabel(p, "Title", "Settings", {0, 410}, {1000, 90}, 60);
+  ShellLabel(p, "Display Name Caption", "Display name", {-480, 320}, {400, 70}, 40, ui::TextAnchor::MiddleLeft);
+  ui::Text* shownName = ShellLabel(p, "Display Name", "", {140, 320}, {700, 70}, 40, ui::TextAnchor::MiddleLeft);
+  auto* holder = shownName->gameObject()->AddComponent<TextValueHolder>();
+  holder->inputWindowLabel = "Enter Display Name";
+  holder->UI_textObject = shownName;
+  holder->infoToChange = TeamInfoType::UserDisplayName;
+  m->_displayNameHolder = holder;
+  m->_editDisplayNameBtn = ShellButton(art, p, "Edit Display Name", "Change", {610, 320}, {220, 84});
   const char* names[3] = {"Master Volume", "Music Volume", "SFX Volume"};
   Handle<ui::Slider>* sliders[3] = {&m->masterVolumeSlider, &m->musicVolumeSlider, &m->sfxVolumeSlider};
   for (int i = 0; i < 3; ++i) {
-    ShellLabel(p, std::string(names[i]) + " Label", names[i], {-420, 300.f - static_cast<float>(100 * i)}, {420, 70}, 40, ui::TextAnchor::MiddleLeft);
-    *sliders[i] = ShellSlider(art, p, names[i], {180, 300.f - static_cast<float>(100 * i)}, {640, 50}, s.volumeSliderMin, 1);
+    ShellLabel(p, std::string(names[i]) + " Label", names[i], {-420, 220.f - static_cast<float>(90 * i)}, {420, 70}, 40, ui::TextAnchor::MiddleLeft);
+    *sliders[i] = ShellSlider(art, p, names[i], {180, 220.f - static_cast<float>(90 * i)}, {640, 50}, s.volumeSliderMin, 1);
   }
-  m->_updateContactEmailTxt = ShellLabel(p, "Contact Email Caption", "Contact e-mail", {-480, 0}, {400, 70}, 40, ui::TextAnchor::MiddleLeft);
-  m->_isVerified = ShellLabel(p, "Verified", "Verified", {-480, -60}, {400, 50}, 32)->gameObject();
-  m->_isNotVerified = ShellLabel(p, "Not Verified", "Not verified", {-480, -60}, {400, 50}, 32)->gameObject();
-  ui::InputField* email = ShellInput(art, p, "Contact Email", "name@example.com", {140, 0}, {700, 84}, ui::ContentType::EmailAddress);
+  m->_updateContactEmailTxt = ShellLabel(p, "Contact Email Caption", "Contact e-mail", {-480, -50}, {400, 70}, 40, ui::TextAnchor::MiddleLeft);
+  m->_isVerified = ShellLabel(p, "Verified", "Verified", {-480, -110}, {400, 50}, 32)->gameObject();
+  m->_isNotVerified = ShellLabel(p, "Not Verified", "Not verified", {-480, -110}, {400, 50}, 32)->gameObject();
+  ui::InputField* email = ShellInput(art, p, "Contact Email", "name@example.com", {140, -50}, {700, 84}, ui::ContentType::EmailAddress);
   m->_emailInput = email;
   m->_emailInputFieldBox = email->gameObject();
-  m->_updateButton = ShellButton(art, p, "Update Email", "Update", {610, 0}, {220, 84});
-  m->_saveButton = ShellButton(art, p, "Save Email", "Save", {610, 0}, {220, 84}, shell_art::kAccentButton);
-  m->_cancelButton = ShellButton(art, p, "Cancel Email", "Cancel", {610, -95}, {220, 84});
-  m->_accountBindingTextLabel = ShellLabel(p, "Binding Label", "Keep your guest team: bind an e-mail", {-200, -170}, {900, 60}, 36);
-  m->_BindBtn = ShellButton(art, p, "Bind Account", "Bind", {480, -170}, {260, 84});
+  m->_updateButton = ShellButton(art, p, "Update Email", "Update", {610, -50}, {220, 84});
+  m->_saveButton = ShellButton(art, p, "Save Email", "Save", {610, -50}, {220, 84}, shell_art::kAccentButton);
+  m->_cancelButton = ShellButton(art, p, "Cancel Email", "Cancel", {610, -140}, {220, 84});
+  m->_accountBindingTextLabel = ShellLabel(p, "Binding Label", "Keep your guest team: bind an e-mail", {-200, -200}, {900, 60}, 36);
+  m->_BindBtn = ShellButton(art, p, "Bind Account", "Bind", {480, -200}, {260, 84});
   m->_accountBindingTextLabel->gameObject()->SetActive(false);
   m->_BindBtn->gameObject()->SetActive(false);
   m->_logoutButton = ShellButton(art, p, "Logout", "Logout", {-480, -300}, {300, 96});
@@ -323,6 +331,7 @@ MainMenuUIManager* BuildMainMenuScene(Engine& engine, const MainMenuSceneConfig&
   dialogs->GetComponent<ui::RectTransform>()->Stretch();
   BuildDialogs(art, dialogs, menu->textInputWindow, menu->confirmationInputHandler);
   settings->confirmation = menu->confirmationInputHandler;
+  settings->textInput = menu->textInputWindow;
   if (SessionManager* hub = SessionManager::instance()) menu->textInputWindow->censor = hub->censor;
   if (AccountService* a = AccountService::Current())
     a->screens.connectionFailed = [h = Handle<MainMenuUIManager>(menu)] {

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/app_storage.h"
 #include "game/core/censor.h"
+#include "game/core/player_profile.h"
 #include "game/core/session_manager.h"
 #include "game/core/ui_announcement.h"
 #include "game/shell/account_service.h"
@@ -64,6 +65,7 @@ void SettingsManager::Start() {
   Bind(_authCodeSubmitButton, this, &SettingsManager::TryConfirmEmail);
   Bind(_logoutConfirmBtn, this, &SettingsManager::CompleteLogout);
   Bind(_confirmBindBtn, this, &SettingsManager::BindAccountDetails);
+  Bind(_editDisplayNameBtn, this, &SettingsManager::EditDisplayName);
   if (ui::Button* b = _logoutCancelBtn.Get()) b->onClick.AddListener(this, [this] { SetActive(_logoutWarningPanel, false); });
   if (ui::Button* b = _BindBtn.Get()) b->onClick.AddListener(this, [this] { SetActive(_accountBindingWindow, true); });
   if (ui::Button* b = _closeBindBtn.Get()) b->onClick.AddListener(this, [this] { SetActive(_accountBindingWindow, false); });
@@ -128,7 +130,14 @@ void SettingsManager::Open() {
     SetActive(_BindBtn, true);
     SetActive(_accountBindingTextLabel, true);
   }
+  const SessionManager* hub = SessionManager::instance();
+  if (TextValueHolder* holder = _displayNameHolder.Get(); holder && hub && hub->currentPlayerProfile)
+    if (ui::Text* shown = holder->UI_textObject.Get()) shown->text = hub->currentPlayerProfile->userDisplayName;
   SetActive(_elements, true);
+}
+
+void SettingsManager::EditDisplayName() {
+  if (textInput) textInput->SetTVH(_displayNameHolder.Get());
 }
 
 void SettingsManager::Close() {

@@ -1,5 +1,6 @@
 // The settings window: volumes, logout, the guest binding form and the contact e-mail.
 #include "engine/audio/mixer.h"
+#include "game/core/player_profile.h"
 #include "game/shell/settings_manager.h"
 #include "shell_world.h"
 
@@ -121,6 +122,62 @@ TEST(SettingsWindow, TheContactEmailIsTrimmedAndNeedsAnAt) {
   EXPECT_EQ(m.toasts.Last(), "Check your email for a verification link!");
 }
 
+
+// Records the display names sent to the backend.
+class RecordingBackend : public BackendLink {
+ public:
+  std::vector<std::string> names;
+  bool userIsVerified() const override { return false; }
+  std::string GetDisplayName() const override { return "Player"; }
+  std::string player4digitID() const override { return "ab12"; }
+  bool ServerClockKnown() const override { return false; }
+  int32_t ServerMonth() const override { return 1; }
+  DateTime savedUTCTime() const override { return DateTime::MinValue(); }
+  void AddTimeFirstSavedListener(std::function<void()>) override {}
+  std::string networkPlayerDisplayName() const override { return ""; }
+  void StartMultiplayerSearch() override {}
+  void UpdateUserDisplayName(const std::string& name) override { names.push_back(name); }
+};
+
+TEST(SettingsWindow, TheDisplayNameEditReachesTheProfileAndTheBackend) {
+  Settings m;
+  RecordingBackend backend;
+  SessionLinks::Get().backend = &backend;
+  m.hub->currentPlayerProfile->userDisplayName = "Coach";
+  m.Open();
+  const std::string shown = "Main Menu Canvas/Windows/Settings/Panel/Display Name";
+  EXPECT_EQ(m.driver->ReadText(shown), "Coach");
+  const std::string dialog = "Main Menu Canvas/Dialogs/Text Input Window";
+  struct Case {
+    std::string typed;
+    const char* toast;  // null: saved
+    const char* stored;
+  } cases[] = {
+      {m.hub->censor->words.front(), "Inappropriate words used. Please chose a better name.", "Coach"},
+      {"", "Text entry cannot be blank!", "Coach"},
+      {"Coach Kay", nullptr, "Coach Kay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m.toasts.shown.clear();
+    ASSERT_TRUE(m.Click("Windows/Settings/Panel/Edit Display Name"));
+    ASSERT_TRUE(m.driver->Visible(dialog));
+    EXPECT_EQ(m.driver->ReadText(dialog + "/Panel/Caption"), "Enter Display Name");
+    ASSERT_TRUE(m.driver->Type(dialog + "/Panel/Input", c.typed));
+    ASSERT_TRUE(m.driver->Click(dialog + "/Panel/Save")) << m.driver->error();
+    EXPECT_EQ(m.hub->currentPlayerProfile->userDisplayName, c.stored);
+    if (c.toast) {
+      EXPECT_EQ(m.toasts.Last(), c.toast);
+      EXPECT_TRUE(m.driver->Visible(dialog)) << "a refusal keeps the dialog open";
+      EXPECT_TRUE(backend.names.empty());
+      ASSERT_TRUE(m.driver->Click(dialog + "/Panel/Cancel"));
+    } else {
+      EXPECT_FALSE(m.driver->Visible(dialog));
+      EXPECT_EQ(backend.names, std::vector<std::string>{"Coach Kay"});
+      EXPECT_EQ(m.driver->ReadText(shown), "Coach Kay");
+    }
+  }
+}
 
 }  // namespace
 }  // namespace kx
