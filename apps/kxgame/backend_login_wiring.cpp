@@ -5,6 +5,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/storage/app_storage.h"
+#include "engine/ui/build.h"
+#include "engine/ui/graphics.h"
 #include "game/backend/backend_host.h"
 #include "game/backend/backend_login.h"
 #include "game/backend/backend_settings.h"
@@ -34,6 +36,17 @@ void ConnectScreens(BackEndLogin& b, AccountService& service) {
   b.screens.settingsLogOut = forward(&AccountScreens::settingsLogOut);
   b.screens.bindingSucceeded = forward(&AccountScreens::bindingSucceeded);
   b.screens.bindingFailed = forward(&AccountScreens::bindingFailed);
+}
+// The label shown while an upload runs, over every scene (hidden until then).
+GameObject* BuildSavingIndicator(Engine& engine, const std::string& text) {
+  ui::Canvas* canvas = ui::CreateCanvas(engine, "Saving Indicator", {1920, 1080}, 900);
+  engine.DontDestroyOnLoad(canvas->gameObject());
+  auto* label = ui::AddNode<ui::Text>(canvas->gameObject(), "Saving");
+  label->rectTransform()->Place({1, 0}, {-180, 50}, {320, 60});
+  label->text = text;
+  label->fontSize = 36;
+  label->gameObject()->SetActive(false);
+  return label->gameObject();
 }
 }  // namespace
 
@@ -111,6 +124,7 @@ void AddBackendLoginManagers(SceneFlowContent& content, const AssetDatabase& db,
       host.Configure(std::move(cs));
     }
     BackEndLogin* login = root.AddComponent<BackEndLogin>();
+    login->savingIndicator = BuildSavingIndicator(engine, settings ? settings->savingText : "Saving...");
     root.AddComponent<PlatformSignInManager>();
     root.AddComponent<AuthenticationManager>();
     if (AccountService* service = AccountService::Current()) ConnectScreens(*login, *service);

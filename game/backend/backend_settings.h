@@ -1,7 +1,7 @@
 #pragma once
 // The backend client's authored settings (asset type "BackendSettings", data/backend/): store
 // pages, the title id, the retry limits, the user-data keys asked for after login, the app's
-// own version and the recovery-mail template id.
+// own version, the recovery-mail template id and the saving indicator's text.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +30,7 @@ class BackendSettings : public Asset {
   int32_t maxPendingAborts = 3;
   float timeBetweenSavesInSeconds = 15;  ///< seconds of server time between uploads (> 0)
   std::vector<std::string> playerDataKeys = {"isTest"};  ///< user-data keys read after login
+  std::string savingText = "Saving...";  ///< the label shown while an upload runs
 };
 
 /// Registers the "BackendSettings" asset type (limits and the version are checked at load).

@@ -19,6 +19,7 @@ void RegisterBackendAssetTypes(AssetDatabase& db) {
     r.Field("maxPendingAborts", s.maxPendingAborts);
     r.Field("timeBetweenSavesInSeconds", s.timeBetweenSavesInSeconds);
     r.Field("playerDataKeys", s.playerDataKeys);
+    r.Field("savingText", s.savingText);
     if (BackEndLogin::ParseVersion(s.appVersion) <= 0) r.Fail("appVersion", "must be a decimal number above 0");
     if (s.maxAttemptsLoadFiles < 0 || s.maxAttemptsLoadFiles > 20) r.Fail("maxAttemptsLoadFiles", "must be 0 to 20");
     if (s.maxSaveAttempts < 1 || s.maxSaveAttempts > 20) r.Fail("maxSaveAttempts", "must be 1 to 20");

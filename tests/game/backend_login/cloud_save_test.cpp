@@ -24,13 +24,20 @@ void SignInIdle(LoginWorld& d) {
 TEST(CloudSave, CallsWithinTheThrottleCollapseIntoOneDeferredUploadOfTheNewestText) {
   LoginWorld d;
   SignInIdle(d);
+  GameObject* indicator = d.world->engine->CreateObject("Saving");
+  indicator->SetActive(false);
+  d.login->savingIndicator = indicator;
   const size_t before = d.transport->PutBodies().size();
   for (int i = 0; i < 10; ++i) {
     d.login->UploadPlayerDataFile(kCloudSaveFileName, "{\"c\": " + std::to_string(i) + "}");
+    if (i == 0) {
+      EXPECT_TRUE(indicator->activeSelf()) << "shown while the upload runs";
+    }
     d.Run(5);  // ten calls within one second
   }
   EXPECT_TRUE(d.login->willSaveAgain);
   ASSERT_TRUE(d.WaitUploadsIdle());
+  EXPECT_FALSE(indicator->activeSelf()) << "hidden once the uploads finished";
   const std::vector<std::string> puts = d.transport->PutBodies();
   ASSERT_EQ(puts.size(), before + 2);
   EXPECT_EQ(puts[before], "{\"c\": 0}");
