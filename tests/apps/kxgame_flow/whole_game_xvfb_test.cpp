@@ -1,8 +1,10 @@
 // The whole game in a real window on a private Xvfb display, clicked through as a person
-// would: the intro, the guest sign-in, the loading bar, the main menu, the quick-play options,
-// a match played by the autopilot to its box score, the main menu showing what it paid, a
-// restart that keeps it, and the logout back to "Authentication". Each screen is saved as a
-// PNG and checked by its pixels. Skipped only when Xvfb is missing.
+// would: the intro, the guest sign-in, the loading bar, the main menu, a contact e-mail that
+// verifies the account, the quick-play options, a match played by the autopilot to its box
+// score left by its button, the main menu showing what it paid and the cloud copy holding
+// it, a restart that keeps it, a display name changed in the settings, and the logout back to
+// "Authentication". Each screen is saved as a PNG and checked by its pixels. Skipped only
+// when Xvfb is missing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +17,12 @@
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/driver.h"
+#include "game/backend/backend_host.h"
+#include "game/backend/backend_login.h"
+#include "game/backend/service/backend_service.h"
 #include "game/core/player_profile.h"
+#include "game/core/save_json.h"
+#include "game/core/save_load.h"
 #include "game/core/save_record.h"
 #include "game/core/session_manager.h"
 #include "game/match/game_manager.h"
@@ -28,6 +35,7 @@ namespace kx {
 namespace {
 
 namespace fs = std::filesystem;
+
 using flow::At;
 using flow::GameRun;
 using flow::kH;
@@ -36,6 +44,62 @@ using flow::AccentRed;
 using flow::Describe;
 using flow::FieldGreen;
 using flow::Navy;
+
+// Runs frames until `answered` is set by a backend answer (false: it never came).
+bool Await(GameRun& run, const bool& answered, int maxFrames = 200) {
+  return run.RunUntil([&] { return answered; }, maxFrames);
+}
+// The signed-in player's cloud record as the service holds it now ("" when there is none),
+// read through the game's own backend client.
+std::string CloudRecord(GameRun& run) {
+  backend::BackendClient* client = backend::BackendHost::Of(run.app->engine()).Client();
+  BackEndLogin* login = BackEndLogin::instance();
+  if (!client || !login) return {};
+  bool answered = false;
+  std::string url, body;
+  client->GetFiles(
+      backend::GetFilesRequest{{login->entityId, login->entityType}},
+      [&](const backend::GetFilesResult& r) {
+        if (auto it = r.metadata.find(kCloudSaveFileName); it != r.metadata.end()) url = it->second.downloadUrl;
+        answered = true;
+      },
+      [&](const backend::Error&) { answered = true; });
+  if (!Await(run, answered) || url.empty()) return {};
+  answered = false;
+  client->WebGet(
+      url,
+      [&](const std::string& bytes) {
+        body = bytes;
+        answered = true;
+      },
+      [&](const backend::Error&) { answered = true; });
+  Await(run, answered);
+  return body;
+}
+// The signed-in player's display name as the service holds it.
+std::string CloudDisplayName(GameRun& run) {
+  backend::BackendClient* client = backend::BackendHost::Of(run.app->engine()).Client();
+  if (!client) return {};
+  bool answered = false;
+  std::string name = "<no answer>";
+  backend::GetPlayerProfileRequest r;
+  r.profileConstraints.showDisplayName = true;
+  client->GetPlayerProfile(
+      r,
+      [&](const backend::GetPlayerProfileResult& p) {
+        name = p.playerProfile.displayName;
+        answered = true;
+      },
+      [&](const backend::Error&) { answered = true; });
+  Await(run, answered);
+  return name;
+}
+// From the sign-in choices through the guest login to the main menu.
+bool GuestSignIn(GameRun& run) {
+  return run.RunUntil([&] { return run.driver->Visible("Login Canvas/Sign In Panel/Play As Guest"); }, 400) &&
+         run.Click("Login Canvas/Sign In Panel/Play As Guest") && run.Click("Login Canvas/Guest Warning/Confirm Guest") &&
+         run.MainMenu();
+}
 
 TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
   const std::string binary = testing::FindXvfb();
@@ -79,16 +143,39 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
   EXPECT_TRUE(run.driver->Visible("Main Menu Canvas/Windows/Welcome"));
   run.Shot("3_welcome");
   ASSERT_TRUE(run.MainMenu());
-  SessionManager* hub = SessionManager::instance();
-  ASSERT_TRUE(hub && hub->isPlayerAuthenticated);
-  PlayerProfile& profile = *hub->currentPlayerProfile;
-  const int exp0 = profile.GetCurrentExp(), credits0 = profile.GetCurrentCredits();
+  ASSERT_TRUE(SessionManager::instance() && SessionManager::instance()->isPlayerAuthenticated);
   {
     const Texture s = run.Shot("3_main_menu");
     EXPECT_TRUE(AccentRed(At(s, 960 + 260, 480))) << "play button " << Describe(At(s, 1220, 480));
     EXPECT_TRUE(Navy(At(s, 60, 1010))) << "top bar " << Describe(At(s, 60, 1010));
-    EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits0));
+    EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"),
+              std::to_string(SessionManager::instance()->currentPlayerProfile->GetCurrentCredits()));
   }
+
+  // The guest gives a contact e-mail in the settings and follows the link the service mails
+  // (its admin side stands in for the click): from the next sign-in the account is verified,
+  // so its record is kept in the cloud from then on.
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Main Panel/Window Buttons/Settings"));
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Settings/Panel/Update Email"));
+  ASSERT_TRUE(run.driver->Type("Main Menu Canvas/Windows/Settings/Panel/Contact Email", "coach@example.org"));
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Settings/Panel/Save Email"));
+  {
+    std::string error;
+    auto service = backend::BackendService::Open({.databaseFile = data / "backend.sqlite"}, &error);
+    ASSERT_TRUE(service) << error;
+    ASSERT_TRUE(run.RunUntil([&] { return service->ConfirmContactEmail("coach@example.org"); }, 200))
+        << "the contact e-mail never reached the service";
+  }
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Settings/Panel/Close"));
+  run.Stop();
+  run.Start(*game.window, data);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ASSERT_TRUE(GuestSignIn(run));
+  ASSERT_TRUE(BackEndLogin::instance()->userIsVerified);
+  SessionManager* hub = SessionManager::instance();
+  ASSERT_TRUE(hub && hub->isPlayerAuthenticated);
+  PlayerProfile& profile = *hub->currentPlayerProfile;
+  const int exp0 = profile.GetCurrentExp(), credits0 = profile.GetCurrentCredits();
 
   // The quick-play options: the shortest quarters, then the match.
   ASSERT_TRUE(run.Click("Main Menu Canvas/Main Panel/Play"));
@@ -105,21 +192,14 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
   const int exp1 = profile.GetCurrentExp(), credits1 = profile.GetCurrentCredits();
   EXPECT_GT(exp1, exp0);
   EXPECT_GT(credits1, credits0);
-  // The box score shows until its button (or, left alone, the autopilot) leaves the match.
-  // Until the display's live presentation shows the referee's box score, the last play's
-  // frame stays up and the autopilot leaves it.
-  const bool boxScore = run.RunUntil([&] { return run.driver->Visible("Box Score"); }, 120);
+  // The box score shows, and its button leaves the match (before the autopilot's own wait).
+  ASSERT_TRUE(run.RunUntil([&] { return run.driver->Visible("Box Score"); }, 120)) << "no box score";
   {
     const Texture s = run.Shot("5_box_score");
-    if (boxScore) {
-      EXPECT_TRUE(Navy(At(s, 960 - 520, 540))) << "box score panel " << Describe(At(s, 440, 540));
-      if (run.driver->Find("Continue")) {
-        ASSERT_TRUE(run.Click("Continue"));
-      }
-    } else {
-      EXPECT_TRUE(FieldGreen(At(s, 100, 540)) || FieldGreen(At(s, 1800, 540))) << "the field is drawn";
-    }
+    EXPECT_TRUE(Navy(At(s, 960 - 520, 540))) << "box score panel " << Describe(At(s, 440, 540));
   }
+  const double leftAt = run.app->engine().time().time;
+  ASSERT_TRUE(run.Click("Continue"));
   ASSERT_TRUE(run.MainMenu());
   // What the match paid, and any quest the match completed paying on the menu's return.
   const int exp2 = profile.GetCurrentExp(), credits2 = profile.GetCurrentCredits();
@@ -130,15 +210,23 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
     EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits2));
     EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Experience"), std::to_string(exp2) + " XP");
   }
+  EXPECT_LT(run.app->engine().time().time - leftAt, 9.0) << "the menu came by the autopilot's wait, not the button";
+  // The cloud copy: the record the service holds reaches what the menu shows (an upload
+  // waits out the throttle since the last one).
+  GameSave cloud;
+  for (int tries = 0; tries < 40; ++tries) {
+    if (GameSaveFromJson(CloudRecord(run), &cloud) && cloud.c == credits2 && cloud.exp == exp2) break;
+    run.RunUntil([] { return false; }, 50);
+  }
+  EXPECT_EQ(cloud.c, credits2) << "credits in the cloud copy";
+  EXPECT_EQ(cloud.exp, exp2) << "experience in the cloud copy";
+  EXPECT_GT(cloud.lGP, 0) << "the quick-play match counted in the cloud copy";
 
   // A new process on the same data folder: the guest plays on with what the match paid.
   run.Stop();
   run.Start(*game.window, data);
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
-  ASSERT_TRUE(run.RunUntil([&] { return run.driver->Visible("Login Canvas/Sign In Panel/Play As Guest"); }, 400));
-  ASSERT_TRUE(run.Click("Login Canvas/Sign In Panel/Play As Guest"));
-  ASSERT_TRUE(run.Click("Login Canvas/Guest Warning/Confirm Guest"));
-  ASSERT_TRUE(run.MainMenu());
+  ASSERT_TRUE(GuestSignIn(run));
   EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Credits"), std::to_string(credits2));
   EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Main Panel/Top Bar/Experience"), std::to_string(exp2) + " XP");
   // The device file is named by the account's 4-digit player id.
@@ -147,8 +235,16 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
     deviceFile |= e.path().extension() == ".ec" && e.path().stem().string().size() == 4;
   EXPECT_TRUE(deviceFile) << "the device file";
 
-  // Logout from the settings: back at "Authentication" with the sign-in choices.
+  // The display name changed in the settings reaches the profile and the account.
   ASSERT_TRUE(run.Click("Main Menu Canvas/Main Panel/Window Buttons/Settings"));
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Settings/Panel/Edit Display Name"));
+  ASSERT_TRUE(run.driver->Type("Main Menu Canvas/Dialogs/Text Input Window/Panel/Input", "Coach Kay"));
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Dialogs/Text Input Window/Panel/Save"));
+  EXPECT_EQ(SessionManager::instance()->currentPlayerProfile->userDisplayName, "Coach Kay");
+  EXPECT_EQ(run.driver->ReadText("Main Menu Canvas/Windows/Settings/Panel/Display Name"), "Coach Kay");
+  EXPECT_EQ(CloudDisplayName(run), "Coach Kay");
+
+  // Logout from the settings: back at "Authentication" with the sign-in choices.
   run.Shot("7_settings");
   ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Settings/Panel/Logout"));
   ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Settings/Logout Warning/Panel/Confirm Logout"));
