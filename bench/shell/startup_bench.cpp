@@ -56,7 +56,10 @@ bool StartToMainMenu() {
   auto app = kx::GameApp::Create(Content(), c, &error);
   if (!app) return false;
   bool asked = false;
-  for (int frame = 0; frame < 200; ++frame) {
+  // The sign-in's answers come from the embedded service's worker: frames run until the menu
+  // is up, within a wall-clock limit.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < limit) {
     app->engine().RunFrame();
     kx::StartLoading* login = kx::StartLoading::instance();
     if (!asked && login && login->_authPanel && login->_authPanel->activeInHierarchy()) {
@@ -172,8 +175,14 @@ int main(int argc, char** argv) {
   // The goal lines first, while the data folder holds only the guest's save.
   PrintTimes("start to first scene", [] { StartToFirstScene(); }, 20);
   PrintTimes("content check (separate)", ContentCheck, 0);
-  const int rc = kx::bench::RunWithRatios(argc, argv, BareEngineStart,
-                                          {{"start to main menu / bare engine start", [] { StartToMainMenu(); }, 1e9}});
+  // A returning player's start to the main menu within a tenth of a second: no wait a person
+  // would notice.
+  PrintTimes("start to main menu", [] { StartToMainMenu(); }, 100);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("start to main menu / bare engine start = %.0f (paired)\n",
+              kx::bench::PairedRatio([] { StartToMainMenu(); }, BareEngineStart, 21, 1));
+  benchmark::Shutdown();
   fs::remove_all(Folder());
-  return rc;
+  return 0;
 }
