@@ -216,8 +216,8 @@ TEST_F(LoopbackTest, ConnectFromTheSocketThreadIsRefusedInsteadOfWaitingOnItself
   LogCapture log;
   RealtimeNetworking::OnDisconnectedFromServer.Subscribe([this] { client->ConnectToServer(); });
   peer->CloseClient();  // noticed on the socket thread, which then asks to connect
-  ASSERT_TRUE(Pump([&] { return disconnectsOnMain == 1; }));
-  EXPECT_TRUE(log.Contains("cannot wait on the socket thread"));
+  // The refusal is logged on the socket thread, which may come after the main thread saw the drop.
+  ASSERT_TRUE(Pump([&] { return disconnectsOnMain == 1 && log.Contains("cannot wait on the socket thread"); }));
   EXPECT_FALSE(client->isConnecting());
   EXPECT_EQ(results, std::vector<bool>{true});
 }
