@@ -8,6 +8,7 @@
 #include "apps/kxgame/backend_login_wiring.h"
 #include "apps/kxgame/backend_wiring.h"
 #include "apps/kxgame/career_wiring.h"
+#include "apps/kxgame/menu_windows_wiring.h"
 #include "apps/kxgame/core_wiring.h"
 #include "apps/kxgame/device_wiring.h"
 #include "apps/kxgame/realtime_wiring.h"
@@ -88,6 +89,8 @@ std::unique_ptr<GameApp> GameApp::Create(AssetDatabase& db, const GameAppConfig&
   AddBackendLoginManagers(content, db, app->storage_.get(), config.gamesAccount);
   AddRosterManagers(content, db);
   AddRosterMenuWindows(content);
+  AddTeamAndProfileWindows(content);
+  AddDeveloperTools(content, app->storage_->DataFolder());
   app->device_->AttachTo(engine);
   AddDeviceManagers(content, *app->device_);
   AddRealtimeSession(content, db, app->storage_.get(), config.realtimeServer);

@@ -48,6 +48,8 @@ class BackendLink {
   virtual void SetAllStatistics(const PlayerProfile& profile) { (void)profile; }
   /// Sends the player's new display name to the backend.
   virtual void UpdateUserDisplayName(const std::string& name) { (void)name; }
+  /// Asks the backend for the server time now (the developer panel); nothing without one.
+  virtual void GetCurrentTime() {}
 };
 
 /// The experience curve (`LevelSystem`).

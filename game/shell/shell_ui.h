@@ -27,8 +27,12 @@ inline constexpr const char* kBarFill = "Shell Bar Fill";
 inline constexpr const char* kTitle = "Shell Title";
 inline constexpr const char* kStar = "Shell Star";
 inline constexpr const char* kCheck = "Shell Check";
+inline constexpr const char* kRow = "Shell Row";      ///< one row of a window's list
+inline constexpr const char* kTile = "Shell Tile";    ///< a picker tile
+inline constexpr const char* kClose = "Shell Close";  ///< a window's close control
 /// Every name above, for the content check.
-inline constexpr const char* kAll[] = {kBackground, kPanel, kButton, kAccentButton, kInput, kBarFrame, kBarFill, kTitle, kStar, kCheck};
+inline constexpr const char* kAll[] = {kBackground, kPanel, kButton, kAccentButton, kInput, kBarFrame, kBarFill,
+                                       kTitle,      kStar,  kCheck,  kRow,          kTile,  kClose};
 }  // namespace shell_art
 
 /// Pictures of the shell by asset name. A missing picture is logged once and drawn as a plain
@@ -63,6 +67,13 @@ ui::InputField* ShellInput(const ShellArt& art, GameObject* parent, std::string 
                            Vec2 size = {760, 84}, ui::ContentType type = ui::ContentType::Standard);
 /// A slider with a frame and a fill child "Fill", range min..max.
 ui::Slider* ShellSlider(const ShellArt& art, GameObject* parent, std::string name, Vec2 at, Vec2 size, float min, float max);
+/// A window of the main menu: a dimmed full-screen cover `name` (hidden) holding a panel
+/// "Panel" of `size` with a title "Title" along its top and a close control "Close" at its
+/// top-right corner that hides the cover. Returns the panel.
+GameObject* ShellWindow(const ShellArt& art, GameObject* layer, std::string name, std::string title, Vec2 size);
+/// A row of a window's list: the picture "Shell Row" with a left-aligned "Label" and a
+/// right-aligned "Value" text; returns the value text.
+ui::Text* ShellValueRow(const ShellArt& art, GameObject* parent, std::string name, std::string label, Vec2 at, Vec2 size);
 /// A toggle with a checkmark child "Checkmark".
 ui::Toggle* ShellToggle(const ShellArt& art, GameObject* parent, std::string name, Vec2 at, Vec2 size = {72, 72});
 

@@ -58,7 +58,8 @@ void MainMenuUIManager::Init() {
   SessionManager* hub = SessionManager::instance();
   if (!hub || !hub->isPlayerAuthenticated) LogWarning("Player not authenticated when trying to initialize main menu...");
   if (hub && hub->isNewUser) SetNewUserPanelActive();
-  EnableTestButton(accounts && accounts->isTester());
+  // The test panel exists only in developer builds.
+  EnableTestButton(KX_DEVELOPER_TOOLS && accounts && accounts->isTester());
   if (hub) hub->TriggerAllQueuedEvents();
   if (PlayerProfile* p = Profile()) {
     SetCreditsTxt(p->GetCurrentCredits());

@@ -14,6 +14,8 @@
 #include "game/present/audio_manager.h"
 #include "game/shell/account_service.h"
 #include "game/shell/dialogs.h"
+#include "game/shell/profile_windows.h"
+#include "game/shell/testing_panel.h"
 #include "game/shell/quickplay_config.h"
 #include "game/shell/settings_manager.h"
 #include "game/shell/shell_settings.h"
@@ -309,6 +311,11 @@ MainMenuUIManager* BuildMainMenuScene(Engine& engine, const MainMenuSceneConfig&
   buttons["Settings"]->onClick.AddPersistentListener([h = Handle<SettingsManager>(settings)] {
     if (SettingsManager* m = h.Get()) m->Open();
   });
+
+  BuildSeasonResultsWindow(art, *layer, *menu);
+#if KX_DEVELOPER_TOOLS
+  BuildTestingPanel(art, *layer, *menu);
+#endif
 
   MainMenuWindowContext context{engine, db, *menu, *layer, art};
   if (config.windows)

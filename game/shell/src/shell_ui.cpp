@@ -92,6 +92,29 @@ ui::Slider* ShellSlider(const ShellArt& art, GameObject* parent, std::string nam
   return s;
 }
 
+GameObject* ShellWindow(const ShellArt& art, GameObject* layer, std::string name, std::string title, Vec2 size) {
+  auto* cover = ui::AddNode<ui::Image>(layer, std::move(name));
+  cover->rectTransform()->Stretch();
+  cover->color = {0, 0, 0, 0.55f};
+  GameObject* self = cover->gameObject();
+  GameObject* panel = ShellPanel(art, self, "Panel", {0, 0}, size)->gameObject();
+  ShellLabel(panel, "Title", std::move(title), {0, size.y / 2 - 70}, {size.x - 200, 90}, 56);
+  ui::Button* close = ShellButton(art, panel, "Close", "", {size.x / 2 - 60, size.y / 2 - 60}, {80, 80}, shell_art::kClose);
+  close->onClick.AddPersistentListener([h = Handle<GameObject>(self)] {
+    if (GameObject* g = h.Get()) g->SetActive(false);
+  });
+  self->SetActive(false);
+  return panel;
+}
+
+ui::Text* ShellValueRow(const ShellArt& art, GameObject* parent, std::string name, std::string label, Vec2 at, Vec2 size) {
+  ui::Image* row = ShellPanel(art, parent, std::move(name), at, size, shell_art::kRow);
+  row->raycastTarget = false;
+  const Vec2 half{size.x / 2 - 30, size.y};
+  ShellLabel(row->gameObject(), "Label", std::move(label), {-size.x / 4 + 15, 0}, half, 36, ui::TextAnchor::MiddleLeft);
+  return ShellLabel(row->gameObject(), "Value", "", {size.x / 4 - 15, 0}, half, 36, ui::TextAnchor::MiddleRight);
+}
+
 ui::Toggle* ShellToggle(const ShellArt& art, GameObject* parent, std::string name, Vec2 at, Vec2 size) {
   ui::Image* box = ShellPanel(art, parent, std::move(name), at, size, shell_art::kInput);
   auto* t = box->gameObject()->AddComponent<ui::Toggle>();

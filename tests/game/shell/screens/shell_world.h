@@ -34,7 +34,7 @@ namespace kx::testing {
 class RecordingAccounts : public AccountService {
  public:
   std::vector<std::string> calls;
-  bool anonymous = false, verified = false;
+  bool anonymous = false, verified = false, tester = false;
   void StartPlatformSignIn() override { calls.push_back("platform"); }
   void LogInWithEmail(const std::string& e, const std::string& p) override { calls.push_back("login " + e + " " + p); }
   void AnonymousLogin() override { calls.push_back("guest"); }
@@ -44,7 +44,7 @@ class RecordingAccounts : public AccountService {
   void OnForgotPasswordClicked(const std::string& e) override { calls.push_back("recover " + e); }
   bool isAnonymous() const override { return anonymous; }
   bool userIsVerified() const override { return verified; }
-  bool isTester() const override { return false; }
+  bool isTester() const override { return tester; }
   void TryUpdateContactEmail(const std::string& e) override { calls.push_back("contact " + e); }
   void AddRecoveryInfo(const std::string& e, const std::string& u, const std::string& p) override {
     calls.push_back("bind " + e + "|" + u + "|" + p);
@@ -132,7 +132,8 @@ struct Menu : ShellWorld {
   std::vector<MainMenuWindow> windows;
   int teamOpened = 0;
 
-  explicit Menu(bool signIn = true) {
+  /// `extra`: further windows registered with the menu.
+  explicit Menu(bool signIn = true, std::vector<MainMenuWindow> extra = {}) : windows(std::move(extra)) {
     if (signIn) SignIn();
     windows.push_back({"Team", [this](MainMenuWindowContext&) { return std::function<void()>([this] { ++teamOpened; }); }});
     Build();
