@@ -51,6 +51,7 @@ class BackEndLogin::LinkImpl : public BackendLink {
   }
   void SetAllStatistics(const PlayerProfile& profile) override { b_.SetAllStatistics(profile); }
   void UpdateUserDisplayName(const std::string& name) override { b_.UpdateUserDisplayName(name); }
+  void GetCurrentTime() override { b_.GetCurrentTime(); }
 
  private:
   BackEndLogin& b_;
