@@ -2,11 +2,13 @@
 
 #include "game/shell/profile_windows.h"
 #include "game/shell/scene_flow.h"
+#include "game/shell/team_info_window.h"
 #include "game/shell/testing_panel.h"
 
 namespace kx {
 
 void AddTeamAndProfileWindows(SceneFlowContent& content) {
+  content.mainMenuWindows.push_back(TeamInfoWindow());
   content.mainMenuWindows.push_back(ProfileStatsWindow());
   content.mainMenuWindows.push_back(InventoryWindow());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The main menu's windows of the player's own team and records ("Profile" for the career
-// statistics, "Inventory"), and the screenshot key of developer builds.
+// The main menu's windows of the player's own team and records ("Team" with the playbook
+// editor, "Profile" for the career statistics, "Inventory"), and the screenshot key of
+// developer builds.
 #include <filesystem>
 
 namespace kx {

@@ -66,8 +66,9 @@ class MainMenuUIManager : public Singleton<MainMenuUIManager, SingletonPolicy::K
   void SetCreditsTxt(int32_t value) override;
   void SetTrophiesTxt(int32_t value) override;
   void SetDiamondsText(int32_t value) override;
-  void CreateJerseySetBtn(JerseySet&) override {}
-  void CreateLogoSelectBtn(ImageAsset&) override {}
+  /// A picker button for a newly owned set or logo in the team window, once it was opened.
+  void CreateJerseySetBtn(JerseySet& set) override;
+  void CreateLogoSelectBtn(ImageAsset& logo) override;
   void UpdateSeasonModeInfoUI() override;
   void UpdateRecoveryTimeUI();
   /// Opens the recovery window with the rest left (the recovery button).

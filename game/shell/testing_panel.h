@@ -44,6 +44,10 @@ class Testing : public Component {
   void SeasonModeTimer();
   /// A season match's result: 0 a loss, anything else a win.
   void AddSeasonModeGameResult(int value);
+  /// A local notification now ("Test Now Title", "Test Now Text").
+  void SendTestNotificiation();
+  /// A local notification at the device's time now + 2 minutes ("Test Later Title", "Test Later Text").
+  void SendDelayedTestNotification();
 
   /// The tester flag of the signed-in account, read now.
   static bool AllowedNow();

@@ -15,6 +15,7 @@
 #include "game/shell/dialogs.h"
 #include "game/shell/roster_windows.h"
 #include "game/shell/shell_ui.h"
+#include "game/shell/team_info_window.h"
 
 namespace kx {
 
@@ -124,6 +125,13 @@ void MainMenuUIManager::UpdateMainMenuUIInfo() {
       if (ui::Image* img = leagueImage.Get())
         if (SpritePtr sprite = (*art)(picture->name())) img->sprite = sprite;
   }
+}
+
+void MainMenuUIManager::CreateJerseySetBtn(JerseySet& set) {
+  if (UI_TeamInfoManager* w = UI_TeamInfoManager::instance()) w->CreateJerseySetBtn(&set);
+}
+void MainMenuUIManager::CreateLogoSelectBtn(ImageAsset& logo) {
+  if (UI_TeamInfoManager* w = UI_TeamInfoManager::instance()) w->CreateLogoSelectBtn(&logo);
 }
 
 void MainMenuUIManager::ShowNewMonthWindow() { SetShown(newMonthWindow, true); }

@@ -143,6 +143,18 @@ void Testing::AddSeasonModeGameResult(int value) {
   });
 }
 
+void Testing::SendTestNotificiation() {
+  IfTester([] {
+    if (NotificationLink* n = SessionLinks::Get().notifications) n->SendNotificationNow("Test Now Title", "Test Now Text");
+  });
+}
+void Testing::SendDelayedTestNotification() {
+  IfTester([] {
+    if (NotificationLink* n = SessionLinks::Get().notifications)
+      n->SendDelayedNotification("Test Later Title", "Test Later Text", DateTime::NowLocal().AddSeconds(120));
+  });
+}
+
 std::filesystem::path ScreenShotter::TargetPath() const {
   const char* extension = imageType == ImageType::JPG ? ".jpg" : ".png";
   return dataFolder / filepath / (filename + extension);
@@ -206,6 +218,8 @@ GameObject* BuildTestingPanel(const ShellArt& art, GameObject& layer, MainMenuUI
       {"100 Diamonds", &Testing::Add100Diamonds},
       {"1000 Credits", &Testing::Add1000Credits},
       {"Season Timer", &Testing::SeasonModeTimer},
+      {"Notify Now", &Testing::SendTestNotificiation},
+      {"Notify Later", &Testing::SendDelayedTestNotification},
   };
   const Handle<Testing> target(testing);
   auto place = [](int i) { return Vec2{-600.f + 400.f * (i % 4), 280.f - 120.f * (i / 4)}; };

@@ -81,6 +81,41 @@ TEST(TestingPanel, OnlyTestersSeeItsButtonAndEveryActionChecksTheFlagAgain) {
   EXPECT_EQ(wins, 2);
 }
 
+// Remembers what the panel sends.
+struct RecordingNotifications : NotificationLink {
+  struct Sent {
+    std::string title, text;
+    DateTime time;
+  };
+  std::vector<Sent> sent;
+  void SendNotificationNow(const std::string& t, const std::string& x) override { sent.push_back({t, x, DateTime::MinValue()}); }
+  void SendDelayedNotification(const std::string& t, const std::string& x, DateTime time) override { sent.push_back({t, x, time}); }
+  void SendExplicitDelayedNotification(const std::string&, const std::string&, DateTime, int32_t) override {}
+  void CancelScheduledNotification(int32_t) override {}
+};
+
+TEST(TestingPanel, TestNotificationsGoNowAndInTwoMinutes) {
+  TesterMenu m;
+  RecordingNotifications rec;
+  SessionLinks::Get().notifications = &rec;
+  ASSERT_TRUE(m.Click("Main Panel/Test Panel"));
+  const DateTime before = DateTime::NowLocal();
+  ASSERT_TRUE(m.Click("Windows/Test Panel/Panel/Notify Now"));
+  ASSERT_TRUE(m.Click("Windows/Test Panel/Panel/Notify Later"));
+  const DateTime after = DateTime::NowLocal();
+  ASSERT_EQ(rec.sent.size(), 2u);
+  EXPECT_EQ(rec.sent[0].title, "Test Now Title");
+  EXPECT_EQ(rec.sent[0].text, "Test Now Text");
+  EXPECT_EQ(rec.sent[1].title, "Test Later Title");
+  EXPECT_EQ(rec.sent[1].text, "Test Later Text");
+  EXPECT_GE(rec.sent[1].time.SecondsSince(before), 119.0);
+  EXPECT_LE(rec.sent[1].time.SecondsSince(after), 121.0);
+  m.accounts.tester = false;
+  ASSERT_TRUE(m.Click("Windows/Test Panel/Panel/Notify Now"));
+  EXPECT_EQ(rec.sent.size(), 2u);
+  SessionLinks::Get().notifications = nullptr;
+}
+
 TEST(TestingPanel, ANonTesterNeverSeesTheButton) {
   Menu m;
   EXPECT_FALSE(m.driver->Visible("Main Menu Canvas/Main Panel/Test Panel"));

@@ -13,19 +13,17 @@
 #include "game/shell/profile_windows.h"
 #include "game/shell/testing_panel.h"
 #include "shell_world.h"
-#include "tests/engine/platform/xvfb.h"
+#include "window_world.h"
 
 namespace kx {
 namespace {
 
-bool g_opened_real_window = false;
+using testing::At;
+using testing::Describe;
+using testing::kH;
+using testing::kW;
+using testing::Navy;
 
-constexpr int kW = 1280, kH = 720;
-constexpr float kScale = kW / 1920.f;
-
-// The colour at a canvas point (1920 x 1080 units, y up) of a shot.
-Color32 At(const Texture& t, float cx, float cy) { return t.GetPixel32(static_cast<int>(cx * kScale), static_cast<int>(cy * kScale)); }
-bool Navy(Color32 c) { return c.b > c.r + 15 && c.r < 90 && c.g < 110; }
 bool Light(Color32 c) { return c.r > 180 && c.g > 180 && c.b > 160; }
 // Some light (text) pixel within the canvas box x0..x1, y0..y1.
 bool AnyLight(const Texture& t, float x0, float y0, float x1, float y1) {
@@ -34,45 +32,16 @@ bool AnyLight(const Texture& t, float x0, float y0, float x1, float y1) {
       if (Light(At(t, x, y))) return true;
   return false;
 }
-std::string Describe(Color32 c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
-struct WindowedMenu : testing::Menu {
-  Window* window = nullptr;
-  explicit WindowedMenu(Window& w, std::vector<MainMenuWindow> extra) : testing::Menu(false, std::move(extra)), window(&w) {
-    AttachWindow(*engine, w);
-    ui->AttachToRenderer(Renderer2D::Of(*engine));
-  }
-  Texture Shot(const std::string& name) {
-    window->RequestReadBack();
-    engine->RunFrame();
-    Texture shown(1, 1);
-    EXPECT_TRUE(window->ReadBack(shown));
-    const std::vector<std::uint8_t> png = EncodeToPNG(shown);
-    std::ofstream(std::filesystem::temp_directory_path() / ("kx_menu_windows_" + name + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return shown;
-  }
-  /// The menu goes (a match is played).
-  void Leave() {
-    engine->Destroy(menu->gameObject());
-    engine->Destroy(engine->Find("Main Menu Canvas"));
-    Step();
-  }
-};
 
 TEST(XvfbMenuWindows, StatisticsInventorySeasonResultsAndTheTestPanel) {
-  const std::string binary = testing::FindXvfb();
-  if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  g_opened_real_window = true;
-  testing::Xvfb server(binary, "1280x720x24");
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  testing::RealWindow real("kx menu windows");
+  if (real.skipped) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(real.window) << real.error;
+  Window* window = real.window.get();
   std::string error;
-  auto window = CreateSdlWindow({.title = "kx menu windows", .width = kW, .height = kH, .frameWidth = kW, .frameHeight = kH}, &error);
-  ASSERT_TRUE(window) << error;
 
-  WindowedMenu m(*window, {ProfileStatsWindow(), InventoryWindow()});
+  testing::WindowedMenu m(*window, {ProfileStatsWindow(), InventoryWindow()}, "kx_menu_windows_");
   m.accounts.tester = true;
   m.SignIn();
   PlayerProfile& p = *m.hub->currentPlayerProfile;
@@ -152,4 +121,3 @@ TEST(XvfbMenuWindows, StatisticsInventorySeasonResultsAndTheTestPanel) {
 }  // namespace
 }  // namespace kx
 
-extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }
