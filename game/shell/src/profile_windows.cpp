@@ -114,7 +114,7 @@ MainMenuWindow ProfileStatsWindow() {
             };
             // Two columns of seven rows.
             for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
-              const Vec2 at{i < 7 ? -360.f : 360.f, 180.f - 90.f * (i % 7)};
+              const Vec2 at{i < 7 ? -360.f : 360.f, 180.f - 90.f * static_cast<float>(i % 7)};
               stats->*rows[i].text = ShellValueRow(c.art, panel, rows[i].name, rows[i].label, at, {680, 76});
             }
             return Shower(CoverOf(panel), [h = Handle<UI_ProfileStatsManager>(stats)] {
@@ -156,7 +156,7 @@ SeasonResultsWindowManager* BuildSeasonResultsWindow(const ShellArt& art, GameOb
       {"Punts", "Punts", &SeasonResultsWindowManager::puntTxt},
   };
   for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
-    results->*rows[i].text = ShellValueRow(art, panel, rows[i].name, rows[i].label, {0, 300.f - 72.f * i}, {900, 64});
+    results->*rows[i].text = ShellValueRow(art, panel, rows[i].name, rows[i].label, {0, 300.f - 72.f * static_cast<float>(i)}, {900, 64});
   std::function<void()> show = Shower(CoverOf(panel), nullptr);
   menu.onSeasonEnded = [h = Handle<SeasonResultsWindowManager>(results), show](const SeasonEndedEvent& e) {
     SeasonResultsWindowManager* m = h.Get();

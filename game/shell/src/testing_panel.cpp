@@ -222,7 +222,7 @@ GameObject* BuildTestingPanel(const ShellArt& art, GameObject& layer, MainMenuUI
       {"Notify Later", &Testing::SendDelayedTestNotification},
   };
   const Handle<Testing> target(testing);
-  auto place = [](int i) { return Vec2{-600.f + 400.f * (i % 4), 280.f - 120.f * (i / 4)}; };
+  auto place = [](int i) { return Vec2{-600.f + 400.f * static_cast<float>(i % 4), 280.f - 120.f * static_cast<float>(i / 4)}; };
   int i = 0;
   for (const Action& a : actions) {
     ui::Button* b = ShellButton(art, panel, a.label, a.label, place(i++), {380, 100});
