@@ -18,15 +18,12 @@
 #include "engine/ui/driver.h"
 #include "game/core/save_record.h"
 #include "game/shell/main_menu.h"
+#include "tests/engine/platform/real_window/real_window.h"
 #include "tests/engine/platform/xvfb.h"
 
 namespace kx::flow {
 
 namespace fs = std::filesystem;
-
-/// Libraries SDL loads keep allocations for the whole process (see the platform window test):
-/// the leak checker is told so once a test has opened a real window.
-inline bool g_opened_real_window = false;
 
 inline constexpr int kW = 1280, kH = 720;
 inline constexpr float kScale = kW / 1920.f;  // screen pixels per canvas unit
@@ -37,8 +34,12 @@ struct GameRun {
   std::unique_ptr<ui::UiDriver> driver;
   Window* window = nullptr;
   fs::path shots;
+  /// Wall-clock pause after each frame of `RunUntil`, for answers from another process.
+  int framePauseMicros = 0;
 
-  void Start(Window& w, const fs::path& data) {
+  /// Starts the game in `w` on the data folder `data`; `configure` adjusts the set-up (an
+  /// online service, no authored waits, no autopilot) before the game is made.
+  void Start(Window& w, const fs::path& data, const std::function<void(GameAppConfig&)>& configure = {}) {
     window = &w;
     db = std::make_unique<AssetDatabase>(KX_DATA_DIR);
     RegisterGameAssetTypes(*db);
@@ -49,6 +50,7 @@ struct GameRun {
     c.fixedFrameTime = true;  // every frame 0.02 s of game time, however fast the machine draws
     c.autopilot = true;
     c.storage.data_folder = data;
+    if (configure) configure(c);
     std::string error;
     app = GameApp::Create(*db, c, &error);
     ASSERT_TRUE(app) << error;
@@ -68,8 +70,13 @@ struct GameRun {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;
       app->engine().RunFrame();
+      if (framePauseMicros > 0) usleep(static_cast<useconds_t>(framePauseMicros));
     }
     return done();
+  }
+  // The toasts gone (they stand over the windows' tops).
+  bool ToastsGone() {
+    return RunUntil([&] { return !driver->Visible("Announcements/AnnouncementParent/Announcement"); }, 600);
   }
   // The screen as drawn, saved as `name`.png; texel rows run bottom to top.
   Texture Shot(const std::string& name) {
@@ -114,9 +121,11 @@ struct XvfbGame {
   std::unique_ptr<Window> window;
   fs::path data;
 
-  /// Starts the display, the window and `run` (a fatal failure when one does not come up).
-  void Open(const std::string& xvfb, const std::string& name, GameRun& run) {
-    g_opened_real_window = true;
+  /// Starts the display, the window and `run` with `configure` (a fatal failure when one does
+  /// not come up).
+  void Open(const std::string& xvfb, const std::string& name, GameRun& run,
+            const std::function<void(GameAppConfig&)>& configure = {}) {
+    testing::NoteRealWindowOpened();
     server = std::make_unique<testing::Xvfb>(xvfb, "1280x720x24");
     ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", server->display().c_str(), 1);
@@ -128,7 +137,7 @@ struct XvfbGame {
     fs::remove_all(data);
     run.shots = fs::temp_directory_path() / ("kx_" + name + "_shots");
     fs::create_directories(run.shots);
-    run.Start(*window, data);
+    run.Start(*window, data, configure);
   }
 };
 

@@ -261,6 +261,3 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
 
 }  // namespace
 }  // namespace kx
-
-// Consulted by the leak checker at exit when the program is built with it.
-extern "C" int __lsan_is_turned_off() { return kx::flow::g_opened_real_window ? 1 : 0; }

@@ -6,20 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 
-#include "apps/kxgame/asset_types.h"
-#include "apps/kxgame/game_app.h"
-#include "engine/render/image_io.h"
-#include "engine/ui/driver.h"
-#include "game/core/save_record.h"
 #include "game/realtime/record_xml.h"
 #include "game/realtime/ui_chat.h"
 #include "game/realtime/ui_clan.h"
 #include "game/realtime/user.h"
 #include "game/shell/main_menu.h"
 #include "game/shell/start_loading.h"
+#include "tests/apps/kxgame_flow/game_run.h"
 #include "tests/apps/kxrealtime/support/realtime_server_process.h"
 #include "tests/engine/platform/xvfb.h"
 #include "tests/game/realtime/server/wire_client.h"
@@ -31,17 +25,9 @@ namespace fs = std::filesystem;
 using realtime::test::Reader;
 using realtime::test::WireClient;
 using namespace realtime::test;
+using flow::At;
+using flow::Describe;
 
-bool g_opened_real_window = false;
-
-constexpr int kW = 1280, kH = 720;
-constexpr float kScale = kW / 1920.f;
-
-// The colour at a canvas point (1920 x 1080 units, y up) of a shot.
-Color32 At(const Texture& t, float cx, float cy) {
-  return t.GetPixel32(static_cast<int>(cx * kScale), static_cast<int>(cy * kScale));
-}
-std::string Describe(Color32 c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 bool Blue(Color32 c) { return c.b > c.r + 40 && c.b > 90; }
 bool White(Color32 c) { return c.r > 225 && c.g > 225 && c.b > 225; }
 bool Dark(Color32 c) { return c.r < 60 && c.g < 60 && c.b < 80; }
@@ -57,42 +43,6 @@ bool AnyYellow(const Texture& t, float x0, float y0, float x1, float y1) {
 
 constexpr const char* kWindows = "Main Menu Canvas/Windows";
 
-struct GameRun {
-  std::unique_ptr<AssetDatabase> db;
-  std::unique_ptr<GameApp> app;
-  std::unique_ptr<ui::UiDriver> driver;
-  Window* window = nullptr;
-  fs::path shots;
-
-  bool RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      app->engine().RunFrame();
-      usleep(1000);
-    }
-    return done();
-  }
-  Texture Shot(const std::string& name) {
-    window->RequestReadBack();
-    app->engine().RunFrame();
-    Texture shown(1, 1);
-    EXPECT_TRUE(window->ReadBack(shown));
-    auto png = EncodeToPNG(shown);
-    std::ofstream(shots / (name + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return shown;
-  }
-  // The sign-in's and the clan's toasts gone (they stand over the windows' tops).
-  bool ToastsGone() {
-    return RunUntil([&] { return !driver->Visible("Announcements/AnnouncementParent/Announcement"); }, 600);
-  }
-  bool Click(const std::string& path) {
-    const bool ok = driver->Click(path);
-    EXPECT_TRUE(ok) << driver->error();
-    return ok;
-  }
-};
-
 TEST(ClanAndChatWindows, OpenedFromTheMainMenuWithASecondPlayerOnTheServer) {
   const std::string binary = testing::FindXvfb();
   if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
@@ -101,32 +51,16 @@ TEST(ClanAndChatWindows, OpenedFromTheMainMenuWithASecondPlayerOnTheServer) {
   fs::create_directories(data);
   rtserver::test::RealtimeServerProcess server(data / "realtime.db");
   ASSERT_NE(server.port(), 0);
-  g_opened_real_window = true;
-  testing::Xvfb display(binary, "1280x720x24");
-  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-  setenv("DISPLAY", display.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  std::string error;
-  auto window = CreateSdlWindow({.title = "kxgame", .width = kW, .height = kH, .frameWidth = kW, .frameHeight = kH}, &error);
-  ASSERT_TRUE(window) << error;
-
-  GameRun run;
-  run.window = window.get();
-  run.shots = fs::temp_directory_path() / "kx_clan_chat_shots";
-  fs::create_directories(run.shots);
-  run.db = std::make_unique<AssetDatabase>(KX_DATA_DIR);
-  RegisterGameAssetTypes(*run.db);
-  ASSERT_TRUE(run.db->LoadAll().ok());
-  AssetDatabase::SetCurrent(run.db.get());
-  GameAppConfig c;
-  c.window = window.get();
-  c.fixedFrameTime = true;
-  c.skipAuthoredWaits = true;
-  c.storage.data_folder = data / "game";
-  c.realtimeServer = "127.0.0.1:" + std::to_string(server.port());
-  run.app = GameApp::Create(*run.db, c, &error);
-  ASSERT_TRUE(run.app) << error;
-  run.driver = std::make_unique<ui::UiDriver>(run.app->ui());
+  flow::XvfbGame game;
+  flow::GameRun run;
+  run.framePauseMicros = 1000;  // the realtime server answers from its own process
+  game.Open(binary, "clan_chat_game", run, [&](GameAppConfig& c) {
+    c.autopilot = false;
+    c.skipAuthoredWaits = true;
+    c.storage.data_folder = data / "game";
+    c.realtimeServer = "127.0.0.1:" + std::to_string(server.port());
+  });
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
   // Sign in as the guest; the session logs in to the realtime server by itself.
   ASSERT_TRUE(run.RunUntil([&] { return run.driver->Visible("Login Canvas/Sign In Panel/Play As Guest"); }, 600));
@@ -206,17 +140,9 @@ TEST(ClanAndChatWindows, OpenedFromTheMainMenuWithASecondPlayerOnTheServer) {
   Reader r{read->body};
   EXPECT_EQ(realtime::Data::Deserialize<std::vector<realtime::Data::CharMessage>>(r.Str()).size(), 2u);
 
-  run.driver.reset();
-  run.app.reset();
-  AssetDatabase::SetCurrent(nullptr);
-  GameSave::current.reset();
-  GameSave::currentLocal.reset();
-  LocalSaveData::current.reset();
+  run.Stop();
   fs::remove_all(data);
 }
 
 }  // namespace
 }  // namespace kx
-
-// Consulted by the leak checker at exit when the program is built with it.
-extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }

@@ -12,11 +12,10 @@
 #include "game/match/state_manager.h"
 #include "game/present/ui_manager.h"
 #include "tests/apps/kxgame_window/window_match.h"
+#include "tests/engine/platform/real_window/real_window.h"
 
 namespace kx {
 namespace {
-
-bool g_opened_real_window = false;
 
 const Color32 kBallBrown{140, 70, 30, 255};
 const Color32 kPickedGold{255, 204, 25, 255};
@@ -208,7 +207,7 @@ bool BallOnScreen(testing::WindowMatch& w, const Transform* visual, int& x, int&
 TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
   testing::WindowMatch w;
   std::string why;
-  g_opened_real_window = true;
+  testing::NoteRealWindowOpened();
   if (!w.Open(5, why)) {
     if (why.find("Xvfb is not installed") != std::string::npos) GTEST_SKIP() << why;
     FAIL() << why;
@@ -328,5 +327,3 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
 
 }  // namespace
 }  // namespace kx
-
-extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }

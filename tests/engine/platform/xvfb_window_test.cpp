@@ -24,6 +24,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "tests/engine/platform/real_window/real_window.h"
 #include "tests/engine/platform/xvfb.h"
 
 
@@ -34,19 +35,10 @@ namespace fs = std::filesystem;
 using testing::FindXvfb;
 using testing::Xvfb;
 
-// The X11, D-Bus and GL libraries SDL loads keep allocations for the whole process, some on
-// their own threads and some in libraries already unloaded at exit; they are not ours. A
-// process that opened a real window therefore skips the leak check at exit (each test runs
-// in its own process, so every other test keeps it).
-bool g_opened_real_window = false;
-struct SystemLibraryAllocations {
-  SystemLibraryAllocations() { g_opened_real_window = true; }
-};
-
 TEST(XvfbWindow, ShowsTheSceneAndTheScreenshotMatches) {
   const std::string binary = FindXvfb();
   if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  [[maybe_unused]] SystemLibraryAllocations ignore_library_allocations;
+  testing::NoteRealWindowOpened();
   Xvfb server(binary);
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   setenv("DISPLAY", server.display().c_str(), 1);
@@ -132,6 +124,3 @@ TEST(XvfbWindow, ShowsTheSceneAndTheScreenshotMatches) {
 
 }  // namespace
 }  // namespace kx
-
-// Consulted by the leak checker at exit when the program is built with it.
-extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }

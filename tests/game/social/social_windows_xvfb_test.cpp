@@ -4,18 +4,16 @@
 // text-entry dialog, shown with its member row, a chat line and left again. Screenshots are
 // saved and checked by their pixels. Skipped only when Xvfb is missing.
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include "apps/kxgame/asset_types.h"
 #include "apps/kxgame/game_app.h"
-#include "engine/render/image_io.h"
 #include "engine/ui/driver.h"
 #include "game/core/player_profile.h"
 #include "game/shell/main_menu.h"
 #include "game/shell/start_loading.h"
+#include "tests/apps/kxgame_flow/game_run.h"
 #include "tests/engine/platform/xvfb.h"
 #include "social_world.h"
 
@@ -24,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kW = 1280, kH = 720;
-constexpr float kScale = kW / 1920.f;  // screen pixels per canvas unit
+using flow::AccentRed;
+using flow::kScale;
 
 // Pixels of the canvas rectangle (1920 x 1080 units, y up) that pass `test`.
 int Count(const Texture& t, float x0, float y0, float x1, float y1, const std::function<bool(Color32)>& test) {
@@ -36,7 +34,6 @@ int Count(const Texture& t, float x0, float y0, float x1, float y1, const std::f
 }
 bool Bright(Color32 c) { return c.r > 180 && c.g > 180 && c.b > 180; }
 bool Green(Color32 c) { return c.g > 150 && c.r < 110 && c.b < 110; }
-bool AccentRed(Color32 c) { return c.r > 120 && c.r > c.g + 60 && c.b < 90; }
 
 void Post(const std::shared_ptr<LoginWorld::Shared>& shared, Account& a, int32_t trophies, const char* friendName) {
   auto d = SignIn(shared, a);
@@ -60,143 +57,106 @@ TEST(XvfbSocialWindows, BoardsFriendsAndAConferenceAsAPersonUsesThem) {
   Post(shared, ben, 50, nullptr);
   Post(shared, ana, 30, "Ben");
 
-  ::kx::testing::Xvfb display(binary, "1280x720x24");
-  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-  setenv("DISPLAY", display.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  std::string error;
-  auto window = CreateSdlWindow({.title = "kx social", .width = kW, .height = kH, .frameWidth = kW, .frameHeight = kH}, &error);
-  ASSERT_TRUE(window) << error;
-  AssetDatabase db(KX_DATA_DIR);
-  RegisterGameAssetTypes(db);
-  ASSERT_TRUE(db.LoadAll().ok());
-  AssetDatabase::SetCurrent(&db);
-  GameAppConfig config;
-  config.window = window.get();
-  config.fixedFrameTime = true;
-  config.skipAuthoredWaits = true;
-  config.storage.data_folder = ana.device.path() / "game";
-  config.backendServer = server.url();
-  auto app = GameApp::Create(db, config, &error);
-  ASSERT_TRUE(app) << error;
-  ui::UiDriver driver(app->ui());
-  Engine& engine = app->engine();
-  auto runUntil = [&](const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) engine.RunFrame();
-    return done();
-  };
-  const fs::path shots = fs::temp_directory_path() / "kx_social_shots";
-  fs::create_directories(shots);
-  auto shot = [&](const std::string& name) {
-    window->RequestReadBack();
-    engine.RunFrame();
-    Texture shown(1, 1);
-    EXPECT_TRUE(window->ReadBack(shown));
-    auto png = EncodeToPNG(shown);
-    std::ofstream(shots / (name + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return shown;
-  };
-  auto click = [&](const std::string& path) {
-    const bool ok = driver.Click(path);
-    EXPECT_TRUE(ok) << driver.error();
-    return ok;
-  };
+  flow::XvfbGame game;
+  flow::GameRun run;
+  game.Open(binary, "social_game", run, [&](GameAppConfig& c) {
+    c.autopilot = false;
+    c.skipAuthoredWaits = true;
+    c.storage.data_folder = ana.device.path() / "game";
+    c.backendServer = server.url();
+  });
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  ui::UiDriver& driver = *run.driver;
+  Engine& engine = run.app->engine();
   auto text = [&](const std::string& path) { return driver.ReadText(path).value_or("<none>"); };
 
-  ASSERT_TRUE(runUntil([] {
+  ASSERT_TRUE(run.RunUntil([] {
     StartLoading* l = StartLoading::instance();
     return l && l->_authPanel && l->_authPanel->activeInHierarchy();
   }, 2000));
   BackEndLogin::instance()->LogInWithTypedEmail(ana.email, kSocialPassword);
-  ASSERT_TRUE(runUntil([] { return MainMenuUIManager::instance() && MainMenuUIManager::instance()->isInit; }, 3000));
+  ASSERT_TRUE(run.RunUntil([] { return MainMenuUIManager::instance() && MainMenuUIManager::instance()->isInit; }, 3000));
   engine.RunFrame();
-  if (driver.Visible("Main Menu Canvas/Windows/Welcome")) click("Main Menu Canvas/Windows/Welcome/Panel/OK");
+  if (driver.Visible("Main Menu Canvas/Windows/Welcome")) run.Click("Main Menu Canvas/Windows/Welcome/Panel/OK");
   engine.RunFrames(600);  // the sign-in's toasts go
 
   // The leaderboard opens on the global trophies board: one row per player, best first.
   const std::string board = "Main Menu Canvas/Windows/Leaderboard Window/Panel/";
-  ASSERT_TRUE(click("Main Menu Canvas/Main Panel/Window Buttons/Leaderboards"));
-  ASSERT_TRUE(runUntil([&] { return driver.Visible(board + "Rows/Leaderboard Row[1]"); }, 300)) << driver.Dump();
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Main Panel/Window Buttons/Leaderboards"));
+  ASSERT_TRUE(run.RunUntil([&] { return driver.Visible(board + "Rows/Leaderboard Row[1]"); }, 300)) << driver.Dump();
   EXPECT_EQ(text(board + "Board Title"), "Trophies");
   EXPECT_EQ(text(board + "Rows/Leaderboard Row[0]/Pos"), "1");
   EXPECT_EQ(text(board + "Rows/Leaderboard Row[0]/Name"), "Ben");
   EXPECT_EQ(text(board + "Rows/Leaderboard Row[0]/Value"), "50");
   EXPECT_EQ(text(board + "Rows/Leaderboard Row[1]/Name"), "Ana");
   {
-    const Texture s = shot("1_leaderboard");
+    const Texture s = run.Shot("1_leaderboard");
     // Row text is drawn in the list (top of the list: canvas y 846-880), none below the rows.
     EXPECT_GT(Count(s, 800, 810, 1600, 882, Bright), 40);
     EXPECT_EQ(Count(s, 800, 300, 1600, 500, Bright), 0);
   }
-  ASSERT_TRUE(click(board + "Friends Longest Field Goal"));
-  ASSERT_TRUE(runUntil([&] { return driver.Visible(board + "Rows/Leaderboard Row[1]"); }, 300));
+  ASSERT_TRUE(run.Click(board + "Friends Longest Field Goal"));
+  ASSERT_TRUE(run.RunUntil([&] { return driver.Visible(board + "Rows/Leaderboard Row[1]"); }, 300));
   EXPECT_EQ(text(board + "Board Title"), "Longest Field Goal Made");
   EXPECT_FALSE(driver.Visible(board + "Rows/Leaderboard Row[2]"));  // the earlier board's rows went
-  ASSERT_TRUE(click(board + "Close"));
+  ASSERT_TRUE(run.Click(board + "Close"));
 
   // The friends window lists the friend with his buttons.
   const std::string friends = "Main Menu Canvas/Windows/Friends Window/Panel/";
-  ASSERT_TRUE(click("Main Menu Canvas/Main Panel/Window Buttons/Friends"));
-  ASSERT_TRUE(runUntil([&] { return driver.Visible(friends + "Rows/Friend Row[0]"); }, 300));
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Main Panel/Window Buttons/Friends"));
+  ASSERT_TRUE(run.RunUntil([&] { return driver.Visible(friends + "Rows/Friend Row[0]"); }, 300));
   EXPECT_EQ(text(friends + "Rows/Friend Row[0]/FriendName"), "Ben");
   EXPECT_TRUE(driver.Visible(friends + "Rows/Friend Row[0]/Challenge"));
   EXPECT_FALSE(driver.Visible(friends + "Rows/Friend Row[1]"));
   {
-    const Texture s = shot("2_friends");
+    const Texture s = run.Shot("2_friends");
     EXPECT_GT(Count(s, 500, 930, 660, 970, AccentRed), 100) << "the add-friend button";
     EXPECT_GT(Count(s, 330, 780, 700, 880, Bright), 30) << "the friend's name";
   }
 
   // A conference made from the text-entry dialog; its window opens from the friends window.
   const std::string conf = "Main Menu Canvas/Windows/Conference Window/Panel/";
-  ASSERT_TRUE(click(friends + "Conference"));
+  ASSERT_TRUE(run.Click(friends + "Conference"));
   engine.RunFrames(10);
   ASSERT_TRUE(driver.Visible(conf + "Create Or Join/Create Conference"));
   EXPECT_EQ(text(conf + "Conference Name"), "conference manager");
-  ASSERT_TRUE(click(conf + "Create Or Join/Create Conference"));
+  ASSERT_TRUE(run.Click(conf + "Create Or Join/Create Conference"));
   ASSERT_TRUE(driver.Visible("Main Menu Canvas/Dialogs/Text Input Window"));
   ASSERT_TRUE(driver.Type("Main Menu Canvas/Dialogs/Text Input Window/Panel/Input", "Harbor League")) << driver.error();
-  ASSERT_TRUE(click("Main Menu Canvas/Dialogs/Text Input Window/Panel/Save"));
-  ASSERT_TRUE(runUntil([&] { return driver.Visible(conf + "Conference View"); }, 300));
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Dialogs/Text Input Window/Panel/Save"));
+  ASSERT_TRUE(run.RunUntil([&] { return driver.Visible(conf + "Conference View"); }, 300));
   EXPECT_EQ(text(conf + "Conference Name"), "Harbor League");
   EXPECT_FALSE(driver.Visible(conf + "Conference View/Members/Member Row[0]"));  // no listing ran yet
   // Closed and opened again: the listing shows the player's own row once, without a remove button.
   engine.RunFrames(10);
-  ASSERT_TRUE(click(conf + "Close"));
+  ASSERT_TRUE(run.Click(conf + "Close"));
   engine.RunFrames(10);
   EXPECT_FALSE(driver.Visible(conf));
-  ASSERT_TRUE(click(friends + "Conference"));
-  ASSERT_TRUE(runUntil([&] { return driver.Visible(conf + "Conference View/Members/Member Row[0]"); }, 300));
+  ASSERT_TRUE(run.Click(friends + "Conference"));
+  ASSERT_TRUE(run.RunUntil([&] { return driver.Visible(conf + "Conference View/Members/Member Row[0]"); }, 300));
   engine.RunFrames(10);
   EXPECT_FALSE(driver.Visible(conf + "Conference View/Members/Member Row[1]"));
   EXPECT_EQ(text(conf + "Conference View/Members/Member Row[0]/Role"), "admins");
   EXPECT_FALSE(driver.Visible(conf + "Conference View/Members/Member Row[0]/Remove"));
   ASSERT_TRUE(driver.Type(conf + "Conference View/Chat Input", "good game")) << driver.error();
-  ASSERT_TRUE(click(conf + "Conference View/Send"));
+  ASSERT_TRUE(run.Click(conf + "Conference View/Send"));
   EXPECT_EQ(text(conf + "Conference View/Chat/Chat Line[0]/Name"), "Ana");
   EXPECT_EQ(text(conf + "Conference View/Chat/Chat Line[0]/Message"), "good game");
   {
-    const Texture s = shot("3_conference");
+    const Texture s = run.Shot("3_conference");
     EXPECT_GT(Count(s, 1260, 785, 1420, 820, Green), 20) << "the player's name in green";
     EXPECT_GT(Count(s, 500, 900, 1400, 960, Bright), 60) << "the conference name";
   }
   // Leaving asks first, then closes the window and leaves the conference.
-  ASSERT_TRUE(click(conf + "Conference View/Leave"));
+  ASSERT_TRUE(run.Click(conf + "Conference View/Leave"));
   EXPECT_EQ(text("Main Menu Canvas/Dialogs/Confirmation Window/Panel/Info"), "Are you sure want to leave this conference?");
-  ASSERT_TRUE(click("Main Menu Canvas/Dialogs/Confirmation Window/Panel/Confirm"));
-  ASSERT_TRUE(runUntil([&] { return !driver.Visible(conf); }, 300));
+  ASSERT_TRUE(run.Click("Main Menu Canvas/Dialogs/Confirmation Window/Panel/Confirm"));
+  ASSERT_TRUE(run.RunUntil([&] { return !driver.Visible(conf); }, 300));
   EXPECT_FALSE(BackEndLogin::instance()->isInConf);
   EXPECT_TRUE(driver.Visible(friends));  // the friends window it opened from is still there
 
-  app.reset();
-  AssetDatabase::SetCurrent(nullptr);
+  run.Stop();
 }
 
 }  // namespace
 }  // namespace kx::test
-
-// The whole game in this process opens the desktop notification service's D-Bus connection,
-// whose library keeps allocations until the process exits; leak reports of this binary would be
-// about that library, not ours (address errors are still reported).
-extern "C" int __lsan_is_turned_off() { return 1; }

@@ -9,6 +9,7 @@
 
 #include "engine/platform/window.h"
 #include "engine/render/frame.h"
+#include "tests/engine/platform/real_window/real_window.h"
 #include "tests/engine/platform/xvfb.h"
 // Last: Xlib's macros (None, Status, ...) clash with names above.
 #include <X11/Xlib.h>
@@ -16,8 +17,6 @@
 
 namespace kx {
 namespace {
-
-bool g_opened_real_window = false;
 
 // A frame in four quadrants of distinct colours, so a picture drawn at the wrong size or
 // place shows the wrong colour somewhere.
@@ -66,7 +65,7 @@ bool Near(Color32 a, Color32 b) { return std::abs(a.r - b.r) < 40 && std::abs(a.
 TEST(XvfbResize, F11AndResizeLetterboxTheWholeFrameWithoutAWindowManager) {
   const std::string binary = testing::FindXvfb();
   if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  g_opened_real_window = true;
+  testing::NoteRealWindowOpened();
   testing::Xvfb server(binary, "1600x1000x24");
   ASSERT_FALSE(server.display().empty());
   setenv("DISPLAY", server.display().c_str(), 1);
@@ -126,5 +125,3 @@ TEST(XvfbResize, F11AndResizeLetterboxTheWholeFrameWithoutAWindowManager) {
 
 }  // namespace
 }  // namespace kx
-
-extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }

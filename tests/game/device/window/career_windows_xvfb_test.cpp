@@ -22,11 +22,10 @@
 #include "game/device/local_ad_provider.h"
 #include "quest_world.h"
 #include "tests/engine/platform/xvfb.h"
+#include "tests/engine/platform/real_window/real_window.h"
 
 namespace kx {
 namespace {
-
-bool g_opened_real_window = false;
 
 void Copy(const std::filesystem::path& to, const std::string& rel) {
   std::filesystem::create_directories((to / rel).parent_path());
@@ -42,7 +41,7 @@ const char* kAd = R"({"type": "RewardedAdDatabase", "name": "Rewarded Ad Rewards
 TEST(XvfbCareerWindows, QuestsShopGiftAndARewardedAdAsAPersonUsesThem) {
   const std::string binary = testing::FindXvfb();
   if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  g_opened_real_window = true;
+  testing::NoteRealWindowOpened();
   testing::Xvfb server(binary, "1280x720x24");
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   setenv("DISPLAY", server.display().c_str(), 1);
@@ -176,5 +175,3 @@ TEST(XvfbCareerWindows, QuestsShopGiftAndARewardedAdAsAPersonUsesThem) {
 
 }  // namespace
 }  // namespace kx
-
-extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }

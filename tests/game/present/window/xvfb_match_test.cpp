@@ -6,19 +6,17 @@
 #include "engine/platform/app_loop.h"
 #include "engine/render/camera.h"
 #include "engine/platform/window.h"
+#include "tests/engine/platform/real_window/real_window.h"
 #include "tests/engine/platform/xvfb.h"
 #include "tests/game/present/match_fixture.h"
 
 namespace kx {
 namespace {
 
-// Libraries SDL loads keep allocations for the whole process (see the platform window test).
-bool g_opened_real_window = false;
-
 TEST(XvfbMatch, TheWindowShowsBothTeamsTheScoreboardAndThePlaySelectPanel) {
   const std::string binary = testing::FindXvfb();
   if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  g_opened_real_window = true;
+  testing::NoteRealWindowOpened();
   testing::Xvfb server(binary, "1920x1080x24");
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   setenv("DISPLAY", server.display().c_str(), 1);
@@ -86,6 +84,3 @@ TEST(XvfbMatch, TheWindowShowsBothTeamsTheScoreboardAndThePlaySelectPanel) {
 
 }  // namespace
 }  // namespace kx
-
-// Consulted by the leak checker at exit when the program is built with it.
-extern "C" int __lsan_is_turned_off() { return kx::g_opened_real_window ? 1 : 0; }

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-namespace kx::testing {
+#include "tests/engine/platform/real_window/real_window.h"
 
-bool g_opened_real_window = false;
+namespace kx::testing {
 
 RealWindow::RealWindow(const char* title) {
   const std::string binary = FindXvfb();
@@ -12,7 +12,7 @@ RealWindow::RealWindow(const char* title) {
     skipped = true;
     return;
   }
-  g_opened_real_window = true;
+  NoteRealWindowOpened();
   server = std::make_unique<Xvfb>(binary, "1280x720x24");
   if (server->display().empty()) {
     error = "Xvfb did not start";
@@ -24,5 +24,3 @@ RealWindow::RealWindow(const char* title) {
 }
 
 }  // namespace kx::testing
-
-extern "C" int __lsan_is_turned_off() { return kx::testing::g_opened_real_window ? 1 : 0; }

@@ -16,10 +16,6 @@
 
 namespace kx::testing {
 
-/// Set once a test opened a real window: libraries SDL loads keep allocations for the whole
-/// process, so the leak check is off then (see the platform window test).
-extern bool g_opened_real_window;
-
 /// The window's size in pixels, and pixels per canvas unit (1920 x 1080 reference).
 inline constexpr int kW = 1280, kH = 720;
 inline constexpr float kScale = kW / 1920.f;
