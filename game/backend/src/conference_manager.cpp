@@ -1,6 +1,8 @@
 // The conference requests and what their answers teach the manager.
 #include "game/backend/conference_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "game/backend/backend_client.h"
 #include "game/backend/backend_login.h"
@@ -152,7 +154,10 @@ void ConferenceManager::OnListGroups(const std::string& entityId, const backend:
     EntityGroupPairs.insert({entityId, g.group.id});
   }
   BackEndLogin* login = BackEndLogin::instance();
-  if (EntityGroupPairs.empty()) {
+  // The pairs outlive a logout: only the listed entity's own count for this account.
+  const bool member = std::any_of(EntityGroupPairs.begin(), EntityGroupPairs.end(),
+                                  [&](const auto& pair) { return pair.first == entityId; });
+  if (!member) {
     if (login) login->isInConf = false;
     return;
   }

@@ -149,5 +149,26 @@ TEST(SocialConferences, CreateApplyAcceptRefusedKickAndLeave) {
   }
 }
 
+// The manager outlives a logout (it sits in the persistent root): the next account's listing
+// must not count the conference of the account signed in before it.
+TEST(SocialConferences, TheNextAccountOnTheDeviceIsNotInThePreviousOnesConference) {
+  auto shared = std::make_shared<LoginWorld::Shared>();
+  Account ana("ana@example.org", "Ana"), ben("ben@example.org", "Ben");
+  CreateAccount(shared, ana);
+  CreateAccount(shared, ben);
+  auto d = SignIn(shared, ana);
+  ConferenceManager& m = Manager(*d);
+  m.CreateGroup("Blue Conference", Own(*d));
+  Settle(*d);
+  ASSERT_TRUE(d->login->isInConf);
+  d->login->Logout();
+  Settle(*d);
+  d->login->LogInWithTypedEmail(ben.email, kSocialPassword);
+  ASSERT_TRUE(d->WaitSignedIn());
+  m.ListGroups(Own(*d));
+  Settle(*d);
+  EXPECT_FALSE(d->login->isInConf);
+}
+
 }  // namespace
 }  // namespace kx::test
