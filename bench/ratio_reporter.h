@@ -43,7 +43,8 @@ inline void CopyFrame(benchmark::State& state, int width, int height) {
 /// Median over `rounds` of (time of `batch` calls of `measured`) / (time of `batch` calls of
 /// `baseline`), the two timed back to back in alternating order, each batch after one untimed
 /// call.
-inline double PairedRatio(const std::function<void()>& measured, const std::function<void()>& baseline, int rounds = 41, int batch = 10) {
+inline double PairedRatio(const std::function<void()>& measured, const std::function<void()>& baseline, int rounds = 41,
+                          int batch = 10) {
   using Clock = std::chrono::steady_clock;
   auto time = [batch](const std::function<void()>& f) {
     f();  // untimed: its data back in the caches after the other one ran, as in the table

@@ -80,10 +80,8 @@ bool ParseNumber(const std::string& text, double* out) {
 
 /// `--db` is an SQLite file or a PostgreSQL URL.
 void SetDatabase(ServiceSettings& s, const std::string& db) {
-  if (kx::backend::IsPostgresUrl(db))
-    s.databaseUrl = db;
-  else
-    s.databaseFile = db;
+  if (kx::backend::IsPostgresUrl(db)) s.databaseUrl = db;
+  else s.databaseFile = db;
 }
 
 std::unique_ptr<BackendService> OpenService(ServiceSettings s) {
@@ -115,8 +113,8 @@ int Admin(const std::string& db, const std::vector<std::string>& args) {
                 << "\t" << a.contactEmail << "\t" << a.contactStatus << "\n";
   } else if (cmd == "outbox" && need(0)) {
     for (const auto& m : service->Outbox())
-      std::cout << m.id << "\t" << m.kind << "\t" << m.address << "\t" << m.playerId << "\t" << (m.done ? "done" : "open")
-                << "\n";
+      std::cout << m.id << "\t" << m.kind << "\t" << m.address << "\t" << m.playerId << "\t"
+                << (m.done ? "done" : "open") << "\n";
   } else {
     return Usage("unknown admin command or wrong number of arguments: " + cmd);
   }
@@ -161,7 +159,8 @@ int main(int argc, char** argv) {
       if (!value(&v) || !ParseNumber(v, &n) || n <= 0) return Usage("--address-lifetime needs seconds > 0");
       settings.addressLifetimeSeconds = n;
     } else if (a == "--max-file-bytes") {
-      if (!value(&v) || !ParseNumber(v, &n) || n < 1 || n > 64.0 * 1024 * 1024) return Usage("--max-file-bytes needs 1 to 64 MiB");
+      if (!value(&v) || !ParseNumber(v, &n) || n < 1 || n > 64.0 * 1024 * 1024)
+        return Usage("--max-file-bytes needs 1 to 64 MiB");
       settings.maxFileBytes = static_cast<std::int64_t>(n);
     } else if (a == "--password-cost") {
       if (!value(&v)) return Usage("--password-cost needs a value");
@@ -193,8 +192,8 @@ int main(int argc, char** argv) {
   if (!settings.databaseUrl.empty() && keyFile.empty()) {
     std::cerr << "kxbackend: platform logins are off: give --platform-key FILE with a PostgreSQL database\n";
   } else {
-    std::filesystem::path key =
-        keyFile.empty() ? std::filesystem::path(db).parent_path() / "platform_signin.key" : std::filesystem::path(keyFile);
+    std::filesystem::path key = keyFile.empty() ? std::filesystem::path(db).parent_path() / "platform_signin.key"
+                                                : std::filesystem::path(keyFile);
     settings.platformKey = kx::backend::LoadOrCreatePlatformKey(key, &error);
     if (!settings.platformKey) std::cerr << "kxbackend: platform logins are off: " << error << "\n";
   }
@@ -229,7 +228,9 @@ int main(int argc, char** argv) {
   server.set_error_handler([service](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty()) return;
     auto answer = kx::backend::Route(*service, req.method, req.path, "", "");
-    if (res.status == 413) answer = {413, "application/json", R"({"error":{"code":1353,"name":"FileTooLarge","message":"The request is too large.","details":{}}})"};
+    if (res.status == 413)
+      answer = {413, "application/json",
+                R"({"error":{"code":1353,"name":"FileTooLarge","message":"The request is too large.","details":{}}})"};
     res.set_content(answer.body, answer.contentType.c_str());
   });
 

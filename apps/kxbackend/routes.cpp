@@ -11,7 +11,9 @@ constexpr std::string_view kFiles = "/files/";
 
 std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
-HttpAnswer ErrorAnswer(const Error& e) { return HttpAnswer{HttpStatusOf(e.code), "application/json", Dump({{"error", e}})}; }
+HttpAnswer ErrorAnswer(const Error& e) {
+  return HttpAnswer{HttpStatusOf(e.code), "application/json", Dump({{"error", e}})};
+}
 
 bool IsOperationName(std::string_view s) {
   return !s.empty() && s.size() <= 64 &&
@@ -53,7 +55,8 @@ HttpAnswer Route(BackendService& service, std::string_view method, std::string_v
   try {
     if (method == "POST" && path.substr(0, kApi.size()) == kApi) {
       std::string_view op = path.substr(kApi.size());
-      if (!IsOperationName(op)) return ErrorAnswer(MakeError(ErrorCode::UnknownOperation, "There is no such operation."));
+      if (!IsOperationName(op))
+        return ErrorAnswer(MakeError(ErrorCode::UnknownOperation, "There is no such operation."));
       Reply r = service.HandleText(op, body, std::string(ticket));
       if (!r.ok) return ErrorAnswer(r.error);
       return HttpAnswer{200, "application/json", Dump({{"data", r.data}})};

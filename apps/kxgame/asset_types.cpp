@@ -35,7 +35,7 @@ void RegisterGameAssetTypes(AssetDatabase& db) {
   RegisterOverlayAssetTypes(db);   // the match's cut-scenes
   realtime::RegisterRealtimeAssetTypes(db);
   realtime::RegisterRealtimeWindowTypes(db);
-  RegisterDeviceAssetTypes(db);  // push (and review) settings
+  RegisterDeviceAssetTypes(db);   // push (and review) settings
   RegisterBackendAssetTypes(db);  // the backend client's settings
 }
 

@@ -56,10 +56,8 @@ BackendAccounts::~BackendAccounts() {
 }
 
 void BackendAccounts::StartPlatformSignIn() {
-  if (PlatformSignInManager* psm = PlatformSignInManager::instance())
-    psm->OnClickSignInWithPlatformBtn();
-  else if (BackEndLogin* b = Client())
-    b->TrySilentSignIn();
+  if (PlatformSignInManager* psm = PlatformSignInManager::instance()) psm->OnClickSignInWithPlatformBtn();
+  else if (BackEndLogin* b = Client()) b->TrySilentSignIn();
 }
 void BackendAccounts::LogInWithEmail(const std::string& email, const std::string& password) {
   if (BackEndLogin* b = Client()) b->LogInWithTypedEmail(email, password);
@@ -67,8 +65,7 @@ void BackendAccounts::LogInWithEmail(const std::string& email, const std::string
 void BackendAccounts::AnonymousLogin() {
   if (BackEndLogin* b = Client()) b->AnonymousLogin();
 }
-void BackendAccounts::NewAccountRegistration(const std::string& email, const std::string& name,
-                                             const std::string& password) {
+void BackendAccounts::NewAccountRegistration(const std::string& email, const std::string& name, const std::string& password) {
   if (BackEndLogin* b = Client()) b->RegisterAndRemember(email, name, password);
 }
 void BackendAccounts::OnForgotPasswordClicked(const std::string& email) {
@@ -82,8 +79,7 @@ bool BackendAccounts::isTester() const { return BackEndLogin::instance() && Back
 void BackendAccounts::TryUpdateContactEmail(const std::string& email) {
   if (BackEndLogin* b = Client()) b->TryUpdateContactEmail(email);
 }
-void BackendAccounts::AddRecoveryInfo(const std::string& email, const std::string& username,
-                                      const std::string& password) {
+void BackendAccounts::AddRecoveryInfo(const std::string& email, const std::string& username, const std::string& password) {
   if (BackEndLogin* b = Client()) b->AddRecoveryInfo(email, username, password);
 }
 void BackendAccounts::DeleteAccount() {
@@ -93,10 +89,10 @@ void BackendAccounts::Logout() {
   if (BackEndLogin* b = Client()) b->Logout();
 }
 
-void AddBackendLoginManagers(SceneFlowContent& content, const AssetDatabase& db, AppStorage* storage,
-                             bool gamesAccount) {
+void AddBackendLoginManagers(SceneFlowContent& content, const AssetDatabase& db, AppStorage* storage, bool gamesAccount) {
   const BackendSettings* settings = db.Get<BackendSettings>(kBackendSettingsAsset);
-  if (!settings) LogError(std::string("KX: no \"") + kBackendSettingsAsset + "\"; the backend client uses its defaults");
+  if (!settings)
+    LogError(std::string("KX: no \"") + kBackendSettingsAsset + "\"; the backend client uses its defaults");
   BackEndLoginServices services;
   services.storage = storage;
   services.settings = settings;

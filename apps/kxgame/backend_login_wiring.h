@@ -34,7 +34,6 @@ class BackendAccounts : public AccountService {
 /// Adds the backend client's managers to `content`. `storage` (may be null: nothing is
 /// remembered) must outlive the engine; `gamesAccount`: the machine's local games-services
 /// account signs in (without it there is no platform account and the choices show).
-void AddBackendLoginManagers(SceneFlowContent& content, const AssetDatabase& db, AppStorage* storage,
-                             bool gamesAccount);
+void AddBackendLoginManagers(SceneFlowContent& content, const AssetDatabase& db, AppStorage* storage, bool gamesAccount);
 
 }  // namespace kx

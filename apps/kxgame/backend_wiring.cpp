@@ -12,9 +12,9 @@ namespace kx {
 void ConfigureBackend(Engine& engine, const std::string& serverAddress, const AppStorage* storage) {
   backend::ConnectionSettings settings;
   settings.serverAddress = serverAddress;
-  std::filesystem::path folder =
-      storage ? storage->DataFolder()
-              : std::filesystem::temp_directory_path() / ("kxgame-backend-" + std::to_string(::getpid()));
+  std::filesystem::path folder = storage ? storage->DataFolder()
+                                         : std::filesystem::temp_directory_path() /
+                                               ("kxgame-backend-" + std::to_string(::getpid()));
   settings.databaseFile = folder / "backend.sqlite";
   backend::BackendHost::Of(engine).Configure(std::move(settings));
 }

@@ -65,35 +65,36 @@ std::function<void()> Opener(GameObject* w) {
 
 void AddCareerMenuWindows(SceneFlowContent& content, Preferences* preferences) {
   content.mainMenuWindows.push_back({"Quests", [](MainMenuWindowContext& c) {
-    const CareerWindowArt art = CareerWindowArt::Load(c.db);
-    GameObject* w = MenuWindow(c.windowLayer, "Quests Window", art);
-    std::vector<UI_QuestManager*> lists;
-    BuildQuestsPanel(w, art, &lists);
-    c.menu.initSteps.push_back([lists] {
-      for (UI_QuestManager* l : lists) l->Init();
-    });
-    return Opener(w);
-  }});
+                                       const CareerWindowArt art = CareerWindowArt::Load(c.db);
+                                       GameObject* w = MenuWindow(c.windowLayer, "Quests Window", art);
+                                       std::vector<UI_QuestManager*> lists;
+                                       BuildQuestsPanel(w, art, &lists);
+                                       c.menu.initSteps.push_back([lists] {
+                                         for (UI_QuestManager* l : lists) l->Init();
+                                       });
+                                       return Opener(w);
+                                     }});
   content.mainMenuWindows.push_back({"Shop", [](MainMenuWindowContext& c) {
-    const CareerWindowArt art = CareerWindowArt::Load(c.db);
-    GameObject* w = MenuWindow(c.windowLayer, "Shop Window", art);
-    BuildShopPanel(w, c.db, art)->SetActive(true);
-    w->AddComponent<MenuDialogsOfMainMenu>()->menu = &c.menu;
-    return Opener(w);
-  }});
+                                       const CareerWindowArt art = CareerWindowArt::Load(c.db);
+                                       GameObject* w = MenuWindow(c.windowLayer, "Shop Window", art);
+                                       BuildShopPanel(w, c.db, art)->SetActive(true);
+                                       w->AddComponent<MenuDialogsOfMainMenu>()->menu = &c.menu;
+                                       return Opener(w);
+                                     }});
   content.mainMenuWindows.push_back({"Gifts", [preferences](MainMenuWindowContext& c) {
-    const CareerWindowArt art = CareerWindowArt::Load(c.db);
-    GameObject* w = MenuWindow(c.windowLayer, "Gifts Window", art);
-    // The offers' checks run on the window layer, which stays active while the window is hidden.
-    BuildOfferPanels(w, c.db, art, preferences, &c.windowLayer)->SetActive(true);
-    auto* daily = c.windowLayer.GetComponent<DailyRewardManager>();
-    auto* ads = c.windowLayer.GetComponent<RewardedAdManager>();
-    c.menu.initSteps.push_back([d = Handle<DailyRewardManager>(daily), a = Handle<RewardedAdManager>(ads)] {
-      if (DailyRewardManager* m = d.Get()) m->Init();
-      if (RewardedAdManager* m = a.Get()) m->Init();
-    });
-    return Opener(w);
-  }});
+                                       const CareerWindowArt art = CareerWindowArt::Load(c.db);
+                                       GameObject* w = MenuWindow(c.windowLayer, "Gifts Window", art);
+                                       // The offers' checks run on the window layer, which stays active while the window is hidden.
+                                       BuildOfferPanels(w, c.db, art, preferences, &c.windowLayer)->SetActive(true);
+                                       auto* daily = c.windowLayer.GetComponent<DailyRewardManager>();
+                                       auto* ads = c.windowLayer.GetComponent<RewardedAdManager>();
+                                       c.menu.initSteps.push_back(
+                                           [d = Handle<DailyRewardManager>(daily), a = Handle<RewardedAdManager>(ads)] {
+                                             if (DailyRewardManager* m = d.Get()) m->Init();
+                                             if (RewardedAdManager* m = a.Get()) m->Init();
+                                           });
+                                       return Opener(w);
+                                     }});
 }
 
 }  // namespace kx

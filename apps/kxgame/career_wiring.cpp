@@ -35,22 +35,18 @@ void AddCareerManagers(SceneFlowContent& content, const AssetDatabase& db) {
     GameObject* seasonObject = engine.CreateObject("Season Manager");
     seasonObject->transform().SetParent(&root.transform(), false);
     auto* season = seasonObject->AddComponent<SeasonManager>();
-    if (const SeasonSettings* s = db.Get<SeasonSettings>(kSeasonSettingsAsset))
-      season->Configure(*s);
-    else
-      LogError(std::string("KX: no \"") + kSeasonSettingsAsset + "\"; season mode has no teams");
+    if (const SeasonSettings* s = db.Get<SeasonSettings>(kSeasonSettingsAsset)) season->Configure(*s);
+    else LogError(std::string("KX: no \"") + kSeasonSettingsAsset + "\"; season mode has no teams");
   });
   content.persistentManagers.push_back([&db](Engine& engine, GameObject& root) {
     GameObject* ads = engine.CreateObject("Ad Network Controller");
     ads->transform().SetParent(&root.transform(), false);
     auto* controller = ads->AddComponent<AdNetworkController>();
-    if (const AdSettings* s = db.Get<AdSettings>(kAdSettingsAsset))
-      controller->settings = *s;
-    else
-      LogWarning(std::string("KX/AdNet: no \"") + kAdSettingsAsset + "\"; the defaults are used");
+    if (const AdSettings* s = db.Get<AdSettings>(kAdSettingsAsset)) controller->settings = *s;
+    else LogWarning(std::string("KX/AdNet: no \"") + kAdSettingsAsset + "\"; the defaults are used");
     const AdSettings& s = controller->settings;
-    controller->ownedProvider =
-        std::make_unique<LocalAdProvider>(engine, s, LocalAdArt{Picture(db, s.panelImage.get()), Picture(db, s.closeImage.get())});
+    controller->ownedProvider = std::make_unique<LocalAdProvider>(
+        engine, s, LocalAdArt{Picture(db, s.panelImage.get()), Picture(db, s.closeImage.get())});
     controller->provider = controller->ownedProvider.get();
   });
 }

@@ -16,25 +16,29 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
   // The referee's rules for the special-teams plays; a match refuses to start without them.
   const ContentRule matchRules = [](const AssetDatabase& loaded) {
     std::vector<AssetError> errors;
-    for (std::string& problem : CheckMatchContent(loaded)) errors.push_back({"(match content)", "", std::move(problem)});
+    for (std::string& problem : CheckMatchContent(loaded))
+      errors.push_back({"(match content)", "", std::move(problem)});
     return errors;
   };
   // Every animation the players play and every parameter they set exists in their animator.
   const ContentRule animatorRules = [](const AssetDatabase& loaded) {
     std::vector<AssetError> errors;
-    for (std::string& problem : CheckPlayerAnimator(loaded)) errors.push_back({"(player animator)", "", std::move(problem)});
+    for (std::string& problem : CheckPlayerAnimator(loaded))
+      errors.push_back({"(player animator)", "", std::move(problem)});
     return errors;
   };
   // Every route, drop and coverage leg of every play stays inside the field.
   const ContentRule routeRules = [](const AssetDatabase& loaded) {
     std::vector<AssetError> errors;
-    for (std::string& problem : CheckRoutesInsideField(loaded, kPlayerRadius)) errors.push_back({"(play routes)", "", std::move(problem)});
+    for (std::string& problem : CheckRoutesInsideField(loaded, kPlayerRadius))
+      errors.push_back({"(play routes)", "", std::move(problem)});
     return errors;
   };
   // Every cut-scene the referee plays, as long as it waits for it.
   const ContentRule overlayRules = [](const AssetDatabase& loaded) {
     std::vector<AssetError> errors;
-    for (std::string& problem : CheckOverlayContent(loaded)) errors.push_back({"(overlay scenes)", "", std::move(problem)});
+    for (std::string& problem : CheckOverlayContent(loaded))
+      errors.push_back({"(overlay scenes)", "", std::move(problem)});
     return errors;
   };
   // Quests, rewards, the shop and the currency cycles.
@@ -46,10 +50,12 @@ int RunGameContentCheck(AssetDatabase& db, std::ostream& out) {
   // The screens' art and tunables.
   const ContentRule shellRules = [](const AssetDatabase& loaded) {
     std::vector<AssetError> errors;
-    for (std::string& problem : CheckShellContent(loaded)) errors.push_back({"(shell screens)", "", std::move(problem)});
+    for (std::string& problem : CheckShellContent(loaded))
+      errors.push_back({"(shell screens)", "", std::move(problem)});
     return errors;
   };
-  return RunContentCheck(db, out, {matchRules, animatorRules, routeRules, overlayRules, careerRules, seasonRules, trainingRules, shellRules});
+  return RunContentCheck(
+      db, out, {matchRules, animatorRules, routeRules, overlayRules, careerRules, seasonRules, trainingRules, shellRules});
 }
 
 }  // namespace kx

@@ -21,16 +21,16 @@ class DeviceServices;
 struct MatchResult;
 
 struct GameAppConfig {
-  Window* window = nullptr;       ///< null: headless (fixed frame time)
-  std::uint64_t seed = 1;         ///< random seed of a headless run (a window draws its own)
-  StorageSettings storage;        ///< the data folder (saves, preferences, credentials)
-  bool skipAuthoredWaits = false; ///< no intro wait, no shortest loading time
-  bool autopilot = false;         ///< the autopilot plays the local team in every match
-  std::ostream* report = nullptr; ///< the box score and the rewards of each match; may be null
-  std::string backendServer;      ///< a kxbackend's address; empty: the embedded service
-  bool gamesAccount = false;      ///< the local games-services account signs in (else none exists)
-  std::string realtimeServer;     ///< "IP:PORT" of a kxrealtime, "off", or empty: the settings asset's
-  bool fixedFrameTime = false;    ///< every frame 0.02 s of game time in a window too (tests)
+  Window* window = nullptr;        ///< null: headless (fixed frame time)
+  std::uint64_t seed = 1;          ///< random seed of a headless run (a window draws its own)
+  StorageSettings storage;         ///< the data folder (saves, preferences, credentials)
+  bool skipAuthoredWaits = false;  ///< no intro wait, no shortest loading time
+  bool autopilot = false;          ///< the autopilot plays the local team in every match
+  std::ostream* report = nullptr;  ///< the box score and the rewards of each match; may be null
+  std::string backendServer;       ///< a kxbackend's address; empty: the embedded service
+  bool gamesAccount = false;       ///< the local games-services account signs in (else none exists)
+  std::string realtimeServer;      ///< "IP:PORT" of a kxrealtime, "off", or empty: the settings asset's
+  bool fixedFrameTime = false;     ///< every frame 0.02 s of game time in a window too (tests)
 };
 
 class GameApp {
@@ -55,12 +55,12 @@ class GameApp {
   void ReportGameOver(const MatchResult& boxScore);
 
   GameAppConfig config_;
-  std::unique_ptr<AppStorage> storage_;          // outlives the engine, whose managers read it
+  std::unique_ptr<AppStorage> storage_;  // outlives the engine, whose managers read it
   std::unique_ptr<AccountService> accounts_;
-  std::unique_ptr<DeviceServices> device_;       // made before the engine, gone after it
+  std::unique_ptr<DeviceServices> device_;  // made before the engine, gone after it
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ui::UiSystem> ui_;
-  int before_[3] = {0, 0, 0};                    // experience, credits, trophies at kickoff
+  int before_[3] = {0, 0, 0};  // experience, credits, trophies at kickoff
   int matchesOver_ = 0;
 };
 

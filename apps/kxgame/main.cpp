@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
       kx::HeadlessMatchOptions match;
       match.seed = options.seed + static_cast<std::uint64_t>(g);
       const kx::MatchResult r = kx::RunHeadlessMatch(db, match);
-      std::printf("match %d (seed %llu)\n%s\n", g + 1, static_cast<unsigned long long>(match.seed), kx::FormatBoxScore(r).c_str());
+      std::printf("match %d (seed %llu)\n%s\n", g + 1, static_cast<unsigned long long>(match.seed),
+                  kx::FormatBoxScore(r).c_str());
       failures += !r.finished;
       summary.Add(r);
     }

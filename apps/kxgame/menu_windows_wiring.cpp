@@ -15,9 +15,8 @@ void AddTeamAndProfileWindows(SceneFlowContent& content) {
 
 void AddDeveloperTools(SceneFlowContent& content, const std::filesystem::path& dataFolder) {
 #if KX_DEVELOPER_TOOLS
-  content.persistentManagers.push_back([dataFolder](Engine&, GameObject& root) {
-    root.AddComponent<ScreenShotter>()->dataFolder = dataFolder;
-  });
+  content.persistentManagers.push_back(
+      [dataFolder](Engine&, GameObject& root) { root.AddComponent<ScreenShotter>()->dataFolder = dataFolder; });
 #else
   (void)content;
   (void)dataFolder;

@@ -68,7 +68,8 @@ const std::vector<OptionRow>& OptionTable() {
          o.games = n;
          return true;
        }},
-      {"--quick-play", nullptr, "play a match against a computer team in the window (headless: one autopilot match, box score printed)",
+      {"--quick-play", nullptr,
+       "play a match against a computer team in the window (headless: one autopilot match, box score printed)",
        [](Options& o, const std::string&, std::string&) { return o.quickPlay = true; }},
       {"--backend-server", "URL", "use the kxbackend at URL (http://HOST:PORT) instead of the embedded backend service",
        [](Options& o, const std::string& v, std::string& error) {

@@ -10,17 +10,17 @@ namespace kx {
 struct Options {
   bool help = false;
   bool headless = false;
-  std::int64_t frames = -1;  ///< frames to run; -1: until the flow ends
-  std::string dataDir;       ///< the data folder (default: the source tree's data/)
-  bool checkContent = false; ///< load and check every asset, report, exit (0: clean)
-  bool simulate = false;     ///< play whole matches with the autopilot and print box scores
-  std::uint64_t seed = 1;    ///< seed of the first simulated match
-  bool seedGiven = false;    ///< --seed was given (quick play in a window draws one otherwise)
-  int games = 1;             ///< matches to simulate (seeds seed, seed + 1, ...)
-  bool quickPlay = false;    ///< a match against a computer team (window, or headless autopilot)
-  std::string backendServer; ///< "http://HOST:PORT" of a kxbackend; empty: the embedded service
-  bool gamesAccount = false; ///< this machine has a (local) games-services account to sign in with
-  std::string realtimeServer; ///< "IP:PORT" of a kxrealtime, or "off"; empty: the settings asset's
+  std::int64_t frames = -1;    ///< frames to run; -1: until the flow ends
+  std::string dataDir;         ///< the data folder (default: the source tree's data/)
+  bool checkContent = false;   ///< load and check every asset, report, exit (0: clean)
+  bool simulate = false;       ///< play whole matches with the autopilot and print box scores
+  std::uint64_t seed = 1;      ///< seed of the first simulated match
+  bool seedGiven = false;      ///< --seed was given (quick play in a window draws one otherwise)
+  int games = 1;               ///< matches to simulate (seeds seed, seed + 1, ...)
+  bool quickPlay = false;      ///< a match against a computer team (window, or headless autopilot)
+  std::string backendServer;   ///< "http://HOST:PORT" of a kxbackend; empty: the embedded service
+  bool gamesAccount = false;   ///< this machine has a (local) games-services account to sign in with
+  std::string realtimeServer;  ///< "IP:PORT" of a kxrealtime, or "off"; empty: the settings asset's
 };
 
 struct OptionRow {

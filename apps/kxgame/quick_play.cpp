@@ -40,14 +40,16 @@ Team* QuickPlayOpponent(const AssetDatabase& db, const Team* local, Random& draw
   return others.empty() ? nullptr : others[static_cast<std::size_t>(draw.Int(0, static_cast<int>(others.size())))];
 }
 
-std::unique_ptr<QuickPlayMatch> QuickPlayMatch::Start(AssetDatabase& db, Window& window, const QuickPlaySetup& setup, std::string* error) {
+std::unique_ptr<QuickPlayMatch> QuickPlayMatch::Start(AssetDatabase& db, Window& window, const QuickPlaySetup& setup,
+                                                      std::string* error) {
   auto fail = [&](std::string m) -> std::unique_ptr<QuickPlayMatch> {
     if (error) *error = std::move(m);
     return nullptr;
   };
   GameConfiguration* rules = db.Get<GameConfiguration>(setup.rules.empty() ? kQuickPlayGameConfigName : setup.rules);
   if (!rules && setup.rules.empty()) rules = db.Get<GameConfiguration>(kDefaultGameConfigName);
-  if (!rules) return fail("no rules asset \"" + (setup.rules.empty() ? std::string(kQuickPlayGameConfigName) : setup.rules) + "\"");
+  if (!rules)
+    return fail("no rules asset \"" + (setup.rules.empty() ? std::string(kQuickPlayGameConfigName) : setup.rules) + "\"");
   Team* mine = QuickPlayLocalTeam(db);
   Random draw(setup.seed);
   Team* other = QuickPlayOpponent(db, mine, draw);

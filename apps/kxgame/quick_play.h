@@ -51,7 +51,8 @@ class QuickPlayMatch {
  public:
   /// Builds the match and its view into a new engine attached to `window` (input: the main
   /// input) and starts the team introduction. Null with `error` set when it cannot be built.
-  static std::unique_ptr<QuickPlayMatch> Start(AssetDatabase& db, Window& window, const QuickPlaySetup& setup, std::string* error);
+  static std::unique_ptr<QuickPlayMatch> Start(AssetDatabase& db, Window& window, const QuickPlaySetup& setup,
+                                               std::string* error);
   ~QuickPlayMatch();
 
   /// Runs one frame; false once the match was left (the box score's button) or the window

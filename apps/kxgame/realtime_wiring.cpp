@@ -17,8 +17,7 @@
 
 namespace kx {
 
-void AddRealtimeSession(SceneFlowContent& content, const AssetDatabase& db, AppStorage* storage,
-                        const std::string& server) {
+void AddRealtimeSession(SceneFlowContent& content, const AssetDatabase& db, AppStorage* storage, const std::string& server) {
   realtime::UserServices services;
   if (storage) {
     services.preferences = &storage->Prefs();
@@ -41,30 +40,28 @@ void AddRealtimeSession(SceneFlowContent& content, const AssetDatabase& db, AppS
   int port = 0;
   if (server != "off" && ParseRealtimeServer(server, &ip, &port))
     realtime::ServerManager::SetAddress(std::make_pair(ip, port));
-  else
-    realtime::ServerManager::SetAddress(std::nullopt);
+  else realtime::ServerManager::SetAddress(std::nullopt);
 
   content.persistentManagers.push_back([](Engine&, GameObject& root) { root.AddComponent<realtime::User>(); });
-  content.sceneObjects[kAuthenticationScene].push_back([](Engine& engine) {
-    engine.CreateObject("Server Manager")->AddComponent<realtime::ServerManager>();
-  });
+  content.sceneObjects[kAuthenticationScene].push_back(
+      [](Engine& engine) { engine.CreateObject("Server Manager")->AddComponent<realtime::ServerManager>(); });
   const auto* style = db.Get<realtime::RealtimeWindowStyle>(realtime::kRealtimeWindowStyleName);
   if (!style) {
     LogError("KX: no realtime window style is loaded; the clan and chat windows are left out");
     return;
   }
   content.mainMenuWindows.push_back({"Clans", [style](MainMenuWindowContext& c) {
-    realtime::UI_Clan* clan = realtime::BuildClanWindow(c.windowLayer, *style);
-    return std::function<void()>([h = Handle<realtime::UI_Clan>(clan)] {
-      if (realtime::UI_Clan* w = h.Get()) w->Open();
-    });
-  }});
+                                       realtime::UI_Clan* clan = realtime::BuildClanWindow(c.windowLayer, *style);
+                                       return std::function<void()>([h = Handle<realtime::UI_Clan>(clan)] {
+                                         if (realtime::UI_Clan* w = h.Get()) w->Open();
+                                       });
+                                     }});
   content.mainMenuWindows.push_back({"Chat", [style](MainMenuWindowContext& c) {
-    realtime::UI_Chat* chat = realtime::BuildChatWindow(c.windowLayer, *style);
-    return std::function<void()>([h = Handle<realtime::UI_Chat>(chat)] {
-      if (realtime::UI_Chat* w = h.Get()) w->Open();
-    });
-  }});
+                                       realtime::UI_Chat* chat = realtime::BuildChatWindow(c.windowLayer, *style);
+                                       return std::function<void()>([h = Handle<realtime::UI_Chat>(chat)] {
+                                         if (realtime::UI_Chat* w = h.Get()) w->Open();
+                                       });
+                                     }});
 }
 
 }  // namespace kx

@@ -11,7 +11,6 @@ class AssetDatabase;
 struct SceneFlowContent;
 
 /// `server` is "" (the settings asset's address), "off" (no connection) or "IP:PORT".
-void AddRealtimeSession(SceneFlowContent& content, const AssetDatabase& db, AppStorage* storage,
-                        const std::string& server);
+void AddRealtimeSession(SceneFlowContent& content, const AssetDatabase& db, AppStorage* storage, const std::string& server);
 
 }  // namespace kx

@@ -15,14 +15,14 @@ void AddSocialWindows(SceneFlowContent& content) {
       {"Leaderboards", [](MainMenuWindowContext& c) { return BuildLeaderboardWindow(c.windowLayer, c.art); }});
   // The conference window opens from the friends window (the menu's row of buttons is full).
   content.mainMenuWindows.push_back({"Friends", [](MainMenuWindowContext& c) {
-    // Built after the friends window, so it shows above it.
-    auto conference = std::make_shared<std::function<void()>>();
-    std::function<void()> open = BuildFriendsWindow(c.windowLayer, c.art, c.menu, [conference] {
-      if (*conference) (*conference)();
-    });
-    *conference = BuildConferenceWindow(c.windowLayer, c.art);
-    return open;
-  }});
+                                       // Built after the friends window, so it shows above it.
+                                       auto conference = std::make_shared<std::function<void()>>();
+                                       std::function<void()> open = BuildFriendsWindow(c.windowLayer, c.art, c.menu, [conference] {
+                                         if (*conference) (*conference)();
+                                       });
+                                       *conference = BuildConferenceWindow(c.windowLayer, c.art);
+                                       return open;
+                                     }});
 }
 
 }  // namespace kx

@@ -49,9 +49,10 @@ struct ToolOptions {
 };
 
 int Usage() {
-  std::fputs("usage: kxpalette swaps|make <maker> | sample | lut | effect brightness|cycle|blend\n"
-             "       [--data-dir DIR] [--data-folder DIR] [--jersey NAME] [--frames N] [--out FILE]\n",
-             stderr);
+  std::fputs(
+      "usage: kxpalette swaps|make <maker> | sample | lut | effect brightness|cycle|blend\n"
+      "       [--data-dir DIR] [--data-folder DIR] [--jersey NAME] [--frames N] [--out FILE]\n",
+      stderr);
   return 2;
 }
 
@@ -141,7 +142,9 @@ int Effect(AssetDatabase& db, const ToolOptions& o) {
   const JerseySet* jersey = db.Get<JerseySet>(o.jersey);
   const ImageAsset* baseImage = db.Get<ImageAsset>("Base Palette");
   if (!jersey || !jersey->homePalette.ptr || !jersey->awayPalette.ptr || !baseImage)
-    return std::fprintf(stderr, "kxpalette: no jersey set '%s' with both palettes, or no \"Base Palette\"\n", o.jersey.c_str()), 1;
+    return std::fprintf(stderr, "kxpalette: no jersey set '%s' with both palettes, or no \"Base Palette\"\n",
+                        o.jersey.c_str()),
+           1;
   std::string error;
   TexturePtr sheet = LoadSharedTexture(db.root() / "match/player_sheet.png", &error);
   TexturePtr base = LoadPaletteTexture(*baseImage, db);
@@ -171,7 +174,8 @@ int Effect(AssetDatabase& db, const ToolOptions& o) {
   GameObject* player = engine.CreateObject("player");
   player->transform().localPosition = {0, -0.75f, 0};
   auto* sprite = player->AddComponent<SpriteRenderer>();
-  sprite->sprite = Sprite::Create({.texture = sheet, .rect = {0, 0, 16, 24}, .pivotX = 0.5f, .pivotY = 0.f, .pixelsPerUnit = 16});
+  sprite->sprite = Sprite::Create(
+      {.texture = sheet, .rect = {0, 0, 16, 24}, .pivotX = 0.5f, .pivotY = 0.f, .pixelsPerUnit = 16});
   auto* manager = engine.CreateObject("palette")->AddComponent<PaletteManager>();
   manager->basePalette = base;
   manager->targetPalette = home;

@@ -78,7 +78,8 @@ void PutClan(pugi::xml_node c, const ClanView& clan) {
 // not a known name is left out rather than sent for the game to refuse.
 void PutPlayers(pugi::xml_node players, const std::string& roster) {
   pugi::xml_document doc;
-  if (roster.empty() || !doc.load_buffer(roster.data(), roster.size(), pugi::parse_default, pugi::encoding_utf8)) return;
+  if (roster.empty() || !doc.load_buffer(roster.data(), roster.size(), pugi::parse_default, pugi::encoding_utf8))
+    return;
   std::int64_t n = 0;
   for (auto p : doc.child("ArrayOfPlayerData").children("PlayerData")) {
     const std::string position = p.child_value("p");
@@ -187,8 +188,8 @@ std::string ChatsXml(const std::vector<ChatRow>& messages) {
 
 bool IsRosterXml(const std::string& xml) {
   pugi::xml_document doc;
-  return doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8) &&
-         doc.document_element() && std::string(doc.document_element().name()) == "ArrayOfPlayerData";
+  return doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8) && doc.document_element() &&
+         std::string(doc.document_element().name()) == "ArrayOfPlayerData";
 }
 
 }  // namespace kx::rtserver

@@ -42,8 +42,8 @@ constexpr std::string_view kIssuedPrefix = "blake2b$";
 std::string DigestIssuedCredential(std::string_view credential) {
   Ready();
   unsigned char digest[32];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(credential.data()), credential.size(),
-                     nullptr, 0);
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(credential.data()),
+                     credential.size(), nullptr, 0);
   char hex[sizeof digest * 2 + 1];
   sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
   return std::string(kIssuedPrefix) + hex;

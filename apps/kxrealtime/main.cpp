@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
       options.database = v;
     } else if (a == "--listen") {
       const auto colon = v.rfind(':');
-      if (colon == std::string::npos || !Number(v.substr(colon + 1), 0, 65535, &n)) return Usage("--listen needs ADDR:PORT");
+      if (colon == std::string::npos || !Number(v.substr(colon + 1), 0, 65535, &n))
+        return Usage("--listen needs ADDR:PORT");
       options.host = v.substr(0, colon);
       options.port = static_cast<std::uint16_t>(n);
     } else if (a == "--password-cost") {

@@ -59,8 +59,7 @@ std::optional<std::string> CleanColour(const std::string& text) {
 }
 
 // Orders a clan's members: leader, co-leaders, then members, each by the time they joined.
-constexpr const char* kMemberOrder =
-    " ORDER BY CASE clan_rank WHEN 1 THEN 0 WHEN 2 THEN 1 ELSE 2 END, clan_joined_ms, id";
+constexpr const char* kMemberOrder = " ORDER BY CASE clan_rank WHEN 1 THEN 0 WHEN 2 THEN 1 ELSE 2 END, clan_joined_ms, id";
 
 constexpr const char* kClanTotals =
     "SELECT c.id, c.name, c.join_type, c.min_trophies, c.pattern, c.background, c.pattern_color, "
@@ -89,8 +88,7 @@ std::string Trimmed(const std::string& text) {
   return begin < end ? std::string(begin, end) : std::string();
 }
 
-RealtimeState::RealtimeState(Database& db, const Censor& censor, std::int64_t joinGapMs,
-                             std::function<std::int64_t()> nowMs)
+RealtimeState::RealtimeState(Database& db, const Censor& censor, std::int64_t joinGapMs, std::function<std::int64_t()> nowMs)
     : db_(db), censor_(censor), joinGapMs_(joinGapMs), now_(std::move(nowMs)) {}
 
 bool RealtimeState::Refused(const std::string& text) const { return censor_.Test(text); }
@@ -107,14 +105,12 @@ std::optional<Account> RealtimeState::AccountById(std::int64_t id) {
   return AccountFrom(rows[0]);
 }
 
-std::int64_t RealtimeState::CreateAccount(const std::string& device, const std::string& secretHash,
-                                          const std::string& name) {
+std::int64_t RealtimeState::CreateAccount(const std::string& device, const std::string& secretHash, const std::string& name) {
   std::string clean = Trimmed(name);
   if (clean.empty() || clean.size() > kAccountNameMax || Refused(clean)) clean = "User";
   Database::Transaction tx(db_);
   db_.Exec("UPDATE accounts SET device = NULL WHERE device = ?", {device});
-  db_.Exec("INSERT INTO accounts(device, secret, name, created_ms) VALUES(?, ?, ?, ?)",
-           {device, secretHash, clean, now_()});
+  db_.Exec("INSERT INTO accounts(device, secret, name, created_ms) VALUES(?, ?, ?, ?)", {device, secretHash, clean, now_()});
   const std::int64_t id = db_.LastInsertId();
   tx.Commit();
   return id;
@@ -126,14 +122,15 @@ void RealtimeState::SetSecret(std::int64_t account, const std::string& secretHas
 
 void RealtimeState::Migrate(std::int64_t account, const Migration& m) {
   Database::Transaction tx(db_);
-  db_.Exec("UPDATE accounts SET level = ?, xp = ?, credits = ?, diamonds = ?, trophies = ?, laurels = ?, roster = ? "
-           "WHERE id = ?",
-           {std::int64_t{std::max(1, m.level)}, std::int64_t{m.xp}, std::int64_t{m.credits}, std::int64_t{m.diamonds},
-            std::int64_t{m.trophies}, std::int64_t{m.laurels}, m.roster, account});
+  db_.Exec(
+      "UPDATE accounts SET level = ?, xp = ?, credits = ?, diamonds = ?, trophies = ?, laurels = ?, roster = ? "
+      "WHERE id = ?",
+      {std::int64_t{std::max(1, m.level)}, std::int64_t{m.xp}, std::int64_t{m.credits}, std::int64_t{m.diamonds},
+       std::int64_t{m.trophies}, std::int64_t{m.laurels}, m.roster, account});
   if (std::string name = Trimmed(m.name); !name.empty() && name.size() <= kAccountNameMax && !Refused(name))
     db_.Exec("UPDATE accounts SET name = ? WHERE id = ?", {name, account});
-  if (std::string email = Trimmed(m.email); !email.empty() &&
-      db_.Query("SELECT 1 FROM accounts WHERE lower(email) = lower(?) AND id <> ?", {email, account}).empty())
+  if (std::string email = Trimmed(m.email);
+      !email.empty() && db_.Query("SELECT 1 FROM accounts WHERE lower(email) = lower(?) AND id <> ?", {email, account}).empty())
     db_.Exec("UPDATE accounts SET email = ? WHERE id = ?", {email, account});
   tx.Commit();
 }
@@ -161,15 +158,13 @@ std::optional<ClanView> RealtimeState::OpenClan(std::int64_t viewer, std::int64_
   auto rows = db_.Query(std::string(kClanTotals) + "WHERE c.id = ? GROUP BY c.id", {clanID});
   if (rows.empty()) return std::nullopt;
   ClanView clan = ClanFrom(rows[0]);
-  clan.rank = 1 + static_cast<std::int32_t>(
-                      db_.Query("SELECT COUNT(*) FROM (SELECT COALESCE(SUM(a.trophies), 0) AS t FROM clans c "
-                                "LEFT JOIN accounts a ON a.clan_id = c.id GROUP BY c.id) WHERE t > ?",
-                                {std::int64_t{clan.trophies}})
-                          .at(0)
-                          .Int(0));
+  clan.rank = 1 + static_cast<std::int32_t>(db_.Query("SELECT COUNT(*) FROM (SELECT COALESCE(SUM(a.trophies), 0) AS t FROM clans c "
+                                                      "LEFT JOIN accounts a ON a.clan_id = c.id GROUP BY c.id) WHERE t > ?",
+                                                      {std::int64_t{clan.trophies}})
+                                                .at(0)
+                                                .Int(0));
   auto members = db_.Query(
-      std::string("SELECT id, name, level, xp, clan_rank, trophies FROM accounts WHERE clan_id = ?") + kMemberOrder,
-      {clanID});
+      std::string("SELECT id, name, level, xp, clan_rank, trophies FROM accounts WHERE clan_id = ?") + kMemberOrder, {clanID});
   for (const SqlRow& r : members) {
     MemberView& m = clan.members.emplace_back();
     m.id = r.Int(0);
@@ -206,8 +201,7 @@ std::int32_t RealtimeState::CanJoinAnother(const Account& a) const {
   return kDone;
 }
 
-std::int32_t RealtimeState::CheckForm(std::int64_t /*account*/, const ClanForm& form, std::int64_t editing,
-                                      ClanForm& clean) {
+std::int32_t RealtimeState::CheckForm(std::int64_t /*account*/, const ClanForm& form, std::int64_t editing, ClanForm& clean) {
   clean = form;
   clean.name = Trimmed(form.name);
   if (clean.name.size() < kClanNameMin || clean.name.size() > kClanNameMax || Refused(clean.name)) return kTextRefused;
@@ -238,11 +232,11 @@ std::int32_t RealtimeState::CreateClan(std::int64_t account, const ClanForm& for
   ClanForm clean;
   if (std::int32_t r = CheckForm(account, form, 0, clean); r != kDone) return r;
   Database::Transaction tx(db_);
-  db_.Exec("INSERT INTO clans(name, name_key, join_type, min_trophies, pattern, background, pattern_color, "
-           "background_color, created_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           {clean.name, Lower(clean.name), std::int64_t{clean.joinType}, std::int64_t{clean.minTrophies},
-            std::int64_t{clean.pattern}, std::int64_t{clean.background}, clean.patternColor, clean.backgroundColor,
-            now_()});
+  db_.Exec(
+      "INSERT INTO clans(name, name_key, join_type, min_trophies, pattern, background, pattern_color, "
+      "background_color, created_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {clean.name, Lower(clean.name), std::int64_t{clean.joinType}, std::int64_t{clean.minTrophies},
+       std::int64_t{clean.pattern}, std::int64_t{clean.background}, clean.patternColor, clean.backgroundColor, now_()});
   AddMember(account, db_.LastInsertId(), kLeader);
   tx.Commit();
   return kDone;
@@ -253,11 +247,11 @@ std::int32_t RealtimeState::EditClan(std::int64_t account, const ClanForm& form)
   if (!a || a->clanID <= 0 || !MayManage(a->clanRank)) return kNotPermitted;
   ClanForm clean;
   if (std::int32_t r = CheckForm(account, form, a->clanID, clean); r != kDone) return r;
-  db_.Exec("UPDATE clans SET name = ?, name_key = ?, join_type = ?, min_trophies = ?, pattern = ?, background = ?, "
-           "pattern_color = ?, background_color = ? WHERE id = ?",
-           {clean.name, Lower(clean.name), std::int64_t{clean.joinType}, std::int64_t{clean.minTrophies},
-            std::int64_t{clean.pattern}, std::int64_t{clean.background}, clean.patternColor, clean.backgroundColor,
-            a->clanID});
+  db_.Exec(
+      "UPDATE clans SET name = ?, name_key = ?, join_type = ?, min_trophies = ?, pattern = ?, background = ?, "
+      "pattern_color = ?, background_color = ? WHERE id = ?",
+      {clean.name, Lower(clean.name), std::int64_t{clean.joinType}, std::int64_t{clean.minTrophies},
+       std::int64_t{clean.pattern}, std::int64_t{clean.background}, clean.patternColor, clean.backgroundColor, a->clanID});
   return kDone;
 }
 
@@ -272,8 +266,7 @@ std::int32_t RealtimeState::JoinClan(std::int64_t account, std::int64_t clanID) 
   if (a->trophies < rows[0].Int(1)) return kTooFewTrophies;
   if (MembersOf(clanID) >= kClanMaxMembers) return kClanFull;
   if (joinType == 1) {
-    db_.Exec("INSERT OR IGNORE INTO join_requests(clan_id, account_id, time_ms) VALUES(?, ?, ?)",
-             {clanID, account, now_()});
+    db_.Exec("INSERT OR IGNORE INTO join_requests(clan_id, account_id, time_ms) VALUES(?, ?, ?)", {clanID, account, now_()});
     return kRequestRecorded;
   }
   Database::Transaction tx(db_);
@@ -374,8 +367,7 @@ std::vector<ChatRow> RealtimeState::Chats(std::int64_t account, std::int32_t typ
   return out;
 }
 
-std::int32_t RealtimeState::SendChat(std::int64_t account, const std::string& text, std::int32_t type,
-                                     std::int64_t clanID) {
+std::int32_t RealtimeState::SendChat(std::int64_t account, const std::string& text, std::int32_t type, std::int64_t clanID) {
   auto a = AccountById(account);
   if (!a) return kFailed;
   const std::string message = Trimmed(text);
@@ -392,9 +384,10 @@ std::int32_t RealtimeState::SendChat(std::int64_t account, const std::string& te
            {std::int64_t{type}, room, account, a->name, message, now_()});
   if (++sentSincePrune_ >= 50) {
     sentSincePrune_ = 0;
-    db_.Exec("DELETE FROM chat WHERE id <= (SELECT id FROM chat WHERE type = ? AND clan_id = ? ORDER BY id DESC "
-             "LIMIT 1 OFFSET ?) AND type = ? AND clan_id = ?",
-             {std::int64_t{type}, room, std::int64_t{kChatKeptMessages}, std::int64_t{type}, room});
+    db_.Exec(
+        "DELETE FROM chat WHERE id <= (SELECT id FROM chat WHERE type = ? AND clan_id = ? ORDER BY id DESC "
+        "LIMIT 1 OFFSET ?) AND type = ? AND clan_id = ?",
+        {std::int64_t{type}, room, std::int64_t{kChatKeptMessages}, std::int64_t{type}, room});
   }
   return kDone;
 }

@@ -124,8 +124,7 @@ class RealtimeState {
   std::string SaveCopy(std::int64_t account);
 
   /// `clanID` 0: the viewer's own clan. `online` says whether an account is logged in now.
-  std::optional<ClanView> OpenClan(std::int64_t viewer, std::int64_t clanID,
-                                   const std::function<bool(std::int64_t)>& online);
+  std::optional<ClanView> OpenClan(std::int64_t viewer, std::int64_t clanID, const std::function<bool(std::int64_t)>& online);
   /// Page `page` (1-based; 0 is the first) of the clans, most trophies first.
   ClanPage Clans(std::int32_t page);
   std::int32_t CreateClan(std::int64_t account, const ClanForm& form);

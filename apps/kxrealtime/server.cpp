@@ -43,8 +43,7 @@ constexpr std::size_t kSaveCopyMax = 4 << 20;
 constexpr const char* kKickedText = "You were kicked from the clan.";
 
 std::int64_t UnixMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 std::string HandshakeToken() {
@@ -153,7 +152,8 @@ class Server::Impl {
         udp_.close();
       }
       acceptor_.close();
-      if (options_.port != 0) throw std::runtime_error("cannot listen on port " + std::to_string(options_.port) + ": " + e.message());
+      if (options_.port != 0)
+        throw std::runtime_error("cannot listen on port " + std::to_string(options_.port) + ": " + e.message());
     }
     throw std::runtime_error("cannot find a port free for both TCP and UDP");
   }
@@ -318,14 +318,10 @@ class Server::Impl {
       }
       case RequestId::GetClans:
         return Send(s, std::move(Answer(id).String(ClansListXml(state_.Clans(r.Int32())))).Finish());
-      case RequestId::JoinClan:
-        return Result(s, id, state_.JoinClan(s->account, r.Int64()));
-      case RequestId::LeaveClan:
-        return Result(s, id, state_.LeaveClan(s->account));
-      case RequestId::EditClan:
-        return Result(s, id, state_.EditClan(s->account, ReadForm(r)));
-      case RequestId::CreateClan:
-        return Result(s, id, state_.CreateClan(s->account, ReadForm(r)));
+      case RequestId::JoinClan: return Result(s, id, state_.JoinClan(s->account, r.Int64()));
+      case RequestId::LeaveClan: return Result(s, id, state_.LeaveClan(s->account));
+      case RequestId::EditClan: return Result(s, id, state_.EditClan(s->account, ReadForm(r)));
+      case RequestId::CreateClan: return Result(s, id, state_.CreateClan(s->account, ReadForm(r)));
       case RequestId::JoinRequests:
         return Send(s, std::move(Answer(id).String(JoinRequestsXml(state_.JoinRequests(s->account)))).Finish());
       case RequestId::JoinResponse: {

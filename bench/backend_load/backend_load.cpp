@@ -112,8 +112,10 @@ class LoadClient {
     if (byEmail && registered_) {
       r = Call(kOpLoginWithEmailAddress, LoginWithEmailAddressRequest{email, "load-password", ""}, false);
     } else if (byEmail) {
-      r = Call(kOpRegisterUser, RegisterUserRequest{email, "load-password", "Load " + std::to_string(index_),
-                                                    "load" + std::to_string(index_), ""}, false);
+      r = Call(kOpRegisterUser,
+               RegisterUserRequest{email, "load-password", "Load " + std::to_string(index_),
+                                   "load" + std::to_string(index_), ""},
+               false);
       registered_ = r.has_value();
     } else {
       r = Call(kOpLoginWithCustomId, LoginWithCustomIdRequest{"load-" + std::to_string(index_), "", true}, false);
@@ -195,9 +197,9 @@ void BM_BackendLoad(benchmark::State& state) {
     }
     std::vector<std::unique_ptr<kx::backend::test::ServerProcess>> running;
     for (int i = 0; i < servers; ++i) {
-      running.push_back(std::make_unique<kx::backend::test::ServerProcess>(std::vector<std::string>{
-          "--db", db, "--listen", "127.0.0.1:0", "--threads", std::to_string(clients / servers + 8), "--title-data",
-          "version=1"}));
+      running.push_back(std::make_unique<kx::backend::test::ServerProcess>(
+          std::vector<std::string>{"--db", db, "--listen", "127.0.0.1:0", "--threads",
+                                   std::to_string(clients / servers + 8), "--title-data", "version=1"}));
       if (running.back()->url().empty()) break;
     }
     if (running.back()->url().empty()) {

@@ -159,8 +159,8 @@ void PrintTimes(const char* label, const std::function<void()>& f, double goalMs
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("%s: median %.1f ms, middle half %.1f-%.1f ms, all %.1f-%.1f ms", label, ms[10], ms[5], ms[15], ms.front(),
-              ms.back());
+  std::printf("%s: median %.1f ms, middle half %.1f-%.1f ms, all %.1f-%.1f ms", label, ms[10], ms[5], ms[15],
+              ms.front(), ms.back());
   if (goalMs > 0) std::printf(" (goal < %.0f ms): %s", goalMs, ms[10] < goalMs ? "met" : "NOT met");
   std::printf("\n");
 }
@@ -173,11 +173,13 @@ int main(int argc, char** argv) {
   Content();
   StartToMainMenu();  // the guest's save file exists from here on
   // The goal lines first, while the data folder holds only the guest's save.
-  PrintTimes("start to first scene", [] { StartToFirstScene(); }, 20);
+  PrintTimes(
+      "start to first scene", [] { StartToFirstScene(); }, 20);
   PrintTimes("content check (separate)", ContentCheck, 0);
   // A returning player's start to the main menu within a tenth of a second: no wait a person
   // would notice.
-  PrintTimes("start to main menu", [] { StartToMainMenu(); }, 100);
+  PrintTimes(
+      "start to main menu", [] { StartToMainMenu(); }, 100);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("start to main menu / bare engine start = %.0f (paired)\n",

@@ -19,15 +19,15 @@ class AssetDatabase;
 
 class SpriteClip : public Asset {
  public:
-  std::string sheetPath;            ///< relative to the data root
-  int cellWidth = 0;                ///< texels
+  std::string sheetPath;  ///< relative to the data root
+  int cellWidth = 0;      ///< texels
   int cellHeight = 0;
-  std::vector<int> frames;          ///< cell numbers in play order
-  float fps = 12.f;                 ///< frames per second, > 0
+  std::vector<int> frames;  ///< cell numbers in play order
+  float fps = 12.f;         ///< frames per second, > 0
   bool loop = true;
   float pivotX = 0.5f, pivotY = 0.5f;
   float pixelsPerUnit = 100.f;
-  std::vector<SpritePtr> sprites;   ///< one per frame, built at load
+  std::vector<SpritePtr> sprites;  ///< one per frame, built at load
 
   /// Seconds one pass through the frames takes.
   float Length() const { return fps > 0 && !frames.empty() ? static_cast<float>(frames.size()) / fps : 0.f; }

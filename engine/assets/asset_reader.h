@@ -104,8 +104,7 @@ class AssetReader {
   template <class T, class F>
   bool List(std::string_view key, std::vector<T>& out, F read) {
     return Objects(
-        key, [&](size_t n) { out.assign(n, T{}); },
-        [&](AssetReader& r, size_t i) { read(r, out[i]); });
+        key, [&](size_t n) { out.assign(n, T{}); }, [&](AssetReader& r, size_t i) { read(r, out[i]); });
   }
 
   /// A reference to an asset by name (null or "" is an empty reference), resolved after every
@@ -164,7 +163,8 @@ class AssetReader {
   void Assign(AssetRef<T>& slot, std::string name, std::string field, Asset* inline_asset) {
     if (inline_asset) {
       slot.ptr = dynamic_cast<T*>(inline_asset);
-      if (!slot.ptr) FailAt(field, "inline asset of type '" + inline_asset->type() + "' is not " + TypeLabel(typeid(T)));
+      if (!slot.ptr)
+        FailAt(field, "inline asset of type '" + inline_asset->type() + "' is not " + TypeLabel(typeid(T)));
       return;
     }
     slot.name = name;
@@ -180,10 +180,8 @@ class AssetReader {
   bool RefNames(std::string_view key, const std::function<void(size_t)>& begin,
                 const std::function<void(size_t, std::string, std::string)>& each);
   bool RefOrInlineValue(std::string_view key, const std::function<void(size_t)>& begin,
-                        const std::function<void(size_t, std::string, std::string, Asset*)>& each,
-                        bool list);
-  void Bind(std::string field, std::string name, const std::type_info& want,
-            std::function<bool(Asset*, bool)> bind);
+                        const std::function<void(size_t, std::string, std::string, Asset*)>& each, bool list);
+  void Bind(std::string field, std::string name, const std::type_info& want, std::function<bool(Asset*, bool)> bind);
   std::string TypeLabel(const std::type_info& t) const;
   [[noreturn]] void FailAt(const std::string& field, std::string_view message) const;
 

@@ -23,11 +23,11 @@ class AudioSource : public Component {
   AudioSource();
   ~AudioSource();
 
-  AudioClipPtr clip;            ///< what Play() plays
-  float volume = 1.f;           ///< linear 0..1 (clamped when mixed)
-  bool loop = false;            ///< the main clip starts over at its end
+  AudioClipPtr clip;   ///< what Play() plays
+  float volume = 1.f;  ///< linear 0..1 (clamped when mixed)
+  bool loop = false;   ///< the main clip starts over at its end
   bool mute = false;
-  AudioMixerGroup output;       ///< mixer group it plays through; none = straight out
+  AudioMixerGroup output;  ///< mixer group it plays through; none = straight out
 
   /// Plays `clip` from its start (restarts when already playing). Nothing without a clip.
   void Play();

@@ -24,12 +24,12 @@ float DecibelsToLinear(float db);
 struct AudioMixerDef {
   struct Group {
     std::string name;
-    std::string parent;     ///< empty for the root (only the first group may be the root)
+    std::string parent;  ///< empty for the root (only the first group may be the root)
     float volumeDb = 0.f;
   };
   struct Parameter {
-    std::string name;       ///< e.g. "MasterVolume"
-    std::string group;      ///< the group whose volume it sets
+    std::string name;   ///< e.g. "MasterVolume"
+    std::string group;  ///< the group whose volume it sets
   };
   std::vector<Group> groups;
   std::vector<Parameter> parameters;

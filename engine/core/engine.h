@@ -25,11 +25,11 @@ struct EngineConfig {
   /// Headless: every frame lasts exactly `frameTime` game seconds, whatever the clock says.
   /// Otherwise the frame time is the real time since the last frame, clamped to `maxFrameTime`.
   bool fixedFrameTime = true;
-  double frameTime = 0.02;      ///< seconds per frame when fixedFrameTime
-  double fixedStep = 0.02;      ///< seconds per fixed (physics) step
-  double maxFrameTime = 0.25;   ///< seconds; longer real frames are clamped (residual dropped)
-  std::shared_ptr<Clock> clock; ///< null: the system clock
-  std::uint64_t seed = 1;       ///< seed of the engine's random service
+  double frameTime = 0.02;       ///< seconds per frame when fixedFrameTime
+  double fixedStep = 0.02;       ///< seconds per fixed (physics) step
+  double maxFrameTime = 0.25;    ///< seconds; longer real frames are clamped (residual dropped)
+  std::shared_ptr<Clock> clock;  ///< null: the system clock
+  std::uint64_t seed = 1;        ///< seed of the engine's random service
 };
 
 /// Named points of the frame where other modules plug in.

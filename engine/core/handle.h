@@ -74,14 +74,18 @@ class Handle {
   }
 
  private:
-  template <class U> friend class Handle;
+  template <class U>
+  friend class Handle;
   static const Object* AsObject(const T* p) {
     if constexpr (std::is_base_of_v<Object, T>) return p;
     else return dynamic_cast<const Object*>(p);
   }
   void Assign(T* p) {
     const Object* o = p ? AsObject(p) : nullptr;
-    if (!o) { index_ = generation_ = 0; return; }
+    if (!o) {
+      index_ = generation_ = 0;
+      return;
+    }
     index_ = o->handleIndex();
     generation_ = o->handleGeneration();
   }

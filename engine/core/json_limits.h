@@ -16,7 +16,6 @@ std::size_t JsonNestingDepth(std::string_view text, std::size_t stop_after = SIZ
 
 /// `text` parsed as JSON, or nothing with `error` when it is malformed or nests deeper than
 /// `max_depth`. The error gives a byte offset, never the text itself.
-std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, std::size_t max_depth,
-                                               std::string* error = nullptr);
+std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, std::size_t max_depth, std::string* error = nullptr);
 
 }  // namespace kx

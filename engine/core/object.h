@@ -47,9 +47,9 @@ class Transform {
   /// True when `other` is this transform or one of its ancestors.
   bool IsChildOf(const Transform& other) const;
 
-  Vec3 localPosition{};         ///< relative to the parent, world units
-  Vec3 localScale{1, 1, 1};     ///< relative to the parent
-  float localRotation = 0;      ///< degrees, counter-clockwise about z
+  Vec3 localPosition{};      ///< relative to the parent, world units
+  Vec3 localScale{1, 1, 1};  ///< relative to the parent
+  float localRotation = 0;   ///< degrees, counter-clockwise about z
 
   /// World position.
   Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }

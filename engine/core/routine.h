@@ -32,8 +32,8 @@ class RoutineScheduler;
 struct RoutineWait {
   enum class Kind { None, NextFrame, GameTicks, RealSeconds, EndOfFrame, Condition };
   Kind kind = Kind::None;
-  std::int64_t ticks = 0;       // GameTicks: duration, then target
-  double seconds = 0;           // RealSeconds: duration, then target
+  std::int64_t ticks = 0;  // GameTicks: duration, then target
+  double seconds = 0;      // RealSeconds: duration, then target
   std::function<bool()> condition;
 };
 
@@ -113,10 +113,10 @@ class RoutineScheduler {
   /// as long as the routine, so lambdas with captures and reference parameters are safe.
   /// Runs the first step now. Returns 0 (logged) when the owner is gone.
   template <class F, class... Args>
-    requires std::is_invocable_r_v<Routine, std::decay_t<F>&, std::decay_t<Args>&...>
-  RoutineId Start(std::string name, F&& fn, Args&&... args) {
-    auto bound = std::make_shared<std::tuple<std::decay_t<F>, std::decay_t<Args>...>>(
-        std::forward<F>(fn), std::forward<Args>(args)...);
+    requires std::is_invocable_r_v < Routine, std::decay_t<F>
+  &, std::decay_t<Args>&... > RoutineId Start(std::string name, F&& fn, Args&&... args) {
+    auto bound = std::make_shared<std::tuple<std::decay_t<F>, std::decay_t<Args>...>>(std::forward<F>(fn),
+                                                                                      std::forward<Args>(args)...);
     if (!Accepting(name)) return 0;
     Routine r = std::apply([](auto& f, auto&... a) -> Routine { return std::invoke(f, a...); }, *bound);
     return Launch(std::move(name), std::move(r), std::move(bound));

@@ -9,9 +9,7 @@ namespace kx {
 inline constexpr std::int64_t kTicksPerSecond = 1'000'000;
 /// Seconds -> ticks, rounded to the nearest tick.
 std::int64_t SecondsToTicks(double seconds);
-inline constexpr double TicksToSeconds(std::int64_t ticks) {
-  return static_cast<double>(ticks) / kTicksPerSecond;
-}
+inline constexpr double TicksToSeconds(std::int64_t ticks) { return static_cast<double>(ticks) / kTicksPerSecond; }
 
 using UtcTime = std::chrono::system_clock::time_point;
 using LocalTime = std::chrono::local_time<std::chrono::system_clock::duration>;
@@ -27,9 +25,7 @@ class Clock {
   /// Local time minus UTC on the device.
   virtual std::chrono::seconds LocalOffset() const = 0;
   /// The device's local wall-clock time.
-  LocalTime LocalNow() const {
-    return LocalTime{UtcNow().time_since_epoch() + LocalOffset()};
-  }
+  LocalTime LocalNow() const { return LocalTime{UtcNow().time_since_epoch() + LocalOffset()}; }
 };
 
 /// The real machine clock.

@@ -146,9 +146,9 @@ class Input {
 
  private:
   struct Edge {
-    bool live = false;     // current device state
-    bool pressed = false;  // went down since the last frame
-    bool released = false; // went up since the last frame
+    bool live = false;                            // current device state
+    bool pressed = false;                         // went down since the last frame
+    bool released = false;                        // went up since the last frame
     bool held = false, down = false, up = false;  // this frame
     void Set(bool d);
     void Latch();

@@ -31,8 +31,8 @@ class Collider2D : public Component {
  public:
   Collider2D();
   bool isTrigger = false;
-  int layer = 0;     ///< 0-31
-  Vec2 offset{};     ///< shape centre in the object's local space
+  int layer = 0;  ///< 0-31
+  Vec2 offset{};  ///< shape centre in the object's local space
 
   /// Order of construction; ties in every result are broken by it.
   std::uint64_t creationOrder() const { return order_; }
@@ -71,10 +71,10 @@ class BoxCollider2D final : public Collider2D {
 
 struct RaycastHit2D {
   Collider2D* collider = nullptr;
-  Vec2 point;           ///< contact point on the collider
-  Vec2 normal;          ///< surface normal there
-  float distance = 0;   ///< travelled, world units
-  float fraction = 0;   ///< distance / cast distance (0 for a zero-length cast)
+  Vec2 point;          ///< contact point on the collider
+  Vec2 normal;         ///< surface normal there
+  float distance = 0;  ///< travelled, world units
+  float fraction = 0;  ///< distance / cast distance (0 for a zero-length cast)
   explicit operator bool() const { return collider != nullptr; }
 };
 

@@ -30,11 +30,11 @@ void WindowToFrame(const LetterboxRect& box, int frame_w, int frame_h, float wx,
 
 struct WindowDef {
   std::string title = "kxgame";
-  int width = 1280;           ///< initial window size, pixels
+  int width = 1280;  ///< initial window size, pixels
   int height = 720;
-  int frameWidth = 1280;      ///< reference resolution the game draws at
+  int frameWidth = 1280;  ///< reference resolution the game draws at
   int frameHeight = 720;
-  bool fullscreen = false;    ///< desktop fullscreen at start
+  bool fullscreen = false;  ///< desktop fullscreen at start
   bool resizable = true;
 };
 

@@ -10,7 +10,7 @@ class Engine;
 
 class Camera : public Component {
  public:
-  float orthographicSize = 5.f;              ///< half the view height, world units (> 0)
+  float orthographicSize = 5.f;               ///< half the view height, world units (> 0)
   Color backgroundColor{0.f, 0.f, 0.f, 1.f};  ///< the frame is cleared to it
   bool isMain = true;                         ///< candidate for Camera::Main
 

@@ -15,11 +15,11 @@ namespace kx {
 /// is covered when its centre lies inside [x0, x1) x [y0, y1).
 struct Quad {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  ///< screen rect; x1 < x0 or y1 < y0 draws mirrored
-  const Texture* texture = nullptr;       ///< null draws the tint as a plain colour
-  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;   ///< source rect in texels (x0,y0 maps to u0,v0)
-  Color tint = Color::White();            ///< vertex colour handed to the program
-  const Material* material = nullptr;     ///< null uses the default program of the pass
-  std::optional<RectInt> clip;            ///< screen pixels drawn at most; none = whole frame
+  const Texture* texture = nullptr;      ///< null draws the tint as a plain colour
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  ///< source rect in texels (x0,y0 maps to u0,v0)
+  Color tint = Color::White();           ///< vertex colour handed to the program
+  const Material* material = nullptr;    ///< null uses the default program of the pass
+  std::optional<RectInt> clip;           ///< screen pixels drawn at most; none = whole frame
 };
 
 /// Draws quads into one frame. Keeps its scratch buffers between draws (not thread-safe).

@@ -23,8 +23,8 @@ class Material;
 
 /// What a program sees for one draw.
 struct ShaderContext {
-  const Material* material = nullptr;  ///< never null inside a program
-  Color vertexColor = Color::White();  ///< the renderer's (or image's) colour
+  const Material* material = nullptr;    ///< never null inside a program
+  Color vertexColor = Color::White();    ///< the renderer's (or image's) colour
   const Texture* mainTexture = nullptr;  ///< the sprite's texture; null for a plain colour rect
 
   /// A texture property of the material, or null when not set.

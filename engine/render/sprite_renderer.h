@@ -20,7 +20,7 @@ class SpriteRenderer : public Component {
   Color color = Color::White();  ///< tint and alpha
   bool flipX = false;            ///< mirrors around the pivot
   bool flipY = false;
-  int sortingOrder = 0;          ///< higher draws later (in front); ties by creation order
+  int sortingOrder = 0;  ///< higher draws later (in front); ties by creation order
 
   /// Makes `m` the renderer's material (shared; null: the default sprite material).
   void SetMaterial(MaterialPtr m);

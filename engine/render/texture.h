@@ -18,10 +18,10 @@ enum class FilterMode { Point, Bilinear };
 
 /// Creation settings of a texture.
 struct TextureDef {
-  int width = 0;             ///< texels, >= 0
-  int height = 0;            ///< texels, >= 0
-  bool mipmaps = false;      ///< recorded only; the software renderer never uses mip levels
-  bool linear = false;       ///< colour-space flag; recorded only
+  int width = 0;         ///< texels, >= 0
+  int height = 0;        ///< texels, >= 0
+  bool mipmaps = false;  ///< recorded only; the software renderer never uses mip levels
+  bool linear = false;   ///< colour-space flag; recorded only
   FilterMode filter = FilterMode::Point;
   std::string name;
 };

@@ -14,8 +14,8 @@ class VirtualCamera : public Component {
   float orthographicSize = 5.f;  ///< half the view height the live rig gives the camera
   /// Object the rig keeps centred (empty: the rig stays where it is placed).
   Handle<GameObject> follow;
-  Vec2 followOffset{};           ///< world units added to the target's position
-  float damping = 0.f;           ///< seconds to close most of the gap (0: snaps)
+  Vec2 followOffset{};  ///< world units added to the target's position
+  float damping = 0.f;  ///< seconds to close most of the gap (0: snaps)
   /// World rectangle the live rig's view stays inside (a view larger than the rectangle on an
   /// axis is centred on it); off when `confine` is false.
   bool confine = false;

@@ -14,8 +14,8 @@ namespace kx {
 /// fsyncs the folder), so a crash leaves either the old or the new file.
 /// `mode` is the permission of a newly created file (before the umask). On failure the
 /// temporary file is removed, `path` is untouched, and `error` (when given) says why.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         std::string* error = nullptr, unsigned mode = 0644);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+                         unsigned mode = 0644);
 
 /// Renames `path` to `path` + `suffix`, or, when that is taken, to the first free of
 /// `path` + `suffix` + ".1", ".2", ...; a kept file is never replaced. The new name, or
@@ -25,8 +25,7 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
 
 /// Removes the temporary files of `WriteFileAtomically` in `folder` left by writers that are
 /// gone (killed mid-write), and any older than `max_age`. Returns how many were removed.
-int RemoveStaleTempFiles(const std::filesystem::path& folder,
-                         std::chrono::seconds max_age = std::chrono::hours(1));
+int RemoveStaleTempFiles(const std::filesystem::path& folder, std::chrono::seconds max_age = std::chrono::hours(1));
 
 enum class ReadStatus { Ok, Missing, Error };
 

@@ -52,8 +52,10 @@ class Event {
   void Invoke(Args... args) {
     std::vector<Listener> snapshot;
     snapshot.reserve(listeners_.size());
-    for (const Listener& l : listeners_) if (l.persistent) snapshot.push_back(l);
-    for (const Listener& l : listeners_) if (!l.persistent) snapshot.push_back(l);
+    for (const Listener& l : listeners_)
+      if (l.persistent) snapshot.push_back(l);
+    for (const Listener& l : listeners_)
+      if (!l.persistent) snapshot.push_back(l);
     for (const Listener& l : snapshot) {
       if (!Registered(l.id)) continue;
       if (l.hasTarget && !l.target.Get()) {

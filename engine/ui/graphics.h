@@ -15,8 +15,8 @@ namespace kx::ui {
 /// What a graphic draws with.
 struct DrawContext {
   kx::Canvas* target = nullptr;
-  float scale = 1;                ///< screen pixels per canvas unit
-  std::optional<RectInt> clip;    ///< screen pixels that may be drawn (scroll views)
+  float scale = 1;                            ///< screen pixels per canvas unit
+  std::optional<RectInt> clip;                ///< screen pixels that may be drawn (scroll views)
   const Material* defaultMaterial = nullptr;  ///< for graphics without a material
   Color dim = Color::White();                 ///< multiplies the colour (greyed controls)
 };
@@ -73,7 +73,15 @@ class RawImage : public Graphic {
 };
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 /// Plain text: nothing in it is markup, so names typed by players show exactly as typed.
@@ -81,9 +89,9 @@ class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
   std::string text;
-  int fontSize = 32;        ///< canvas units
+  int fontSize = 32;  ///< canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;
-  bool wrap = true;         ///< wraps at the rect's width
+  bool wrap = true;  ///< wraps at the rect's width
 
   void Draw(DrawContext& ctx) override;
   /// The text as drawn (an input field's password shows as asterisks).

@@ -12,7 +12,7 @@ struct Padding {
 class LayoutGroup : public Component {
  public:
   Padding padding;
-  float spacing = 0;             ///< canvas units between children
+  float spacing = 0;  ///< canvas units between children
   /// Children fill the node across the layout direction (the column's width, the row's
   /// height); otherwise they keep their own size there.
   bool controlChildCrossSize = false;

@@ -31,7 +31,7 @@ inline constexpr float kPanelTweenSeconds = 0.1f;
 
 /// Tweens `object`'s scale to `to`; `onComplete` runs once in the frame it arrives. A
 /// duration of 0 or less arrives at once (inside this call).
-ScaleTween* TweenScale(GameObject* object, Vec3 to, float duration = kPanelTweenSeconds,
-                       Ease ease = Ease::InOutQuart, std::function<void()> onComplete = {});
+ScaleTween* TweenScale(GameObject* object, Vec3 to, float duration = kPanelTweenSeconds, Ease ease = Ease::InOutQuart,
+                       std::function<void()> onComplete = {});
 
 }  // namespace kx::ui

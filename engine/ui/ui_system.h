@@ -17,7 +17,7 @@ namespace kx::ui {
 struct Hit {
   Graphic* graphic = nullptr;  ///< topmost graphic that takes touches (null: nothing)
   Canvas* canvas = nullptr;
-  Vec2 position;               ///< the point in that canvas's units
+  Vec2 position;  ///< the point in that canvas's units
   /// Nearest PointerTarget at or above the graphic (null when the touch just stops there).
   PointerTarget* target = nullptr;
 };

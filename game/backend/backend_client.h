@@ -121,11 +121,9 @@ class BackendClient {
   /// Lists an entity's files with download addresses.
   void GetFiles(GetFilesRequest r, ResultCallback<GetFilesResult> ok, ErrorCallback err);
   /// Starts uploads of the own entity's files; error 1350 while another is pending.
-  void InitiateFileUploads(InitiateFileUploadsRequest r, ResultCallback<InitiateFileUploadsResult> ok,
-                           ErrorCallback err);
+  void InitiateFileUploads(InitiateFileUploadsRequest r, ResultCallback<InitiateFileUploadsResult> ok, ErrorCallback err);
   /// Makes the put bytes the files' content.
-  void FinalizeFileUploads(FinalizeFileUploadsRequest r, ResultCallback<FinalizeFileUploadsResult> ok,
-                           ErrorCallback err);
+  void FinalizeFileUploads(FinalizeFileUploadsRequest r, ResultCallback<FinalizeFileUploadsResult> ok, ErrorCallback err);
   /// Drops pending uploads.
   void AbortFileUploads(AbortFileUploadsRequest r, ResultCallback<Empty> ok, ErrorCallback err);
   /// Sets the own entity's profile policy.
@@ -172,9 +170,9 @@ class BackendClient {
 
   std::unique_ptr<BackendTransport> transport_;
   std::string titleId_;
-  std::string ticket_;                // main thread only
-  std::uint64_t credentialEpoch_ = 0;  // bumped by ForgetAllCredentials
-  std::uint64_t frame_ = 0;            // Update count
+  std::string ticket_;                         // main thread only
+  std::uint64_t credentialEpoch_ = 0;          // bumped by ForgetAllCredentials
+  std::uint64_t frame_ = 0;                    // Update count
   std::deque<std::shared_ptr<Job>> delivery_;  // main thread: every call, in call order
 
   mutable std::mutex mutex_;

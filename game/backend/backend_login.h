@@ -51,7 +51,7 @@ struct BackendScreens {
 struct BackEndLoginServices {
   /// The backend library (in-process or HTTP); null: the engine's `backend::BackendHost` client.
   backend::BackendClient* client = nullptr;
-  AppStorage* storage = nullptr;          ///< preferences and the credential store
+  AppStorage* storage = nullptr;              ///< preferences and the credential store
   const BackendSettings* settings = nullptr;  ///< authored values; defaults when null
   /// The device ids (Android id, iOS id, custom id); the custom id is the device's id here.
   std::function<std::array<std::string, 3>()> deviceIds;
@@ -101,11 +101,11 @@ class BackEndLogin : public Singleton<BackEndLogin, SingletonPolicy::KeepFirst>,
   std::string entityType;
   std::string ActiveUploadFileName;
   std::string NewFileName;
-  int32_t GlobalFileLock = 0;  ///< file operations in flight (a count, not a thread lock)
-  std::string dataToSave;      ///< newest text to upload
+  int32_t GlobalFileLock = 0;                          ///< file operations in flight (a count, not a thread lock)
+  std::string dataToSave;                              ///< newest text to upload
   std::map<std::string, std::string> _entityFileJson;  ///< this login's own files by name
   std::map<std::string, std::string> _tempUpdates;
-  int32_t timeBetweenTimeTracks = 1;  ///< seconds between server-time requests
+  int32_t timeBetweenTimeTracks = 1;             ///< seconds between server-time requests
   DateTime savedUTCTime = DateTime::MaxValue();  ///< the server clock; the minimum from wake
   bool hasFirstBeenTimeChecked = false;
   std::string datetimeAtLogin;
@@ -321,10 +321,10 @@ class BackEndLogin : public Singleton<BackEndLogin, SingletonPolicy::KeepFirst>,
   /// Counts account sessions: an answer of an earlier session (before a logout) is dropped.
   uint64_t session_ = 1;
   bool rememberOnSuccess_ = false;  ///< the running login or registration is remembered when it succeeds
-  int32_t pendingAborts_ = 0;   ///< 1350 aborts in a row for the running upload
+  int32_t pendingAborts_ = 0;       ///< 1350 aborts in a row for the running upload
   int32_t maxPendingAborts_ = 3;
-  bool startUpRan_ = false;     ///< the session start-up ran for this login's download
-  size_t filesAwaited_ = 0;     ///< downloads of this listing still to arrive
+  bool startUpRan_ = false;  ///< the session start-up ran for this login's download
+  size_t filesAwaited_ = 0;  ///< downloads of this listing still to arrive
 
   // online opponents and friend challenges (backend_opponents.cpp)
   friend class ConferenceManager;  // sends its group requests through this client

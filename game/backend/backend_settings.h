@@ -17,9 +17,9 @@ inline constexpr const char* kBackendSettingsAsset = "Backend Settings";
 
 class BackendSettings : public Asset {
  public:
-  std::string storeURL;       ///< store page opened by the update button
-  std::string otherStoreURL;  ///< store page of the other mobile platform (not read)
-  std::string titleId;        ///< the backend title id set when the library has none
+  std::string storeURL;                   ///< store page opened by the update button
+  std::string otherStoreURL;              ///< store page of the other mobile platform (not read)
+  std::string titleId;                    ///< the backend title id set when the library has none
   std::string accountRecoveryTemplateID;  ///< 16 hex digits; no request sends it
   /// This build's version: a decimal number compared with the title data's "version".
   std::string appVersion = "1.0";
@@ -28,9 +28,9 @@ class BackendSettings : public Asset {
   /// How many times in a row an upload refused as "operation pending" is aborted and sent
   /// again before it takes the failure path (1 or more).
   int32_t maxPendingAborts = 3;
-  float timeBetweenSavesInSeconds = 15;  ///< seconds of server time between uploads (> 0)
+  float timeBetweenSavesInSeconds = 15;                  ///< seconds of server time between uploads (> 0)
   std::vector<std::string> playerDataKeys = {"isTest"};  ///< user-data keys read after login
-  std::string savingText = "Saving...";  ///< the label shown while an upload runs
+  std::string savingText = "Saving...";                  ///< the label shown while an upload runs
 };
 
 /// Registers the "BackendSettings" asset type (limits and the version are checked at load).

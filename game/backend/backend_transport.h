@@ -19,8 +19,7 @@ class BackendTransport {
  public:
   virtual ~BackendTransport() = default;
   /// Runs `operation` with `request`, as the holder of `ticket` (empty: not logged in).
-  virtual Reply Call(std::string_view operation, const nlohmann::json& request,
-                              const std::string& ticket) = 0;
+  virtual Reply Call(std::string_view operation, const nlohmann::json& request, const std::string& ticket) = 0;
   /// Plain GET of a download address the service returned.
   virtual WebReply WebGet(const std::string& url) = 0;
   /// Plain PUT of `body` to an upload address the service returned.

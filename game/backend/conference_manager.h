@@ -55,8 +55,7 @@ class ConferenceManager : public Singleton<ConferenceManager, SingletonPolicy::K
   void DeleteGroup(const std::string& groupId);
   void InviteToGroup(const std::string& groupId, backend::EntityKey entityKey);
   void ChangeEntityRole(backend::EntityKey groupKey, backend::EntityKey entityKey, const std::string& newRole);
-  void AddMembersToGroup(backend::EntityKey groupKey, std::vector<backend::EntityKey> memberKeys,
-                         const std::string& role);
+  void AddMembersToGroup(backend::EntityKey groupKey, std::vector<backend::EntityKey> memberKeys, const std::string& role);
 
   /// Red toast of the backend's message (main menu open) and the error log of its report.
   void OnSharedError(const backend::Error& error);

@@ -12,11 +12,11 @@ namespace kx {
 
 /// Authored constants of the experience curve (asset type "LevelSystemSettings").
 struct LevelCurveSettings {
-  int32_t MAX_LEVEL = 999;             ///< top level; must be reachable in 32 bits
-  float additionMultiplier = 300.0f;   ///< scale of each term
-  float powerMultiplier = 2.0f;        ///< base of the power
-  float divisionMultiplier = 7.0f;     ///< levels per doubling of a term
-  int32_t secondPassDivider = 5;       ///< divides the running sum; positive
+  int32_t MAX_LEVEL = 999;            ///< top level; must be reachable in 32 bits
+  float additionMultiplier = 300.0f;  ///< scale of each term
+  float powerMultiplier = 2.0f;       ///< base of the power
+  float divisionMultiplier = 7.0f;    ///< levels per doubling of a term
+  int32_t secondPassDivider = 5;      ///< divides the running sum; positive
 };
 
 /// Checks that the curve is usable: a positive divider and a top level whose start
@@ -27,7 +27,6 @@ std::optional<std::string> ValidateLevelCurve(const LevelCurveSettings& s);
 /// levels are derived here.
 class LevelSystem : public Singleton<LevelSystem, SingletonPolicy::KeepFirst>, public LevelLink {
  public:
-
   int32_t experience = 0;    ///< total handed over by Init and changed by AddExp
   int32_t currentLevel = 0;  ///< level handed over by Init and raised by AddExp
   std::function<void()> OnLevelUp;
@@ -52,8 +51,7 @@ class LevelSystem : public Singleton<LevelSystem, SingletonPolicy::KeepFirst>, p
   /// Highest level whose start experience is at most `exp` (0 for negative totals).
   int32_t GetLevelForXP(int32_t exp) const override;
   /// Stores the starting state and the two callbacks.
-  void Init(int32_t level, int32_t currentExp, std::function<void()> onLevUp,
-            std::function<void()> onGainExp) override;
+  void Init(int32_t level, int32_t currentExp, std::function<void()> onLevUp, std::function<void()> onGainExp) override;
   int32_t MaxLevel() const override { return MAX_LEVEL; }
   /// Adds experience to the stored total; true when it reached a new level.
   bool AddExp(int32_t amount);

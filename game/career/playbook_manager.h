@@ -24,8 +24,8 @@ class PlaybookManager : public Singleton<PlaybookManager, SingletonPolicy::KeepF
   Handle<GameObject> playSelectPanel;
   /// The choice button: a root with a PlaySelectButton (and the ui::Button that chooses).
   ui::Template playSelectButtonTemplate;
-  Handle<PlaySelectButton> activePlaySelectButton;  ///< the slot being edited
-  Playbook* activePlaybook = nullptr;                ///< the playbook being edited
+  Handle<PlaySelectButton> activePlaySelectButton;    ///< the slot being edited
+  Playbook* activePlaybook = nullptr;                 ///< the playbook being edited
   std::vector<Handle<GameObject>> allPlaySelectBtns;  ///< the choice buttons of the open editor
 
   /// Opens the editor on the current profile's team playbook.

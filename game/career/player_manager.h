@@ -14,7 +14,7 @@ namespace kx {
 
 class PlayerManager : public Component {
  public:
-  PlayerData playerData;          ///< only `p` (the row's position) is set by the window
+  PlayerData playerData;           ///< only `p` (the row's position) is set by the window
   std::string fullPlayerPosition;  ///< the row's position label, for error lines
   std::string upgradeDescription;  ///< shown by the training window
   Handle<ui::Text> playerNameValTxt, playerLevelValTxt;

@@ -152,6 +152,7 @@ class WinGameGoal : public CareerGoal<WinGameEvent> {
 class WinECChampionshipGoal : public CareerGoal<WinECChampionshipEvent> {
  public:
   std::string GetDescription() const override { return "Win the Ember Cup Championship in Season Mode."; }
+
  protected:
   int32_t Counter(const PlayerProfile& p) const override;
 };

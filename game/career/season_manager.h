@@ -25,11 +25,11 @@ class AssetDatabase;
 /// a playoff threshold outside 0..regularSeasonLength are load errors.
 class SeasonSettings : public Asset {
  public:
-  int32_t regularSeasonLength = 10;      ///< regular-season weeks
-  int32_t playoffsLength = 3;            ///< post-season weeks, the championship included
-  int32_t playoffWinRequirements = 6;    ///< wins needed to play on after the regular season
-  AssetRef<TeamsDatabase> teamsDB;       ///< entry i is week i + 1's opponent
-  AssetRef<Team> ECChampionship_Team;    ///< the championship week's opponent
+  int32_t regularSeasonLength = 10;    ///< regular-season weeks
+  int32_t playoffsLength = 3;          ///< post-season weeks, the championship included
+  int32_t playoffWinRequirements = 6;  ///< wins needed to play on after the regular season
+  AssetRef<TeamsDatabase> teamsDB;     ///< entry i is week i + 1's opponent
+  AssetRef<Team> ECChampionship_Team;  ///< the championship week's opponent
 };
 
 /// Name of the authored season settings the running game reads.

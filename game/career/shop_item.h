@@ -50,7 +50,7 @@ class ShopItemButton : public Component {
  public:
   std::string itemTitle, shortDesc, longDesc;
   Handle<ui::Text> titleTxt, priceTxt;  ///< optional
-  QuestReward* itemActual = nullptr;     ///< the good (an authored asset)
+  QuestReward* itemActual = nullptr;    ///< the good (an authored asset)
   CurrencyType currencyType = CurrencyType::Credits;
   int32_t currencyCost = 0;
   std::shared_ptr<QuestReward> i_itemToPurchase;  ///< private copy made when the tile starts

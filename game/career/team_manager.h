@@ -18,9 +18,9 @@ namespace kx {
 /// manager's.
 class TeamManager : public Singleton<TeamManager, SingletonPolicy::KeepFirst>, public RosterLink {
  public:
-  int32_t recoveryTime = 0;  ///< minutes, from the last HandleRecoveryTime
-  bool canPlay = false;      ///< the recovery has run out (the menu opens online matches)
-  Team* myTeam = nullptr;    ///< the current profile's team
+  int32_t recoveryTime = 0;    ///< minutes, from the last HandleRecoveryTime
+  bool canPlay = false;        ///< the recovery has run out (the menu opens online matches)
+  Team* myTeam = nullptr;      ///< the current profile's team
   std::string lastPlayedGame;  ///< date-time text of the last online coin toss
 
   /// Takes the current profile's team and last online match, then rebuilds the trainings

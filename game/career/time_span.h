@@ -15,9 +15,13 @@ using TimeSpan = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
 inline TimeSpan Between(DateTime earlier, DateTime later) { return TimeSpan(later.ticks() - earlier.ticks()); }
 
 /// Whole minutes of `span`, truncated toward zero.
-inline std::int64_t WholeMinutes(TimeSpan span) { return std::chrono::duration_cast<std::chrono::minutes>(span).count(); }
+inline std::int64_t WholeMinutes(TimeSpan span) {
+  return std::chrono::duration_cast<std::chrono::minutes>(span).count();
+}
 
 /// Whole seconds of `span`, truncated toward zero.
-inline std::chrono::seconds WholeSeconds(TimeSpan span) { return std::chrono::duration_cast<std::chrono::seconds>(span); }
+inline std::chrono::seconds WholeSeconds(TimeSpan span) {
+  return std::chrono::duration_cast<std::chrono::seconds>(span);
+}
 
 }  // namespace kx

@@ -38,7 +38,7 @@ class TrainingSettings : public Asset {
  public:
   AssetRef<UpgradeTimeDatabase> utdb;
   Color notTrainingColor = Color::White();  ///< a roster row's name while idle
-  Color trainingColor{1, 0.6f, 0.1f, 1};     ///< a roster row's name while training
+  Color trainingColor{1, 0.6f, 0.1f, 1};    ///< a roster row's name while training
 };
 
 /// Name of the authored training settings the running game reads.

@@ -31,7 +31,8 @@ bool ReadEnumList(AssetReader& r, std::string_view key, std::vector<E>& out) {
   std::vector<E> values;
   for (size_t i = 0; i < numbers.size(); ++i) {
     std::optional<E> v = EnumFromNumber<E>(numbers[i]);
-    if (!v) r.Fail(fmt::format("{}[{}]", key, i), fmt::format("enum number {} out of range (not a declared value)", numbers[i]));
+    if (!v)
+      r.Fail(fmt::format("{}[{}]", key, i), fmt::format("enum number {} out of range (not a declared value)", numbers[i]));
     values.push_back(*v);
   }
   out = std::move(values);

@@ -69,9 +69,9 @@ class Play : public Asset {
 
 class Playbook : public Asset {
  public:
-  std::vector<AssetRef<Play>> offensivePlays;  ///< the player's playbook has 8 slots
+  std::vector<AssetRef<Play>> offensivePlays;                   ///< the player's playbook has 8 slots
   std::map<std::string, Play*, std::less<>> offensivePlayDict;  ///< filled only by Init
-  std::vector<AssetRef<Play>> defensivePlays;  ///< 8 slots for the player's playbook
+  std::vector<AssetRef<Play>> defensivePlays;                   ///< 8 slots for the player's playbook
   std::map<std::string, Play*, std::less<>> defensivePlayDict;  ///< declared; nothing fills it
   AssetRef<Play> kickoff, kickReturn, punt, puntReturn, fieldGoal, fieldGoalBlock;
 
@@ -87,8 +87,8 @@ class Playbook : public Asset {
 class JerseySet : public Asset {
  public:
   AssetRef<SpriteAsset> homeSample, awaySample;
-  AssetRef<SpriteAsset> bigHomeSample, bigAwaySample;  ///< shown in the team and shop windows
-  AssetRef<PaletteTexture> homePalette, awayPalette;  ///< field players' target palettes
+  AssetRef<SpriteAsset> bigHomeSample, bigAwaySample;       ///< shown in the team and shop windows
+  AssetRef<PaletteTexture> homePalette, awayPalette;        ///< field players' target palettes
   AssetRef<PaletteTexture> bigHomePalette, bigAwayPalette;  ///< overlay figures' palettes
   AssetRef<SpriteAsset> helmetSprite;
   ColorRGBA textColor{1, 1, 1, 1};
@@ -98,8 +98,7 @@ class JerseySet : public Asset {
 class GameStatsContainer : public Asset {
  public:
   int32_t score = 0, pointsFor = 0, totalOffensiveYardsGained = 0;
-  int32_t passAttempts = 0, passesCompleted = 0, passingYards = 0, passingTouchdowns = 0,
-          interceptionsThrown = 0;
+  int32_t passAttempts = 0, passesCompleted = 0, passingYards = 0, passingTouchdowns = 0, interceptionsThrown = 0;
   int32_t rushingAttempts = 0, rushingYards = 0, rushingTouchdowns = 0;
   int32_t specialTeamsTouchdowns = 0;
   int32_t fgMade = 0, fgAttempt = 0, longFG = 0;  ///< longFG in yards
@@ -127,10 +126,10 @@ class Team : public Asset {
   AssetRef<Playbook> playbook;
   AssetRef<GameStatsContainer> gameStatsContainer;  ///< assigned by the match
   Controller controller = Controller::Player1;
-  std::vector<PlayerData> playerDataSets;   ///< the roster as stored, one entry per position
-  std::vector<PlayerData> playerDataArray;  ///< the working copy, read and changed by index
+  std::vector<PlayerData> playerDataSets;              ///< the roster as stored, one entry per position
+  std::vector<PlayerData> playerDataArray;             ///< the working copy, read and changed by index
   FacingDirection direction = FacingDirection::Right;  ///< set by the match each half
-  int32_t passingPercentage = 50;  ///< percent threshold for the computer calling a pass
+  int32_t passingPercentage = 50;                      ///< percent threshold for the computer calling a pass
 
   /// playerDataArray = a copy of playerDataSets in list order.
   void Init();
@@ -145,12 +144,12 @@ class Team : public Asset {
 /// The rules of one kind of match.
 class GameConfiguration : public Asset {
  public:
-  float quarterLength = 3;  ///< minutes per quarter
+  float quarterLength = 3;    ///< minutes per quarter
   int32_t playClockTime = 5;  ///< seconds
   bool runningClock = true;
   int32_t endOfQuarterDelay = 3;  ///< seconds
-  float presnapDelay = 1.5f;  ///< seconds
-  float playSelectTimer = 5;  ///< seconds
+  float presnapDelay = 1.5f;      ///< seconds
+  float playSelectTimer = 5;      ///< seconds
   float windSpeed = 0;
   float kickoffLOS = 15;  ///< yard line in the kicking team's half
   int32_t touchdownValue = 6;
@@ -166,7 +165,7 @@ class GameConfiguration : public Asset {
   int32_t aiPlayerLevels = 3;
   float speedBoostPowerUpVal = 1.5f;
   float speedBoostTimer = 1;  ///< seconds
-  float plowtruckTimer = 1;  ///< seconds
+  float plowtruckTimer = 1;   ///< seconds
 };
 
 /// Registers the loaders of every type above with `db` (type names are the class names).

@@ -27,8 +27,7 @@ class DateTime {
   /// Null when `ticks` is outside [0, kMaxTicks].
   static std::optional<DateTime> FromTicks(Ticks ticks);
   /// Null for a date or time that does not exist (month 13, February 30, hour 24 ...).
-  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,
-                                           int second = 0);
+  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
   /// Reads the one text form; anything else is null, with the reason in `error`.
   static std::optional<DateTime> Parse(std::string_view text, std::string* error = nullptr);

@@ -94,9 +94,7 @@ class EventManager {
   bool QueueEvent(GameEventPtr evt);
   template <class T>
     requires std::derived_from<T, GameEvent>
-  bool QueueEvent(T evt) {
-    return QueueEvent(std::make_shared<const T>(std::move(evt)));
-  }
+  bool QueueEvent(T evt) { return QueueEvent(std::make_shared<const T>(std::move(evt))); }
 
   /// The per-frame pass: delivers queued events, oldest first. Without the limit the whole
   /// queue (including events queued meanwhile) goes; with it, each delivery adds `frameTime`
@@ -151,8 +149,8 @@ class EventManager {
     return [del = std::move(del)](const GameEvent& e) { del(static_cast<const T&>(e)); };
   }
 
-  void Subscribe(Key key, std::type_index type, std::function<void(const GameEvent&)> call,
-                 std::function<bool()> alive, bool once);
+  void Subscribe(Key key, std::type_index type, std::function<void(const GameEvent&)> call, std::function<bool()> alive,
+                 bool once);
   static bool Alive(const Wrapper& w) { return !w.alive || w.alive(); }
   ListenerToken SubscribeCallable(std::type_index type, std::function<void(const GameEvent&)> call, bool once);
   void Unsubscribe(const Key& key);

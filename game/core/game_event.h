@@ -19,9 +19,9 @@ class GameEvent {
 using GameEventPtr = std::shared_ptr<const GameEvent>;
 
 /// Declares an event class's full name; put it first in the class body.
-#define KX_GAME_EVENT_NAME(Class)                                      \
- public:                                                               \
-  static constexpr std::string_view kFullName = "KX." #Class;          \
+#define KX_GAME_EVENT_NAME(Class)                             \
+ public:                                                      \
+  static constexpr std::string_view kFullName = "KX." #Class; \
   std::string_view FullName() const override { return kFullName; }
 
 }  // namespace kx

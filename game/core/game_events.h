@@ -10,9 +10,9 @@
 
 namespace kx {
 
-#define KX_PLAIN_EVENT(Class)  \
+#define KX_PLAIN_EVENT(Class)      \
   class Class : public GameEvent { \
-    KX_GAME_EVENT_NAME(Class)  \
+    KX_GAME_EVENT_NAME(Class)      \
   };
 
 KX_PLAIN_EVENT(GameOverEvent)

@@ -13,8 +13,8 @@ class AssetDatabase;
 /// The authored icons (asset type "GlobalSpriteSet").
 class GlobalSpriteSet : public Asset {
  public:
-  AssetRef<SpriteAsset> creditSingleHeads, creditSingleTails, creditStackSmall, diamonds, seasonEXP,
-      recoveryJuice, speedJuice, strengthJuice;
+  AssetRef<SpriteAsset> creditSingleHeads, creditSingleTails, creditStackSmall, diamonds, seasonEXP, recoveryJuice,
+      speedJuice, strengthJuice;
 };
 inline constexpr std::string_view kGlobalSpritesName = "Global Sprites";
 void RegisterGlobalSpritesType(AssetDatabase& db);

@@ -14,11 +14,11 @@
 namespace kx::nrbf {
 
 struct ReadLimits {
-  std::size_t max_depth = 32;                ///< nesting of inline records
-  std::size_t max_array_length = 1u << 16;   ///< elements of one array
-  std::size_t max_members = 1024;            ///< members of one class
-  std::size_t max_total_slots = 1u << 20;    ///< member values and array elements in all
-  std::size_t max_string_bytes = 1u << 20;   ///< one string's UTF-8 bytes
+  std::size_t max_depth = 32;               ///< nesting of inline records
+  std::size_t max_array_length = 1u << 16;  ///< elements of one array
+  std::size_t max_members = 1024;           ///< members of one class
+  std::size_t max_total_slots = 1u << 20;   ///< member values and array elements in all
+  std::size_t max_string_bytes = 1u << 20;  ///< one string's UTF-8 bytes
 };
 
 /// One member value or array element.
@@ -39,20 +39,20 @@ struct ClassInfo {
 struct Object {
   enum class Kind : std::uint8_t { String, Class, Array };
   Kind kind = Kind::String;
-  std::string text;                        ///< String
-  const ClassInfo* class_info = nullptr;   ///< Class
-  MemberType element_type;                 ///< Array
-  std::span<const Value> values;           ///< Class members in declared order, Array elements
-  std::uint32_t first_slot = 0;            ///< where `values` starts in `Graph::slots`
+  std::string text;                       ///< String
+  const ClassInfo* class_info = nullptr;  ///< Class
+  MemberType element_type;                ///< Array
+  std::span<const Value> values;          ///< Class members in declared order, Array elements
+  std::uint32_t first_slot = 0;           ///< where `values` starts in `Graph::slots`
 };
 
 /// The objects of a stream, kept in a few blocks (a save file has hundreds of small records).
 /// Not copyable: the objects' values point into it.
 struct Graph {
   std::int32_t root_id = 0;
-  std::vector<Object> objects;                               ///< in stream order
+  std::vector<Object> objects;                                ///< in stream order
   std::vector<std::pair<std::int32_t, std::uint32_t>> index;  ///< (id, object), sorted by id
-  std::vector<Value> slots;                                  ///< every object's values
+  std::vector<Value> slots;                                   ///< every object's values
   std::vector<std::unique_ptr<ClassInfo>> classes;
 
   Graph() = default;

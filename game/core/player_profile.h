@@ -35,10 +35,10 @@ class PlayerProfile : public Asset {
   using OnPlayerProfileLoaded = std::function<void()>;
 
   // ---- state (order and meaning of the save record's fields) ----
-  std::shared_ptr<GameSave> cloudGameData;         ///< record loaded from and saved into
+  std::shared_ptr<GameSave> cloudGameData;          ///< record loaded from and saved into
   std::shared_ptr<LocalSaveData> oldLocalSaveData;  ///< the device-only record
-  OnSaveData onSaveData;                 ///< called at the start of every save; may be empty
-  OnPlayerProfileLoaded onPlayerProfileLoaded;  ///< declared; nothing calls it
+  OnSaveData onSaveData;                            ///< called at the start of every save; may be empty
+  OnPlayerProfileLoaded onPlayerProfileLoaded;      ///< declared; nothing calls it
   std::string userDisplayName = "Player";
   AssetRef<Team> playerTeam;
   AssetRef<Playbook> myPlaybook;  ///< becomes the team's playbook at load
@@ -52,8 +52,8 @@ class PlayerProfile : public Asset {
   int32_t trainingSlots = 0;
   std::vector<std::string> allOwnedJerseySetBundles;
   std::vector<std::string> allOwnedLogoBundles;
-  std::vector<JerseySet*> allOwnedJerseySets;  ///< expanded from the owned bundles
-  std::vector<SpriteAsset*> allOwnedLogos;          ///< expanded from the owned bundles
+  std::vector<JerseySet*> allOwnedJerseySets;           ///< expanded from the owned bundles
+  std::vector<SpriteAsset*> allOwnedLogos;              ///< expanded from the owned bundles
   std::vector<AssetRef<Playbook>> allOwnedPlayBundles;  ///< authored in the asset
   std::vector<std::string> completedAchievements;
   std::vector<std::string> completedSeasonChallenges;
@@ -76,9 +76,8 @@ class PlayerProfile : public Asset {
   int32_t ECCsWon = 0, pointsFor = 0, pointsAllowed = 0, touchdownsScored = 0;
   int32_t fieldGoalsMade = 0, fieldGoalsAttempted = 0;
   int32_t interceptionsGained = 0, interceptionsThrown = 0;
-  int32_t longestFiedlGoal = 0, mostPointsInAGame = 0, mostRushingYardsInGame = 0,
-          mostPassingYardsInGame = 0;
-  SeasonData::Stats seasonData;  ///< copy of the running season taken at load
+  int32_t longestFiedlGoal = 0, mostPointsInAGame = 0, mostRushingYardsInGame = 0, mostPassingYardsInGame = 0;
+  SeasonData::Stats seasonData;     ///< copy of the running season taken at load
   int32_t baseLevelExperience = 0;  ///< experience at which the current level starts
   int32_t nextLevelExperience = 0;  ///< experience at which the next level starts
 

@@ -25,8 +25,8 @@ class CloudSaveUploader {
 };
 
 struct SaveLoadServices {
-  Preferences* preferences = nullptr;   ///< the device-only record's store
-  std::filesystem::path data_folder;    ///< where the device files live
+  Preferences* preferences = nullptr;  ///< the device-only record's store
+  std::filesystem::path data_folder;   ///< where the device files live
   CloudSaveUploader* uploader = nullptr;
   /// The 4-digit player id (names the device-only record's key).
   std::function<std::string()> player_id;

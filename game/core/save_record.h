@@ -24,58 +24,58 @@ using StringArray = std::optional<std::vector<std::string>>;
 /// Bounds every reader enforces on outside input (opponents' and friends' records included)
 /// before a record is handed out.
 struct SaveLimits {
-  static constexpr std::size_t kMaxTextBytes = 4u << 20;   ///< cloud text and device file
-  static constexpr std::size_t kMaxStringBytes = 1024;     ///< any one string
-  static constexpr std::size_t kMaxArrayEntries = 1024;    ///< any string array
-  static constexpr std::size_t kMaxRosterEntries = 256;    ///< `pDS`
-  static constexpr std::size_t kMaxQuestEntries = 1024;    ///< `qD`
-  static constexpr std::size_t kMaxGoalEntries = 64;       ///< `qgd` of one quest
+  static constexpr std::size_t kMaxTextBytes = 4u << 20;  ///< cloud text and device file
+  static constexpr std::size_t kMaxStringBytes = 1024;    ///< any one string
+  static constexpr std::size_t kMaxArrayEntries = 1024;   ///< any string array
+  static constexpr std::size_t kMaxRosterEntries = 256;   ///< `pDS`
+  static constexpr std::size_t kMaxQuestEntries = 1024;   ///< `qD`
+  static constexpr std::size_t kMaxGoalEntries = 64;      ///< `qgd` of one quest
 };
 
 struct GameSave {
-  std::string cJS;  ///< jersey set asset name (empty: the default profile's)
-  std::string cL;   ///< logo sprite name (empty: the default profile's)
-  std::string cs;   ///< city or school (empty: "Embertown")
-  std::string m;    ///< mascot (empty: "Lanterns")
-  StringArray aOJS = std::vector<std::string>{"j0"};  ///< owned jersey bundles
-  StringArray aOL = std::vector<std::string>{"l0"};   ///< owned logo bundles
-  StringArray aOP = std::vector<std::string>{""};     ///< owned playbooks; written, never read back
-  StringArray offP = std::vector<std::string>(8);     ///< the eight offensive playbook slots
-  StringArray defP = std::vector<std::string>(8);     ///< the eight defensive playbook slots
-  std::string lPG = kNeverText;  ///< last online match's coin toss (server clock)
-  int32_t rJC = 0;               ///< recovery juices
-  StringArray cA;                ///< achievements completed, not claimed
-  StringArray cSC;               ///< monthly challenges completed this month
-  StringArray cSR;               ///< season-pass rewards reached, not claimed
-  StringArray fA;                ///< achievements claimed
-  StringArray fSR;               ///< season-pass rewards claimed this month
+  std::string cJS;                                            ///< jersey set asset name (empty: the default profile's)
+  std::string cL;                                             ///< logo sprite name (empty: the default profile's)
+  std::string cs;                                             ///< city or school (empty: "Embertown")
+  std::string m;                                              ///< mascot (empty: "Lanterns")
+  StringArray aOJS = std::vector<std::string>{"j0"};          ///< owned jersey bundles
+  StringArray aOL = std::vector<std::string>{"l0"};           ///< owned logo bundles
+  StringArray aOP = std::vector<std::string>{""};             ///< owned playbooks; written, never read back
+  StringArray offP = std::vector<std::string>(8);             ///< the eight offensive playbook slots
+  StringArray defP = std::vector<std::string>(8);             ///< the eight defensive playbook slots
+  std::string lPG = kNeverText;                               ///< last online match's coin toss (server clock)
+  int32_t rJC = 0;                                            ///< recovery juices
+  StringArray cA;                                             ///< achievements completed, not claimed
+  StringArray cSC;                                            ///< monthly challenges completed this month
+  StringArray cSR;                                            ///< season-pass rewards reached, not claimed
+  StringArray fA;                                             ///< achievements claimed
+  StringArray fSR;                                            ///< season-pass rewards claimed this month
   StringArray dcC = std::vector<std::string>(3, kNeverText);  ///< daily-challenge completion times
-  int32_t ts = 1;    ///< training slots
-  int32_t exp = 0;   ///< experience points
-  int32_t sExp = 0;  ///< season-pass experience this month
-  int32_t lvl = 1;   ///< level; written, never read back
-  int32_t c = 0;     ///< credits
-  int32_t d = 0;     ///< diamonds
-  int32_t t = 0;     ///< trophies
-  int32_t l = 0;     ///< laurels
-  int32_t lGP = 0;   ///< quick-play matches played
-  int32_t lGW = 0;   ///< quick-play matches won
-  int32_t oGP = 0;   ///< online matches played
-  int32_t oGW = 0;   ///< online matches won
-  int32_t cW = 0;    ///< championships won
-  int32_t pF = 0;    ///< career points for
-  int32_t pA = 0;    ///< career points allowed
-  int32_t tS = 0;    ///< career touchdowns
-  int32_t fGM = 0;   ///< career field goals made
-  int32_t fGA = 0;   ///< career field goals attempted
-  int32_t iG = 0;    ///< career interceptions gained
-  int32_t iT = 0;    ///< career interceptions thrown
-  int32_t lFG = 0;   ///< longest field goal, yards
-  int32_t mPY = 0;   ///< most passing yards in one match
-  int32_t mRY = 0;   ///< most rushing yards in one match
-  int32_t mP = 0;    ///< most points in one match
-  bool sI = false;   ///< this month's challenges are set up
-  int32_t sM = 0;    ///< month (1 to 12) of the last season-pass reset; 0: none yet
+  int32_t ts = 1;                                             ///< training slots
+  int32_t exp = 0;                                            ///< experience points
+  int32_t sExp = 0;                                           ///< season-pass experience this month
+  int32_t lvl = 1;                                            ///< level; written, never read back
+  int32_t c = 0;                                              ///< credits
+  int32_t d = 0;                                              ///< diamonds
+  int32_t t = 0;                                              ///< trophies
+  int32_t l = 0;                                              ///< laurels
+  int32_t lGP = 0;                                            ///< quick-play matches played
+  int32_t lGW = 0;                                            ///< quick-play matches won
+  int32_t oGP = 0;                                            ///< online matches played
+  int32_t oGW = 0;                                            ///< online matches won
+  int32_t cW = 0;                                             ///< championships won
+  int32_t pF = 0;                                             ///< career points for
+  int32_t pA = 0;                                             ///< career points allowed
+  int32_t tS = 0;                                             ///< career touchdowns
+  int32_t fGM = 0;                                            ///< career field goals made
+  int32_t fGA = 0;                                            ///< career field goals attempted
+  int32_t iG = 0;                                             ///< career interceptions gained
+  int32_t iT = 0;                                             ///< career interceptions thrown
+  int32_t lFG = 0;                                            ///< longest field goal, yards
+  int32_t mPY = 0;                                            ///< most passing yards in one match
+  int32_t mRY = 0;                                            ///< most rushing yards in one match
+  int32_t mP = 0;                                             ///< most points in one match
+  bool sI = false;                                            ///< this month's challenges are set up
+  int32_t sM = 0;               ///< month (1 to 12) of the last season-pass reset; 0: none yet
   std::vector<PlayerData> pDS;  ///< the roster
   std::vector<QuestData> qD;    ///< progress of unfinished monthly challenges and achievements
   SeasonData::Stats sD;         ///< the current season

@@ -61,8 +61,7 @@ class LevelLink {
   /// Highest level whose start experience is at most `exp`.
   virtual int32_t GetLevelForXP(int32_t exp) const = 0;
   /// Hands over the starting level, total and callbacks.
-  virtual void Init(int32_t level, int32_t currentExp, std::function<void()> onLevUp,
-                    std::function<void()> onGainExp) = 0;
+  virtual void Init(int32_t level, int32_t currentExp, std::function<void()> onLevUp, std::function<void()> onGainExp) = 0;
   /// The top level.
   virtual int32_t MaxLevel() const = 0;
 };

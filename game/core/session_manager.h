@@ -35,7 +35,7 @@ class SessionManager : public Singleton<SessionManager, SingletonPolicy::KeepFir
   PlayerProfile* defaultPlayerProfile = nullptr;
   PlayerProfile* networkPlayerProfile = nullptr;
   PlayerProfile* currentPlayerProfile = nullptr;
-  Team* AITeam = nullptr;  ///< the opponent of the next or current match
+  Team* AITeam = nullptr;              ///< the opponent of the next or current match
   bool isPlayerAuthenticated = false;  ///< save files loaded and profile started
   bool isNewUser = false;
   GameType gameType = GameType::Exhibition;

@@ -35,8 +35,7 @@ struct StaticStrings {
   static constexpr std::string_view _Rushing_Yards_InGame = "Rushing Yards In A Game";
   static constexpr std::string_view _Passing_Yards_InGame = "Passing Yards In A Game";
   /// The characters a cleaned text may hold.
-  static constexpr std::string_view allowedCharacters =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@.*_ ";
+  static constexpr std::string_view allowedCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@.*_ ";
   static constexpr std::string_view Should_Show_Welcome_Screen = "Should_Show_Welcome_Screen";
   static constexpr std::string_view MIXER_MASTER = "MasterVolume";
   static constexpr std::string_view MIXER_MUSIC = "MusicVolume";

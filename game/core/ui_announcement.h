@@ -35,12 +35,12 @@ struct AnnouncementColor {
 /// The look of the toasts and the disconnect panel (asset type "AnnouncementStyle").
 class AnnouncementStyle : public Asset {
  public:
-  float lifetimeSeconds = 3;               ///< a toast removes itself after this long
-  int32_t fontSize = 40;                   ///< canvas units
+  float lifetimeSeconds = 3;                 ///< a toast removes itself after this long
+  int32_t fontSize = 40;                     ///< canvas units
   std::array<float, 2> toastSize{1400, 72};  ///< canvas units
   std::array<float, 4> toastBackground{0, 0, 0, 0.65f};
-  float spacing = 8;                       ///< between stacked toasts, canvas units
-  float topMargin = 40;                    ///< above the first toast, canvas units
+  float spacing = 8;     ///< between stacked toasts, canvas units
+  float topMargin = 40;  ///< above the first toast, canvas units
   std::string disconnectMessage = "Connection to the server was lost.";
   std::string tryAgainText = "Try Again";
 };
@@ -68,8 +68,7 @@ class UI_Announcement : public Singleton<UI_Announcement, SingletonPolicy::KeepF
 
   /// A new toast under announcementParent: the first Text found gets the colour and the
   /// message exactly as given, and the toast is shown. Several may be on screen at once.
-  void DisplayAnnouncement(const std::string& message, float color_r, float color_g, float color_b,
-                           float color_a) override;
+  void DisplayAnnouncement(const std::string& message, float color_r, float color_g, float color_b, float color_a) override;
   void DisplayAnnouncement(const std::string& message, AnnouncementColor c) {
     DisplayAnnouncement(message, c.r, c.g, c.b, c.a);
   }

@@ -75,8 +75,8 @@ class AdNetworkController : public Singleton<AdNetworkController, SingletonPolic
   std::unique_ptr<AdProvider> ownedProvider;
   AdSettings settings;
   std::unique_ptr<RewardedAd> rewardedAd;
-  ui::Event<> OnAdLoadedEvent, OnAdFailedToLoadEvent, OnAdOpeningEvent, OnAdFailedToShowEvent,
-      OnUserEarnedRewardEvent, OnAdClosedEvent;
+  ui::Event<> OnAdLoadedEvent, OnAdFailedToLoadEvent, OnAdOpeningEvent, OnAdFailedToShowEvent, OnUserEarnedRewardEvent,
+      OnAdClosedEvent;
   int32_t rewardedAdTryCounter = 0;
 
   /// Shows the rewarded ad, or a red toast when there is none yet.
@@ -105,7 +105,7 @@ class AdNetworkController : public Singleton<AdNetworkController, SingletonPolic
   void Dispatch(const AdInbox::Item& item);
   Routine RetryLoad(double seconds);
   std::shared_ptr<AdInbox> inbox_ = std::make_shared<AdInbox>();
-  uint64_t adId_ = 0;        ///< the current ad's number
+  uint64_t adId_ = 0;         ///< the current ad's number
   bool rewardGiven_ = false;  ///< the current ad has paid its reward
   int failedLoads_ = 0;
 };

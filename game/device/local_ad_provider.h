@@ -81,8 +81,7 @@ class LocalAdProvider : public AdProvider {
   void SetiOSAppPauseOnBackground(bool) override {}
   void SetRequestConfiguration(const AdRequestConfiguration& config) override { config_ = config; }
   void Initialize(std::function<void()> onComplete) override;
-  std::unique_ptr<RewardedAd> CreateRewardedAd(const std::string& adUnitId,
-                                               std::shared_ptr<RewardedAdListener> listener) override;
+  std::unique_ptr<RewardedAd> CreateRewardedAd(const std::string& adUnitId, std::shared_ptr<RewardedAdListener> listener) override;
 
   AdWorker& worker() { return worker_; }
   const AdRequestConfiguration& configuration() const { return config_; }

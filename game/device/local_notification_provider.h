@@ -27,10 +27,10 @@ namespace kx {
 inline constexpr const char* kNotificationStoreFile = "notifications.json";
 
 struct LocalNotificationSettings {
-  std::filesystem::path store;        ///< the store file (empty: kept in memory only)
+  std::filesystem::path store;         ///< the store file (empty: kept in memory only)
   std::function<DateTime()> localNow;  ///< the device's local clock (empty: the system clock)
-  double pollSeconds = 0.25;          ///< how often the thread looks for due notifications
-  bool startThread = true;            ///< false: due notifications go only through DeliverDue
+  double pollSeconds = 0.25;           ///< how often the thread looks for due notifications
+  bool startThread = true;             ///< false: due notifications go only through DeliverDue
 };
 
 class LocalNotificationProvider : public NotificationProvider {

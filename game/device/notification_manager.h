@@ -24,8 +24,7 @@ class NotificationManager : public Singleton<NotificationManager, SingletonPolic
 
   void SendNotificationNow(const std::string& title, const std::string& text) override;
   void SendDelayedNotification(const std::string& title, const std::string& text, DateTime time) override;
-  void SendExplicitDelayedNotification(const std::string& title, const std::string& text, DateTime time,
-                                       int32_t id) override;
+  void SendExplicitDelayedNotification(const std::string& title, const std::string& text, DateTime time, int32_t id) override;
   void CancelScheduledNotification(int32_t id) override;
   /// The notification as sent: the caller's texts and time, black, cancelled when tapped.
   static LocalNotification Build(const std::string& title, const std::string& text, DateTime time);

@@ -22,9 +22,9 @@ struct NotificationChannel {
 /// One notification as sent.
 struct LocalNotification {
   std::string title, text;
-  DateTime fireTime;                ///< the device's local time
+  DateTime fireTime;  ///< the device's local time
   Color color = Color::Black();
-  bool autoCancel = true;           ///< cancelled when tapped
+  bool autoCancel = true;  ///< cancelled when tapped
   bool operator==(const LocalNotification&) const = default;
 };
 

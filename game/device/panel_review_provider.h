@@ -25,10 +25,10 @@ class ReviewPanelStyle : public Asset {
   std::string message = "Tell other coaches what you think in the store.";
   std::string rateText = "Rate";
   std::string laterText = "Not now";
-  std::string storeURL;  ///< store page the rate button opens: the shell's `storeURL`, set by the app
-  AssetRef<ImageAsset> panelImage;       ///< the panel's background
-  AssetRef<ImageAsset> buttonImage;      ///< both buttons' background
-  std::array<float, 2> panelSize{760, 420};   ///< canvas units (1920 x 1080 reference)
+  std::string storeURL;              ///< store page the rate button opens: the shell's `storeURL`, set by the app
+  AssetRef<ImageAsset> panelImage;   ///< the panel's background
+  AssetRef<ImageAsset> buttonImage;  ///< both buttons' background
+  std::array<float, 2> panelSize{760, 420};  ///< canvas units (1920 x 1080 reference)
   std::array<float, 2> buttonSize{300, 96};
   int32_t titleFontSize = 52;
   int32_t fontSize = 36;

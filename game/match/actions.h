@@ -10,9 +10,9 @@
 
 namespace kx::actions {
 
-#define KX_ACTION_KIND(Name)                                        \
-  static constexpr std::string_view kKind = #Name;                  \
-  std::string_view Kind() const override { return kKind; }          \
+#define KX_ACTION_KIND(Name)                               \
+  static constexpr std::string_view kKind = #Name;         \
+  std::string_view Kind() const override { return kKind; } \
   bool Execute(StateManager& sm) override
 
 // ---- Movement, control and animation ------------------------------------------------

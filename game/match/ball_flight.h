@@ -51,7 +51,7 @@ class BallFlight : public Component {
   FlightReferee* referee = nullptr;
   MatchPhysics* physics = nullptr;
   Transform* vBall = nullptr;
-  float ballMoveSpeed = 5;     ///< yards per second along the ground
+  float ballMoveSpeed = 5;      ///< yards per second along the ground
   float ballArcFactor = 0.15f;  ///< the arc's height per yard of flight
   float completionCheckRadius = 1;
   FlightCurve curve;

@@ -20,8 +20,7 @@ class EngineMatchPhysics final : public MatchPhysics {
   EngineMatchPhysics& operator=(const EngineMatchPhysics&) = delete;
 
   std::vector<StateManager*> OverlapCircle(Vec2 center, float radius, LayerMask mask) override;
-  std::vector<StateManager*> CircleCast(Vec2 origin, float radius, Vec2 dir, float distance,
-                                        LayerMask mask) override;
+  std::vector<StateManager*> CircleCast(Vec2 origin, float radius, Vec2 dir, float distance, LayerMask mask) override;
   std::uint64_t StepIndex() const override { return steps_; }
 
  private:

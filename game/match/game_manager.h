@@ -47,9 +47,8 @@ class GameManager : public Component, public Referee, public FlightReferee {
   PassBallHandler* pbHandler = nullptr;
   KickPowerBar* kickPowerBar = nullptr;
   KickDirectionMeter* kickDirectionMeter = nullptr;
-  GameObject *homeTeamOffenseParent = nullptr, *awayTeamDefenseParent = nullptr,
-             *homeTeamDefenseParent = nullptr, *awayTeamOffenseParent = nullptr,
-             *homeTeamKRParent = nullptr, *awayTeamKRParent = nullptr,
+  GameObject *homeTeamOffenseParent = nullptr, *awayTeamDefenseParent = nullptr, *homeTeamDefenseParent = nullptr,
+             *awayTeamOffenseParent = nullptr, *homeTeamKRParent = nullptr, *awayTeamKRParent = nullptr,
              *homeTeamKickParent = nullptr, *awayTeamKickParent = nullptr;
   /// Recolour the home and the away players; each player's Init registers his sprite
   /// renderer with his side's manager. Empty in a match without a view.
@@ -82,8 +81,8 @@ class GameManager : public Component, public Referee, public FlightReferee {
   bool clockShouldRun = true;
   float gameClockStartTimeInMins = 3;
   float gameClockTimerInSeconds = 0;
-  std::vector<StateManager*> HOPlayersList, HDPlayersList, AOPlayersList, ADPlayersList,
-      AKRPlayersList, AKickPlayersList, HKRPlayersList, HKickPlayersList;
+  std::vector<StateManager*> HOPlayersList, HDPlayersList, AOPlayersList, ADPlayersList, AKRPlayersList,
+      AKickPlayersList, HKRPlayersList, HKickPlayersList;
   WeatherCondition weatherCondition = WeatherCondition::clearCalm;
   int actualWindSpeed = 0;
   int windDirection = 0;

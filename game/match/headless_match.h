@@ -19,18 +19,18 @@ class MatchScene;
 class SeasonLink;
 
 struct MatchResult {
-  bool finished = false;       ///< the match reached game over
-  std::string error;           ///< set when the match could not be built
-  std::string stuck;           ///< the referee's state when the match was abandoned
+  bool finished = false;  ///< the match reached game over
+  std::string error;      ///< set when the match could not be built
+  std::string stuck;      ///< the referee's state when the match was abandoned
   std::string homeName, awayName;
   int homeScore = 0, awayScore = 0;
   bool localIsHome = false;
   GameStatsContainer home, away;
   ScoringTally homeTally, awayTally;  ///< the referee's scores by kind
-  int quarters = 0;            ///< last quarter played (5 and above: overtime)
+  int quarters = 0;                   ///< last quarter played (5 and above: overtime)
   int plays = 0;
   double longestPlaySeconds = 0;
-  double gameSeconds = 0;      ///< game time the match lasted
+  double gameSeconds = 0;  ///< game time the match lasted
   std::int64_t frames = 0;
   /// Outcomes seen over the match.
   int completions = 0, incompletions = 0, interceptions = 0, punts = 0, kickoffReturns = 0;

@@ -97,9 +97,9 @@ class KickBallHandler : public BallFlight {
 
 namespace actions {
 
-#define KX_KICK_ACTION_KIND(Name)                           \
-  static constexpr std::string_view kKind = #Name;          \
-  std::string_view Kind() const override { return kKind; }  \
+#define KX_KICK_ACTION_KIND(Name)                          \
+  static constexpr std::string_view kKind = #Name;         \
+  std::string_view Kind() const override { return kKind; } \
   bool Execute(StateManager& sm) override
 
 /// Kicker's walk to the ball (entry list).

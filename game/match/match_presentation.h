@@ -32,9 +32,13 @@ class MatchPresentation {
 
   // ---- in-match display ----
   virtual void SetAnnouncement(const std::string& text) { Note("SetAnnouncement", text); }
-  virtual void SetCoinTossText(const std::string& text, bool show) { Note("SetCoinTossText", text + (show ? "|on" : "|off")); }
+  virtual void SetCoinTossText(const std::string& text, bool show) {
+    Note("SetCoinTossText", text + (show ? "|on" : "|off"));
+  }
   virtual void SetScoreboardPanel(bool on) { Note("SetScoreboardPanel", On(on)); }
-  virtual void UpdateScores(int home, int away) { Note("UpdateScores", std::to_string(home) + "-" + std::to_string(away)); }
+  virtual void UpdateScores(int home, int away) {
+    Note("UpdateScores", std::to_string(home) + "-" + std::to_string(away));
+  }
   virtual void UpdateQuarter(const std::string& label) { Note("UpdateQuarter", label); }
   virtual void UpdateGameClock(float seconds) { Note("UpdateGameClock", std::to_string(static_cast<int>(seconds))); }
   virtual void UpdatePlayClock(const std::string& text) { Note("UpdatePlayClock", text); }
@@ -43,34 +47,43 @@ class MatchPresentation {
   virtual void SetPlaySelectTimer(bool on) { Note("SetPlaySelectTimer", On(on)); }
   virtual void SetOffensePlaySelectPanel(bool on) { Note("SetOffensePlaySelectPanel", On(on)); }
   virtual void SetDefensePlaySelectPanel(bool on) { Note("SetDefensePlaySelectPanel", On(on)); }
-  virtual void UpdatePosessionIndicator(bool homeHasBall) { Note("UpdatePosessionIndicator", homeHasBall ? "home" : "away"); }
+  virtual void UpdatePosessionIndicator(bool homeHasBall) {
+    Note("UpdatePosessionIndicator", homeHasBall ? "home" : "away");
+  }
   virtual void SetKickPowerBar(bool on) { Note("SetKickPowerBar", On(on)); }
   virtual void SetKickDirectionMeter(bool on) { Note("SetKickDirectionMeter", On(on)); }
   virtual void SetMobileControls(bool on) { Note("SetMobileControls", On(on)); }
   virtual void SetOSI(bool on) { Note("SetOSI", On(on)); }
   virtual void SetVSScreenPanel(bool on) { Note("SetVSScreenPanel", On(on)); }
-  virtual void UpdateWeather(int windSpeed, int windDirection) { Note("UpdateWeather", std::to_string(windSpeed) + "/" + std::to_string(windDirection)); }
+  virtual void UpdateWeather(int windSpeed, int windDirection) {
+    Note("UpdateWeather", std::to_string(windSpeed) + "/" + std::to_string(windDirection));
+  }
   virtual void X_FlipOffensePlaySelectImages(bool flip) { Note("X_FlipOffensePlaySelectImages", On(flip)); }
   virtual void X_FlipDefensePlaySelectImages(bool flip) { Note("X_FlipDefensePlaySelectImages", On(flip)); }
   /// The box score of the two teams (their statistics containers fill the rows).
   virtual void SetGameOverScreen(const Team* home, int homeScore, const Team* away, int awayScore) {
-    Note("SetGameOverScreen", (home ? home->CitySchool : "") + " " + std::to_string(homeScore) + " - " + (away ? away->CitySchool : "") + " " +
-                                  std::to_string(awayScore));
+    Note("SetGameOverScreen", (home ? home->CitySchool : "") + " " + std::to_string(homeScore) + " - " +
+                                  (away ? away->CitySchool : "") + " " + std::to_string(awayScore));
   }
 
   // ---- overlays ----
   // Each shows one scene until CleanupActiveAnim. Palettes are the teams' big jersey
   // palettes; the first goes to the scene's first (home) figures, the second to the others.
   /// Team introduction: the home team in its big home palette, the away team in its big away one.
-  virtual void PlayTeamIntro(const Team* home, const Team* away) { Overlay({.scene = "TeamIntro", .home = home, .away = away}); }
+  virtual void PlayTeamIntro(const Team* home, const Team* away) {
+    Overlay({.scene = "TeamIntro", .home = home, .away = away});
+  }
   /// The weather report of `condition`.
   virtual void PlayWeatherAnim(WeatherCondition condition) { Overlay({.scene = "Weather", .condition = condition}); }
   /// The coin toss, in the same palettes as the introduction.
-  virtual void PlayCoinFlipSequence(const Team* home, const Team* away) { Overlay({.scene = "CoinFlip", .home = home, .away = away}); }
+  virtual void PlayCoinFlipSequence(const Team* home, const Team* away) {
+    Overlay({.scene = "CoinFlip", .home = home, .away = away});
+  }
   /// The coin's face: heads when `heads`, else tails.
   virtual void ShowHeadsOrTails(bool heads) { Overlay({.scene = heads ? "Heads" : "Tails", .heads = heads}); }
   /// The kickoff: mirrored so the kick travels away from the receiving team's attacking direction.
-  virtual void PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking, const PaletteTexture* returning) {
+  virtual void PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking,
+                                    const PaletteTexture* returning) {
     Overlay({.scene = "Kickoff", .first = kicking, .second = returning, .direction = directionReceiverIsFacing});
   }
   /// A touchdown: the scoring team's palette first.
@@ -96,12 +109,17 @@ class MatchPresentation {
   /// The skin tone of an overlay palette manager's figures (`chosenSkinColor`): `Home` is the
   /// manager of the first figures, `Away` the other.
   virtual void SetOverlaySkinColor(HomeAway manager, SkinColor skin) {
-    Note("SetOverlaySkinColor", std::string(manager == HomeAway::Home ? "home " : "away ") +
-                                    (skin == SkinColor::Light ? "Light" : skin == SkinColor::Dark ? "Dark" : "Random"));
+    Note("SetOverlaySkinColor",
+         std::string(manager == HomeAway::Home ? "home " : "away ") + (skin == SkinColor::Light  ? "Light"
+                                                                       : skin == SkinColor::Dark ? "Dark"
+                                                                                                 : "Random"));
   }
 
   // ---- cameras ----
-  virtual void ShowAnimCam(bool on) { inAnimation = on; Note("ShowAnimCam", On(on)); }
+  virtual void ShowAnimCam(bool on) {
+    inAnimation = on;
+    Note("ShowAnimCam", On(on));
+  }
   virtual void SetKickCam() { Note("SetKickCam", ""); }
   virtual void SetBallCam(std::string_view target) { Note("SetBallCam", std::string(target)); }
   /// True while an overlay shows (the camera manager's `inAnimation`).
@@ -119,12 +137,18 @@ class MatchPresentation {
   /// The clip field `clip` once on the referee's own source (where the music plays).
   virtual void PlayRefereeClip(std::string_view clip) { Note("PlayRefereeClip", std::string(clip)); }
   /// Starts weather effect `index`; false when the effects manager holds no weather effects.
-  virtual bool StartWeatherEffect(int index) { Note("StartWeatherEffect", std::to_string(index)); return hasWeatherEffects; }
+  virtual bool StartWeatherEffect(int index) {
+    Note("StartWeatherEffect", std::to_string(index));
+    return hasWeatherEffects;
+  }
   virtual void StopWeatherEffect(int index) { Note("StopWeatherEffect", std::to_string(index)); }
   bool hasWeatherEffects = true;
 
  protected:
-  virtual void Note(std::string_view op, std::string args) { (void)op; (void)args; }
+  virtual void Note(std::string_view op, std::string args) {
+    (void)op;
+    (void)args;
+  }
   /// Every overlay operation of the base lands here: noted as "Overlay(<scene>)".
   virtual void Overlay(const OverlayCall& call) { Note("Overlay", call.scene); }
   static std::string On(bool v) { return v ? "on" : "off"; }

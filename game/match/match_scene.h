@@ -85,6 +85,6 @@ class MatchScene {
 /// presentation (empty: one that shows nothing) and the main input. The scene's services live
 /// on a "Game" object and go with the scene. Null (logged) when the content is not usable.
 MatchScene* BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
-                            std::unique_ptr<MatchPresentation> presentation = nullptr);
+                                   std::unique_ptr<MatchPresentation> presentation = nullptr);
 
 }  // namespace kx

@@ -21,8 +21,7 @@ int IncompleteWeight(int incompleteModifier, WeatherCondition weather);
 enum class CatchOutcome { Incomplete, Complete, Intercepted };
 /// The draw: r in [0, O + m + Dsum); r <= m incomplete; with both sides present r > O + m
 /// intercepts; only one side present decides for that side.
-CatchOutcome CatchDraw(int r, int offenseLevels, int m, int defenseLevels, bool hasReceiver,
-                       bool hasDefender);
+CatchOutcome CatchDraw(int r, int offenseLevels, int m, int defenseLevels, bool hasReceiver, bool hasDefender);
 
 /// The pass ball's flight. Positions are in the frame of its parent (the line marker).
 class PassBallHandler : public BallFlight {

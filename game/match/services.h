@@ -52,8 +52,7 @@ class MatchPhysics {
   /// Players whose collider overlaps the circle (world yards), in the engine's order.
   virtual std::vector<StateManager*> OverlapCircle(Vec2 center, float radius, LayerMask mask) = 0;
   /// Players hit by a circle of `radius` moved from `origin` along unit `dir` over `distance`.
-  virtual std::vector<StateManager*> CircleCast(Vec2 origin, float radius, Vec2 dir, float distance,
-                                                LayerMask mask) = 0;
+  virtual std::vector<StateManager*> CircleCast(Vec2 origin, float radius, Vec2 dir, float distance, LayerMask mask) = 0;
   /// Number of the current physics step (grows by one per step).
   virtual std::uint64_t StepIndex() const = 0;
 };

@@ -51,8 +51,8 @@ void ResetMatchWorkingValues(const AssetDatabase& db);
 /// The database's eight states as an authored asset; the scene's database copies them.
 class PlayerStateDatabaseAsset : public Asset {
  public:
-  AssetRef<State> catchKickState, blockState, giveControl, userControlled, aiControlled,
-      engageState, loseEngagementState, defaultPresnapState;
+  AssetRef<State> catchKickState, blockState, giveControl, userControlled, aiControlled, engageState,
+      loseEngagementState, defaultPresnapState;
   void CopyTo(PlayerStateDatabase& db) const;
 };
 

@@ -19,8 +19,7 @@
 namespace kx {
 
 /// Warning of brightness and blend started without a manager.
-inline constexpr std::string_view kNoPaletteManagerWarning =
-    "You need to assign a palette manager before you lerp to a new palette";
+inline constexpr std::string_view kNoPaletteManagerWarning = "You need to assign a palette manager before you lerp to a new palette";
 
 /// Darkens every entry of the manager once per call.
 class PaletteBrightness : public Component {
@@ -43,9 +42,9 @@ class PaletteBrightness : public Component {
 class PaletteCycling : public Component {
  public:
   bool isCycling = true;
-  float cycleSpeed = 0.5f;  ///< seconds between two steps
-  TexturePtr targetPalette;    ///< the palette rotated (copied when the component starts)
-  TexturePtr instancedPalette; ///< this component's own rotating copy
+  float cycleSpeed = 0.5f;      ///< seconds between two steps
+  TexturePtr targetPalette;     ///< the palette rotated (copied when the component starts)
+  TexturePtr instancedPalette;  ///< this component's own rotating copy
   Handle<PaletteManager> paletteManager;
   float t = 0;  ///< seconds left until the next step
 
@@ -68,7 +67,7 @@ class PaletteLerper : public Component {
   TexturePtr targetPalette;  ///< cell i is the goal of entry i
   float lerpSpeed = 0.5f;    ///< seconds the blend takes; 0 or less: at once
   Handle<PaletteManager> paletteManager;
-  bool onStart = false;  ///< start a blend when the component starts
+  bool onStart = false;         ///< start a blend when the component starts
   ui::Event<> onFinishLerping;  ///< raised one frame after a blend reached its goal
 
   /// Starts a blend of the manager's entries (warning, nothing started, without a manager).

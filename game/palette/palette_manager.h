@@ -48,10 +48,10 @@ class PaletteManager : public Component, public ILUT {
   bool swapOnAwake = false;
   std::vector<Handle<SpriteRenderer>> spriteRenders;  ///< recoloured; not owned
   std::vector<Handle<ui::Image>> imageRenders;        ///< recoloured; not owned
-  TexturePtr basePalette;    ///< the colours the sprites are drawn in
-  TexturePtr targetPalette;  ///< cell for cell the replacement of basePalette
-  TexturePtr storedLut;      ///< normal look-up texture; null until built
-  TexturePtr darkSkinLUT;    ///< storedLut with the three skin tones darkened
+  TexturePtr basePalette;                             ///< the colours the sprites are drawn in
+  TexturePtr targetPalette;                           ///< cell for cell the replacement of basePalette
+  TexturePtr storedLut;                               ///< normal look-up texture; null until built
+  TexturePtr darkSkinLUT;                             ///< storedLut with the three skin tones darkened
 
   TexelIndex skinColorBaseIndex{238, 154};
   TexelIndex skinColorSecondaryIndex{217, 102};

@@ -38,19 +38,19 @@ struct ColorSwap {
 /// The authoring tools' settings (asset "PaletteSwapperAsset").
 class PaletteSwapperAsset : public Asset {
  public:
-  AssetRef<ImageAsset> fromTexture;      ///< base palette of a new look-up texture
-  AssetRef<ImageAsset> toTexture;        ///< target palette of it
-  std::string lutPath = "New LUTs";      ///< folder (under the data folder's palettes/) of new look-up textures
+  AssetRef<ImageAsset> fromTexture;  ///< base palette of a new look-up texture
+  AssetRef<ImageAsset> toTexture;    ///< target palette of it
+  std::string lutPath = "New LUTs";  ///< folder (under the data folder's palettes/) of new look-up textures
   SwapMethod swapMethod = SwapMethod::red_blue;
-  AssetRef<ImageAsset> textureToSample;  ///< sheet whose colours are sampled
+  AssetRef<ImageAsset> textureToSample;         ///< sheet whose colours are sampled
   std::string samplePath = "Sampled Textures";  ///< folder of sampled palettes
 };
 
 /// Samples a base palette into colour pairs and writes the recoloured palette as a picture.
 class PaletteMaker : public Asset {
  public:
-  AssetRef<ImageAsset> basePaletteImage;  ///< authored ("basePalette")
-  TexturePtr basePalette;                 ///< the decoded palette (loaded from the image on first use)
+  AssetRef<ImageAsset> basePaletteImage;        ///< authored ("basePalette")
+  TexturePtr basePalette;                       ///< the decoded palette (loaded from the image on first use)
   std::string targetPath = "Created Palettes";  ///< folder under the data folder's palettes/
   std::vector<ColorSwap> colorSwaps;
 

@@ -9,11 +9,11 @@ namespace kx {
 
 class CameraManager : public Component {
  public:
-  Handle<VirtualCamera> ballCam;  ///< follows the ball, its carrier or the scrimmage marker
+  Handle<VirtualCamera> ballCam;        ///< follows the ball, its carrier or the scrimmage marker
   Handle<GameObject> HO_vcam, HD_vcam;  ///< team cameras (home attacking, home defending)
   Handle<GameObject> kickCam;
-  Handle<GameObject> animCam;           ///< overlay camera
-  bool inAnimation = false;             ///< an overlay is on screen
+  Handle<GameObject> animCam;  ///< overlay camera
+  bool inAnimation = false;    ///< an overlay is on screen
 
   /// The ball camera follows `target` and is shown; the kick camera is hidden.
   void SetBallCam(GameObject* target);

@@ -80,7 +80,8 @@ class LiveMatchPresentation : public MatchPresentation {
   void PlayWeatherAnim(WeatherCondition condition) override;
   void PlayCoinFlipSequence(const Team* home, const Team* away) override;
   void ShowHeadsOrTails(bool heads) override;
-  void PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking, const PaletteTexture* returning) override;
+  void PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking,
+                            const PaletteTexture* returning) override;
   void PlayTouchdownSequence(const PaletteTexture* whoScored, const PaletteTexture* didntScore) override;
   void PlayQBSackAnimation(const PaletteTexture* defensePalette, const PaletteTexture* offensePalette) override;
   void PlayFGGoodAnimation() override;

@@ -36,7 +36,7 @@ class OnScreenStick : public ui::PointerTarget {
 /// of `input` (the press and the release count in the frame they land).
 class OnScreenButton : public ui::PointerTarget {
  public:
-  std::string button;     ///< "Action", "PassB", "PassX", "PassY" or "Fire1"
+  std::string button;      ///< "Action", "PassB", "PassX", "PassY" or "Fire1"
   Input* input = nullptr;  ///< the input the match reads; not owned
 
   void OnPointerDown(const ui::PointerEvent&) override;

@@ -38,7 +38,7 @@ class OverlayAnimationHandler : public Component {
   Handle<GameObject> teamIntroParent, coinFlipAnimParent, coinTails, coinHeads;
   Handle<GameObject> clearCalm, clearMed, clearFast, overcastCalm, overcastMed, overcastFast;
   Handle<GameObject> homePlayerAnimator, awayPlayerAnimator;  ///< kept for the scene wiring
-  Handle<GameObject> scoreboard;  ///< hidden by the championship scene
+  Handle<GameObject> scoreboard;                              ///< hidden by the championship scene
   Handle<GameObject> preKickoffParent, touchDownSeqParent, qbSackSeqParent;
   Handle<GameObject> interceptionParent;  ///< no operation shows it
   Handle<GameObject> fieldGoalGoodParent, fieldGoalNotGoodParent, safetyParent, penaltyParent;
@@ -46,9 +46,9 @@ class OverlayAnimationHandler : public Component {
   std::vector<Handle<GameObject>> activeAnim;  ///< scenes and coin faces shown now
 
   // ---- wiring ----
-  Handle<UIManager> display;  ///< its ribbon is hidden while a scene shows
+  Handle<UIManager> display;                ///< its ribbon is hidden while a scene shows
   const AssetDatabase* palettes = nullptr;  ///< decodes the palette assets the referee passes
-  Random* random = nullptr;  ///< the easter-egg draws; none: no eggs
+  Random* random = nullptr;                 ///< the easter-egg draws; none: no eggs
   /// The referee's IncrementBonusMultiplier.
   std::function<void()> incrementBonusMultiplier;
 
@@ -61,7 +61,8 @@ class OverlayAnimationHandler : public Component {
   /// Shows the coin's heads face when `heads`, else tails; the other face is hidden.
   void ShowHeadsOrTails(bool heads);
   /// The kickoff scene, x scale -|x| when the receiving team faces Right, +|x| when Left.
-  void PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking, const PaletteTexture* returning);
+  void PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking,
+                            const PaletteTexture* returning);
   void PlayTouchdownSequence(const PaletteTexture* whoScored, const PaletteTexture* didntScore);
   void PlayQBSackAnimation(const PaletteTexture* defensePalette, const PaletteTexture* offensePalette);
   void PlayFGGoodAnimation();

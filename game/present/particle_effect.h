@@ -34,18 +34,18 @@ enum class ParticleEmit {
 class ParticleEffectDef : public Asset {
  public:
   ParticleEmit emit = ParticleEmit::Fall;
-  int32_t count = 100;                 ///< particles (Fall, Burst) or particles per second (Trail); 1..2000
-  std::array<float, 2> speed{100, 200};  ///< pixels per second, drawn between the two
-  float angle = -90.f;                 ///< direction of travel, degrees (0 = right, -90 = down)
-  float spread = 0.f;                  ///< full width of the cone of directions, degrees
-  float sway = 0.f;                    ///< side-to-side drift, pixels (snow)
-  float gravity = 0.f;                 ///< pixels per second squared, pulling down
-  std::array<float, 2> size{2, 2};     ///< width and height of a particle, pixels
-  Color color = Color::White();        ///< tint (and the colour of plain particles)
-  float lifetime = 1.f;                ///< seconds a Burst or Trail particle lives (fades out over it)
-  float duration = 1.f;                ///< seconds a Trail emits
+  int32_t count = 100;                      ///< particles (Fall, Burst) or particles per second (Trail); 1..2000
+  std::array<float, 2> speed{100, 200};     ///< pixels per second, drawn between the two
+  float angle = -90.f;                      ///< direction of travel, degrees (0 = right, -90 = down)
+  float spread = 0.f;                       ///< full width of the cone of directions, degrees
+  float sway = 0.f;                         ///< side-to-side drift, pixels (snow)
+  float gravity = 0.f;                      ///< pixels per second squared, pulling down
+  std::array<float, 2> size{2, 2};          ///< width and height of a particle, pixels
+  Color color = Color::White();             ///< tint (and the colour of plain particles)
+  float lifetime = 1.f;                     ///< seconds a Burst or Trail particle lives (fades out over it)
+  float duration = 1.f;                     ///< seconds a Trail emits
   std::array<float, 2> origin{0.5f, 0.5f};  ///< Burst: where it starts, 0..1 across the screen
-  AssetRef<ImageAsset> sprite;         ///< drawn for each particle when set; plain quads otherwise
+  AssetRef<ImageAsset> sprite;              ///< drawn for each particle when set; plain quads otherwise
 };
 
 /// The effects manager's effects as authored data ("FXManagerEffects"), by effect asset name:

@@ -17,7 +17,7 @@ namespace kx {
 /// `home` / `away` into the referee as its palette managers (either may be null). False with
 /// `error` (nothing added) when the content has no usable player animator or the referee has
 /// already set up the players.
-bool AddPlayerSprites(Engine& engine, GameManager& referee, const AssetDatabase& db, PaletteManager* home, PaletteManager* away,
-                      std::string* error);
+bool AddPlayerSprites(Engine& engine, GameManager& referee, const AssetDatabase& db, PaletteManager* home,
+                      PaletteManager* away, std::string* error);
 
 }  // namespace kx

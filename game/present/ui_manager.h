@@ -142,9 +142,9 @@ float ContrastRatio(const ColorRGBA& a, const ColorRGBA& b);
 bool NeedsNamePlate(const ColorRGBA& text);
 
 /// The box score's sixteen rows, in order (field names of the home side without "h_").
-inline constexpr std::string_view kBoxScoreRows[] = {"totalYards", "passingAtt", "passingYards", "rushingAtt",
-                                                     "rushingYards", "xtraPoints", "fg", "longFG", "fd", "punts",
-                                                     "puntYards", "turnovers", "penalties", "tfl", "interceptions", "qbsacks"};
+inline constexpr std::string_view kBoxScoreRows[] = {
+    "totalYards", "passingAtt", "passingYards", "rushingAtt", "rushingYards", "xtraPoints",    "fg",     "longFG", "fd",
+    "punts",      "puntYards",  "turnovers",    "penalties",  "tfl",          "interceptions", "qbsacks"};
 /// The sixteen row texts of one team's statistics, in kBoxScoreRows order.
 std::vector<std::string> BoxScoreTexts(const GameStatsContainer& s);
 

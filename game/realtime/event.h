@@ -20,9 +20,9 @@ class Event {
   using Callback = std::function<void(Args...)>;
 
   struct Subscriber {
-    const void* target = nullptr;                // (target, method) subscriptions
-    std::array<unsigned char, 16> method{};      // the member pointer's bytes
-    SubscriptionToken token = 0;                 // callback subscriptions
+    const void* target = nullptr;            // (target, method) subscriptions
+    std::array<unsigned char, 16> method{};  // the member pointer's bytes
+    SubscriptionToken token = 0;             // callback subscriptions
     Callback call;
   };
   using Chain = std::vector<Subscriber>;
@@ -31,7 +31,10 @@ class Event {
   template <class T>
   void Subscribe(T* target, void (T::*method)(Args...)) {
     Subscriber s{target, MethodKey(method), 0, [target, method](Args... args) { (target->*method)(args...); }};
-    Swap([&](Chain& chain) { chain.push_back(s); return true; });
+    Swap([&](Chain& chain) {
+      chain.push_back(s);
+      return true;
+    });
   }
   /// Removes the last subscription of (`target`, `method`); no such subscription changes nothing.
   template <class T>
@@ -44,7 +47,10 @@ class Event {
     static std::atomic<SubscriptionToken> next{1};
     const SubscriptionToken token = next.fetch_add(1);
     Subscriber s{nullptr, {}, token, std::move(callback)};
-    Swap([&](Chain& chain) { chain.push_back(s); return true; });
+    Swap([&](Chain& chain) {
+      chain.push_back(s);
+      return true;
+    });
     return token;
   }
   void Unsubscribe(SubscriptionToken token) {

@@ -21,11 +21,11 @@ class RealtimeWindowStyle : public Asset {
   std::vector<std::string> backgroundColors;          ///< the form's choices, "RRGGBB"
   std::vector<std::string> patternColors;             ///< the form's choices, "RRGGBB"
   AssetRef<ImageAsset> buttonPicture, panelPicture, inputPicture, rowPicture;
-  std::int32_t fontSize = 34;  ///< canvas units
+  std::int32_t fontSize = 34;   ///< canvas units
   std::int32_t rowHeight = 64;  ///< canvas units
   std::array<float, 4> backdrop{0.03f, 0.04f, 0.09f, 0.94f};
   std::array<float, 4> ink{0.08f, 0.09f, 0.16f, 1};
-  std::int32_t nameCharacterLimit = 20;     ///< clan names, UTF-16 units
+  std::int32_t nameCharacterLimit = 20;      ///< clan names, UTF-16 units
   std::int32_t messageCharacterLimit = 120;  ///< chat messages, UTF-16 units
 };
 inline constexpr std::string_view kRealtimeWindowStyleName = "Realtime Window Style";

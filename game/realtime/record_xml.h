@@ -23,8 +23,8 @@ class XmlError : public std::runtime_error {
 
 /// Bounds on a document read from the server.
 struct XmlLimits {
-  static constexpr std::size_t kMaxBytes = 2 << 20;   ///< whole document
-  static constexpr std::size_t kMaxDepth = 16;        ///< element nesting
+  static constexpr std::size_t kMaxBytes = 2 << 20;        ///< whole document
+  static constexpr std::size_t kMaxDepth = 16;             ///< element nesting
   static constexpr std::size_t kMaxValueBytes = 16 << 10;  ///< one text or attribute value
 };
 
@@ -38,13 +38,14 @@ template <class T>
 T Deserialize(std::string_view xml);
 
 // Every type that has an XML form (each also as a list); X is applied to each.
-#define KX_REALTIME_XML_RECORDS(X)                                                              \
-  X(InitializationData) X(UserData) X(Player) X(ClanMember) X(Clan) X(ClansList) X(JoinRequest) \
-  X(CharMessage) X(ServerPlayer) X(OpponentData) X(::kx::PlayerData)
+#define KX_REALTIME_XML_RECORDS(X)                                                                       \
+  X(InitializationData)                                                                                  \
+  X(UserData) X(Player) X(ClanMember) X(Clan) X(ClansList) X(JoinRequest) X(CharMessage) X(ServerPlayer) \
+      X(OpponentData) X(::kx::PlayerData)
 
-#define KX_REALTIME_XML_EXTERN(T)                                                \
-  extern template std::string Serialize<T>(const T&);                            \
-  extern template T Deserialize<T>(std::string_view);                            \
+#define KX_REALTIME_XML_EXTERN(T)                                               \
+  extern template std::string Serialize<T>(const T&);                           \
+  extern template T Deserialize<T>(std::string_view);                           \
   extern template std::string Serialize<std::vector<T>>(const std::vector<T>&); \
   extern template std::vector<T> Deserialize<std::vector<T>>(std::string_view);
 KX_REALTIME_XML_RECORDS(KX_REALTIME_XML_EXTERN)

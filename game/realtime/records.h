@@ -65,8 +65,8 @@ struct UserData {
   std::int32_t xp = 0;
   std::int32_t level = 1;
   DateTime clanTimer;
-  std::int64_t clanID = 0;     ///< 0 or below: in no clan
-  std::int32_t clanRank = 0;   ///< a ClanRank value
+  std::int64_t clanID = 0;    ///< 0 or below: in no clan
+  std::int32_t clanRank = 0;  ///< a ClanRank value
   std::string email;
   std::vector<Player> players;
   bool operator==(const UserData&) const = default;
@@ -171,10 +171,9 @@ struct EnumTable<realtime::Data::ClanRank> {
 template <>
 struct EnumTable<realtime::Data::ClanJoinType> {
   using enum realtime::Data::ClanJoinType;
-  static constexpr EnumEntry<realtime::Data::ClanJoinType> entries[] = {
-      {AnyoneCanJoin, "AnyoneCanJoin"},
-      {NotAcceptingNewMembers, "NotAcceptingNewMembers"},
-      {TakingJoinRequests, "TakingJoinRequests"}};
+  static constexpr EnumEntry<realtime::Data::ClanJoinType> entries[] = {{AnyoneCanJoin, "AnyoneCanJoin"},
+                                                                        {NotAcceptingNewMembers, "NotAcceptingNewMembers"},
+                                                                        {TakingJoinRequests, "TakingJoinRequests"}};
 };
 template <>
 struct EnumTable<realtime::Data::BattleType> {

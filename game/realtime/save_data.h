@@ -23,8 +23,8 @@ struct SaveData {
   StringArray cA, cSC, cSR, fA, fSR;
   StringArray dcC = std::vector<std::string>(3, kNeverText);
   std::int32_t ts = 1;
-  std::int32_t sExp = 0, lGP = 0, lGW = 0, oGP = 0, oGW = 0, cW = 0, pF = 0, pA = 0, tS = 0, fGM = 0, fGA = 0,
-               iG = 0, iT = 0, lFG = 0, mPY = 0, mRY = 0, mP = 0;
+  std::int32_t sExp = 0, lGP = 0, lGW = 0, oGP = 0, oGW = 0, cW = 0, pF = 0, pA = 0, tS = 0, fGM = 0, fGA = 0, iG = 0,
+               iT = 0, lFG = 0, mPY = 0, mRY = 0, mP = 0;
   bool sI = false;
   std::int32_t sM = 0;
   std::vector<QuestData> qD;

@@ -47,8 +47,8 @@ class UI_Chat : public Singleton<UI_Chat, SingletonPolicy::TakeNewest> {
   Handle<ui::Text> _chatLabelText;
 
   std::vector<Handle<UI_ChatItem>> clanChats, globalChats;  ///< oldest first
-  bool updating = false;  ///< a poll waits for its answer
-  float timer = 0;        ///< seconds since the last poll
+  bool updating = false;                                    ///< a poll waits for its answer
+  float timer = 0;                                          ///< seconds since the last poll
   Data::ChatType type = Data::ChatType::global;
   bool sending = false;  ///< a send waits for its answer
 

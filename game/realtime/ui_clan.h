@@ -88,8 +88,7 @@ class UI_Clan : public Singleton<UI_Clan, SingletonPolicy::TakeNewest> {
       _createPatternPrev;
   std::vector<Color> _backgroundColors, _patternColors;
   // clan profile
-  Handle<ui::Button> _profileJoin, _profileLeave, _profileClans, _profileEdit, _profileJoinRequests,
-      _profileRequestsClose;
+  Handle<ui::Button> _profileJoin, _profileLeave, _profileClans, _profileEdit, _profileJoinRequests, _profileRequestsClose;
   Handle<GameObject> _profileRequestsPanel;
   ui::Template requestRowTemplate;
   Handle<GameObject> _profileRequestGrid;

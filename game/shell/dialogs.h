@@ -15,7 +15,6 @@ namespace kx {
 class Censor;
 class ShellArt;
 
-
 /// One editable text of a window: the dialog's caption, the text showing the value, the
 /// input's limit and the value written.
 class TextValueHolder : public Component {

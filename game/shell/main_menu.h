@@ -109,8 +109,9 @@ class MainMenuUIManager : public Singleton<MainMenuUIManager, SingletonPolicy::K
 };
 
 /// Names of the main menu's window buttons, in their row order.
-inline constexpr const char* kMainMenuWindowButtons[] = {"Team",    "Roster",    "Quests",  "Shop",  "Gifts", "Leaderboards",
-                                                         "Profile", "Inventory", "Friends", "Clans",  "Chat", "Settings"};
+inline constexpr const char* kMainMenuWindowButtons[] = {"Team",    "Roster",       "Quests",  "Shop",
+                                                         "Gifts",   "Leaderboards", "Profile", "Inventory",
+                                                         "Friends", "Clans",        "Chat",    "Settings"};
 
 class Engine;
 

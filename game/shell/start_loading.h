@@ -33,12 +33,12 @@ class StartLoading : public Singleton<StartLoading, SingletonPolicy::TakeNewest>
   Handle<ui::Text> _textLog;
   std::string loadingMessage = "Loading";
   std::string loadingDots;
-  float minLoadTime = 5;       ///< seconds
+  float minLoadTime = 5;  ///< seconds
   float realLoadPortion = 0.8f;
-  float dotsTimer = 0;         ///< seconds
-  float dotsSpeed = 0.5f;      ///< seconds
+  float dotsTimer = 0;     ///< seconds
+  float dotsSpeed = 0.5f;  ///< seconds
   bool creatingNew = false;
-  std::string email;           ///< the last e-mail that passed the check (trimmed)
+  std::string email;  ///< the last e-mail that passed the check (trimmed)
   bool isConnectedToServer = false;
   /// The backend client's sign-in side (null: sign-ins are refused).
   AccountService* accounts = nullptr;

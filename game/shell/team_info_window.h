@@ -50,8 +50,8 @@ class UI_TeamInfoManager : public Singleton<UI_TeamInfoManager, SingletonPolicy:
   Handle<ui::Text> schoolCity_txt, mascot_txt, location_txt, HC_txt;
   Handle<ui::Image> homeSample, awaySample, currentLogo;
   Handle<GameObject> jerseySelectPanelParent, logoSelectPanelParent;
-  ui::Template jerseySelectButtonTemplate;  ///< root with a JerseySelectButtonHandler and a ui::Button
-  ui::Template logoSelectBtnTemplate;       ///< root with a LogoSelectButtonHandler and a ui::Button
+  ui::Template jerseySelectButtonTemplate;      ///< root with a JerseySelectButtonHandler and a ui::Button
+  ui::Template logoSelectBtnTemplate;           ///< root with a LogoSelectButtonHandler and a ui::Button
   std::vector<JerseySet*> jerseySelectButtons;  ///< sets that have a picker button
   std::vector<SpriteAsset*> logoSelectButtons;  ///< logos that have a picker button
   const ShellArt* art = nullptr;

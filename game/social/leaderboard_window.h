@@ -16,9 +16,9 @@ namespace kx {
 class LeaderboardWindowManager : public Singleton<LeaderboardWindowManager, SingletonPolicy::KeepFirst>,
                                  public LeaderboardDisplay {
  public:
-  Handle<GameObject> playerContentParent;        ///< where the rows go
-  Handle<ui::Text> leaderboardLabelTxt;          ///< the board's title
-  ui::Template listObjectTemplate;               ///< children "Pos", "Name", "Value"
+  Handle<GameObject> playerContentParent;  ///< where the rows go
+  Handle<ui::Text> leaderboardLabelTxt;    ///< the board's title
+  ui::Template listObjectTemplate;         ///< children "Pos", "Name", "Value"
   std::vector<Handle<GameObject>> playerListObjects;
 
   void ShowGlobalTrophiesLeaderboard();

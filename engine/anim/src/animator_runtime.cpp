@@ -61,7 +61,8 @@ bool AnimatorRuntime::Play(std::string_view state, float normalizedTime) {
   if (!s) {
     // Once per name: a match plays the same missing name every down.
     if (warned_.emplace("state " + std::string(state)).second)
-      LogWarning("KX: animator has no state '" + std::string(state) + "'" + (controller_ ? " in " + controller_->name() : std::string()));
+      LogWarning("KX: animator has no state '" + std::string(state) + "'" +
+                 (controller_ ? " in " + controller_->name() : std::string()));
     return false;
   }
   const SpriteClip* clip = s->clip.get();
@@ -93,12 +94,24 @@ bool AnimatorRuntime::Holds(const AnimTransitionDef& t) const {
     const Param* p = def ? FindParam(c.parameter, def->kind, false) : nullptr;
     if (!p) return false;
     switch (c.mode) {
-      case AnimConditionMode::If: if (p->value == 0.f) return false; break;
-      case AnimConditionMode::IfNot: if (p->value != 0.f) return false; break;
-      case AnimConditionMode::Greater: if (!(p->value > c.threshold)) return false; break;
-      case AnimConditionMode::Less: if (!(p->value < c.threshold)) return false; break;
-      case AnimConditionMode::Equals: if (p->value != c.threshold) return false; break;
-      case AnimConditionMode::NotEqual: if (p->value == c.threshold) return false; break;
+      case AnimConditionMode::If:
+        if (p->value == 0.f) return false;
+        break;
+      case AnimConditionMode::IfNot:
+        if (p->value != 0.f) return false;
+        break;
+      case AnimConditionMode::Greater:
+        if (!(p->value > c.threshold)) return false;
+        break;
+      case AnimConditionMode::Less:
+        if (!(p->value < c.threshold)) return false;
+        break;
+      case AnimConditionMode::Equals:
+        if (p->value != c.threshold) return false;
+        break;
+      case AnimConditionMode::NotEqual:
+        if (p->value == c.threshold) return false;
+        break;
     }
   }
   return true;

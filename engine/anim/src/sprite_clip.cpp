@@ -71,9 +71,10 @@ E ReadKeyword(AssetReader& r, std::string_view key, const std::pair<const char*,
   r.Fail(key, "unknown value '" + text + "'");
 }
 
-constexpr std::pair<const char*, AnimParamKind> kKinds[] = {
-    {"bool", AnimParamKind::Bool}, {"float", AnimParamKind::Float},
-    {"trigger", AnimParamKind::Trigger}, {"int", AnimParamKind::Int}};
+constexpr std::pair<const char*, AnimParamKind> kKinds[] = {{"bool", AnimParamKind::Bool},
+                                                            {"float", AnimParamKind::Float},
+                                                            {"trigger", AnimParamKind::Trigger},
+                                                            {"int", AnimParamKind::Int}};
 constexpr std::pair<const char*, AnimConditionMode> kModes[] = {
     {"if", AnimConditionMode::If},           {"ifNot", AnimConditionMode::IfNot},
     {"greater", AnimConditionMode::Greater}, {"less", AnimConditionMode::Less},
@@ -116,7 +117,8 @@ void LoadController(AssetReader& r, AnimatorController& c) {
   });
   if (c.states.empty()) r.Fail("states", "needs at least one state");
   r.Field("defaultState", c.defaultState);
-  if (!c.defaultState.empty() && !c.FindState(c.defaultState)) r.Fail("defaultState", "no state named " + c.defaultState);
+  if (!c.defaultState.empty() && !c.FindState(c.defaultState))
+    r.Fail("defaultState", "no state named " + c.defaultState);
   r.List("transitions", c.transitions, [&c](AssetReader& t, AnimTransitionDef& d) {
     t.Field("from", d.from);
     if (d.from != kAnyState && !c.FindState(d.from)) t.Fail("from", "no state named '" + d.from + "'");

@@ -52,8 +52,7 @@ std::unique_ptr<Asset> LoadContext::Read(const json& object, const std::string& 
   asset->file_ = file_;
   if (named) {
     auto n = object.find("name");
-    if (n == object.end() || !n->is_string() || n->get<std::string>().empty())
-      fail("name", "missing asset name");
+    if (n == object.end() || !n->is_string() || n->get<std::string>().empty()) fail("name", "missing asset name");
     asset->name_ = n->get<std::string>();
     reader.Skip("name");
   }
@@ -95,13 +94,13 @@ void AssetDatabase::RegisterExternal(std::string type_name) {
   e.index = std::type_index(typeid(ExternalAsset));
   e.create = [] { return std::unique_ptr<Asset>(new ExternalAsset()); };
   e.external = true;
-  e.clone = [](const Asset& a) { return std::unique_ptr<Asset>(new ExternalAsset(static_cast<const ExternalAsset&>(a))); };
+  e.clone = [](const Asset& a) {
+    return std::unique_ptr<Asset>(new ExternalAsset(static_cast<const ExternalAsset&>(a)));
+  };
   types_[std::move(type_name)] = std::move(e);  // several names share the one C++ type
 }
 
-bool AssetDatabase::IsRegistered(std::string_view type_name) const {
-  return types_.find(type_name) != types_.end();
-}
+bool AssetDatabase::IsRegistered(std::string_view type_name) const { return types_.find(type_name) != types_.end(); }
 
 std::string AssetDatabase::TypeNameOf(const std::type_info& t) const {
   auto it = type_names_.find(std::type_index(t));
@@ -160,9 +159,8 @@ LoadReport AssetDatabase::LoadFiles(const std::vector<std::string>& relative_pat
       asset = context.Read(doc, "", true);
       if (Find(asset->type(), asset->name())) {
         Asset* other = Find(asset->type(), asset->name());
-        throw AssetLoadError(AssetError{rel, "name",
-                                        fmt::format("duplicate {} '{}' (also in {})", asset->type(),
-                                                    asset->name(), other->file())});
+        throw AssetLoadError(AssetError{
+            rel, "name", fmt::format("duplicate {} '{}' (also in {})", asset->type(), asset->name(), other->file())});
       }
     } catch (const AssetLoadError& e) {
       report.errors.push_back(e.error());

@@ -80,9 +80,7 @@ bool AssetReader::Has(std::string_view key) const { return object_.contains(key)
 
 void AssetReader::Skip(std::string_view key) { read_.emplace(key); }
 
-void AssetReader::Fail(std::string_view key, std::string_view message) const {
-  FailAt(FieldPath(key), message);
-}
+void AssetReader::Fail(std::string_view key, std::string_view message) const { FailAt(FieldPath(key), message); }
 
 void AssetReader::FailAt(const std::string& field, std::string_view message) const {
   throw AssetLoadError(AssetError{context_.file(), field, std::string(message)});
@@ -119,8 +117,7 @@ bool AssetReader::Field(std::string_view key, bool& out) {
 bool AssetReader::Field(std::string_view key, int32_t& out) {
   const json* v = Value(key);
   if (!v) return false;
-  if (!ToInt32(*v, out))
-    Fail(key, fmt::format("expected a 32-bit integer, found {}", Quoted(*v)));
+  if (!ToInt32(*v, out)) Fail(key, fmt::format("expected a 32-bit integer, found {}", Quoted(*v)));
   return true;
 }
 
@@ -142,8 +139,7 @@ bool AssetReader::Field(std::string_view key, float& out) {
 
 namespace {
 template <class T, class Convert>
-bool ReadArray(AssetReader& r, const json* v, std::string_view key, std::vector<T>& out,
-               const char* what, Convert convert) {
+bool ReadArray(AssetReader& r, const json* v, std::string_view key, std::vector<T>& out, const char* what, Convert convert) {
   if (!v) return false;
   if (!v->is_array()) r.Fail(key, fmt::format("expected an array, found {}", KindOf(*v)));
   std::vector<T> values;
@@ -181,8 +177,7 @@ bool AssetReader::Field(std::string_view key, std::vector<float>& out) {
 bool AssetReader::Floats(std::string_view key, float* out, size_t count) {
   std::vector<float> values;
   if (!Field(key, values)) return false;
-  if (values.size() != count)
-    Fail(key, fmt::format("expected {} numbers, found {}", count, values.size()));
+  if (values.size() != count) Fail(key, fmt::format("expected {} numbers, found {}", count, values.size()));
   std::copy(values.begin(), values.end(), out);
   return true;
 }
@@ -190,8 +185,7 @@ bool AssetReader::Floats(std::string_view key, float* out, size_t count) {
 bool AssetReader::EnumNumber(std::string_view key, int count, int& out) {
   int32_t n = 0;
   if (!Field(key, n)) return false;
-  if (n < 0 || n >= count)
-    Fail(key, fmt::format("enum number {} out of range 0..{}", n, count - 1));
+  if (n < 0 || n >= count) Fail(key, fmt::format("enum number {} out of range 0..{}", n, count - 1));
   out = n;
   return true;
 }
@@ -201,8 +195,7 @@ bool AssetReader::EnumNumbers(std::string_view key, int count, std::vector<int32
   if (!Field(key, numbers)) return false;
   for (size_t i = 0; i < numbers.size(); ++i)
     if (numbers[i] < 0 || numbers[i] >= count)
-      Fail(Index(std::string(key), i),
-           fmt::format("enum number {} out of range 0..{}", numbers[i], count - 1));
+      Fail(Index(std::string(key), i), fmt::format("enum number {} out of range 0..{}", numbers[i], count - 1));
   out = std::move(numbers);
   return true;
 }
@@ -249,11 +242,9 @@ bool AssetReader::Objects(std::string_view key, const std::function<void(size_t)
   return true;
 }
 
-bool AssetReader::RefName(std::string_view key,
-                          const std::function<void(std::string, std::string)>& set) {
+bool AssetReader::RefName(std::string_view key, const std::function<void(std::string, std::string)>& set) {
   const json* v = Value(key);
-  if (v && !v->is_string())
-    Fail(key, fmt::format("expected an asset name, found {}", KindOf(*v)));
+  if (v && !v->is_string()) Fail(key, fmt::format("expected an asset name, found {}", KindOf(*v)));
   if (!v) {
     if (!object_.contains(key)) return false;
     set(std::string(), FieldPath(key));  // explicit null: an empty reference
@@ -277,9 +268,8 @@ bool AssetReader::RefNames(std::string_view key, const std::function<void(size_t
   return true;
 }
 
-bool AssetReader::RefOrInlineValue(
-    std::string_view key, const std::function<void(size_t)>& begin,
-    const std::function<void(size_t, std::string, std::string, Asset*)>& each, bool list) {
+bool AssetReader::RefOrInlineValue(std::string_view key, const std::function<void(size_t)>& begin,
+                                   const std::function<void(size_t, std::string, std::string, Asset*)>& each, bool list) {
   const json* v = Value(key);
   if (!v) {
     if (!list && object_.contains(key)) {
@@ -305,10 +295,8 @@ bool AssetReader::RefOrInlineValue(
   return true;
 }
 
-void AssetReader::Bind(std::string field, std::string name, const std::type_info& want,
-                       std::function<bool(Asset*, bool)> bind) {
-  context_.pending.push_back(
-      LoadContext::Pending{context_.file(), std::move(field), std::move(name), &want, std::move(bind)});
+void AssetReader::Bind(std::string field, std::string name, const std::type_info& want, std::function<bool(Asset*, bool)> bind) {
+  context_.pending.push_back(LoadContext::Pending{context_.file(), std::move(field), std::move(name), &want, std::move(bind)});
 }
 
 std::string AssetReader::TypeLabel(const std::type_info& t) const {

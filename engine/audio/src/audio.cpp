@@ -57,8 +57,8 @@ void AudioSystem::Unregister(AudioSource* s) { std::erase(sources_, s); }
 namespace {
 
 // Adds one voice into `out` (or only advances it); returns false once the voice has ended.
-bool MixVoice(const AudioClip& clip, double& pos, bool loop, float gain, int outRate,
-              std::span<float> out, std::size_t frames, bool produce) {
+bool MixVoice(const AudioClip& clip, double& pos, bool loop, float gain, int outRate, std::span<float> out,
+              std::size_t frames, bool produce) {
   const std::size_t length = clip.Frames();
   if (length == 0) return false;
   const double step = static_cast<double>(clip.sampleRate) / outRate;

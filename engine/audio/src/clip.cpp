@@ -30,8 +30,7 @@ float Sample(const std::uint8_t* p, int bits, bool isFloat) {
     case 8: return (static_cast<int>(p[0]) - 128) / 128.f;
     case 16: return static_cast<std::int16_t>(U16(p)) / 32768.f;
     case 24: {
-      std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 |
-                                                 static_cast<std::uint32_t>(p[1]) << 16 |
+      std::int32_t v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 | static_cast<std::uint32_t>(p[1]) << 16 |
                                                  static_cast<std::uint32_t>(p[2]) << 24);
       return static_cast<float>(v >> 8) / 8388608.f;
     }

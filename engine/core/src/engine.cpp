@@ -24,8 +24,7 @@ void Guarded(const Component* c, const char* what, F&& fn) {
     LogError(std::string("KX: ") + what + " on \"" + (c->gameObject() ? c->gameObject()->name() : "?") +
              "\" failed: " + e.what());
   } catch (...) {
-    LogError(std::string("KX: ") + what + " on \"" + (c->gameObject() ? c->gameObject()->name() : "?") +
-             "\" failed");
+    LogError(std::string("KX: ") + what + " on \"" + (c->gameObject() ? c->gameObject()->name() : "?") + "\" failed");
   }
 }
 }  // namespace

@@ -63,13 +63,9 @@ void Transform::SetSiblingIndex(int index) {
   c.insert(c.begin() + index, this);
 }
 
-void Transform::SetPosition(Vec3 world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+void Transform::SetPosition(Vec3 world) { localPosition = parent_ ? parent_->InverseTransformPoint(world) : world; }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? Scale(parent_->lossyScale(), localScale) : localScale;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale) : localScale; }
 
 float Transform::rotation() const { return parent_ ? parent_->rotation() + localRotation : localRotation; }
 

@@ -10,7 +10,8 @@ int Random::Int(int a, int b) {
   // Rejection keeps every value equally likely.
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
   std::uint64_t r;
-  do r = engine_(); while (r >= limit);
+  do r = engine_();
+  while (r >= limit);
   return static_cast<int>(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(r % range));
 }
 

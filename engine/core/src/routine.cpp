@@ -138,9 +138,7 @@ void RoutineScheduler::Resume(bool endOfFrame) {
       case RoutineWait::Kind::EndOfFrame: ready = true; break;
       case RoutineWait::Kind::GameTicks: ready = t.ticks >= p.wait.ticks; break;
       case RoutineWait::Kind::RealSeconds: ready = engine_->clock().RealSeconds() >= p.wait.seconds; break;
-      case RoutineWait::Kind::Condition:
-        try {
-          ready = !p.wait.condition || p.wait.condition();
+      case RoutineWait::Kind::Condition: try { ready = !p.wait.condition || p.wait.condition();
         } catch (const std::exception& ex) {
           LogError("KX: routine \"" + e.name + "\" wait condition failed: " + ex.what());
           e.stopped = true;
@@ -190,13 +188,11 @@ bool RoutineScheduler::IsRunning(std::string_view name) const {
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [&](auto& e) { return e->id == id && !e->stopped && !e->done; });
+  return std::any_of(entries_.begin(), entries_.end(), [&](auto& e) { return e->id == id && !e->stopped && !e->done; });
 }
 
 int RoutineScheduler::Count() const {
-  return static_cast<int>(
-      std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped && !e->done; }));
+  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return !e->stopped && !e->done; }));
 }
 
 void RoutineScheduler::Sweep() {

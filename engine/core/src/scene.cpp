@@ -7,9 +7,7 @@
 
 namespace kx {
 
-void SceneManager::Register(std::string name, SceneBuilder builder) {
-  builders_[std::move(name)] = std::move(builder);
-}
+void SceneManager::Register(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
 
 bool SceneManager::IsRegistered(std::string_view name) const { return builders_.find(name) != builders_.end(); }
 

@@ -28,8 +28,7 @@ ManualClock::ManualClock(UtcTime utc) : utc_(utc) {}
 
 void ManualClock::Advance(double seconds) {
   real_ += seconds;
-  utc_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::duration<double>(seconds));
+  utc_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 UtcTime ManualClock::DefaultStart() {

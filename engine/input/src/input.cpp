@@ -72,7 +72,8 @@ void Input::SetPadButton(PadButton button, bool down) {
 void Input::SetPadStick(float x, float y) {
   padX_ = std::clamp(x, -1.f, 1.f);
   padY_ = std::clamp(y, -1.f, 1.f);
-  if (std::fabs(padX_) > bindings_.padDeadZone || std::fabs(padY_) > bindings_.padDeadZone) lastDevice_ = InputDevice::Pad;
+  if (std::fabs(padX_) > bindings_.padDeadZone || std::fabs(padY_) > bindings_.padDeadZone)
+    lastDevice_ = InputDevice::Pad;
 }
 
 void Input::SetVirtualButton(std::string_view name, bool down) {
@@ -137,8 +138,7 @@ void Input::ReleaseAll() {
 }
 
 void Input::AddSource(InputSource* source) {
-  if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
-    sources_.push_back(source);
+  if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
 
 void Input::RemoveSource(InputSource* source) { std::erase(sources_, source); }
@@ -207,9 +207,7 @@ bool Input::ButtonSources(std::string_view name, bool Edge::*field) const {
 
 bool Input::GetButton(std::string_view name) const { return ButtonSources(name, &Edge::held); }
 bool Input::GetButtonDown(std::string_view name) const { return ButtonSources(name, &Edge::down); }
-bool Input::GetButtonUp(std::string_view name) const {
-  return ButtonSources(name, &Edge::up) && !GetButton(name);
-}
+bool Input::GetButtonUp(std::string_view name) const { return ButtonSources(name, &Edge::up) && !GetButton(name); }
 
 float Input::GetAxis(std::string_view name) const {
   float keys = 0.f;
@@ -281,8 +279,6 @@ void ScriptedInput::Feed(Input& input, std::uint64_t frame) {
   for (auto it = first; it != last; ++it) it->second(input);
 }
 
-bool ScriptedInput::Done(std::uint64_t frame) const {
-  return steps_.empty() || steps_.rbegin()->first <= frame;
-}
+bool ScriptedInput::Done(std::uint64_t frame) const { return steps_.empty() || steps_.rbegin()->first <= frame; }
 
 }  // namespace kx

@@ -73,9 +73,7 @@ bool HandleSdlEvent(Input& input, const SDL_Event& e) {
       if (e.key.repeat) return true;
       input.SetKey(KeyFromSdlScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
       return true;
-    case SDL_TEXTINPUT:
-      input.AddText(e.text.text);
-      return true;
+    case SDL_TEXTINPUT: input.AddText(e.text.text); return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // already seen as a finger
       input.SetPointerPosition(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
@@ -118,8 +116,7 @@ bool HandleSdlEvent(Input& input, const SDL_Event& e) {
         Controllers().erase(it);
       }
       input.SetPadStick(0.f, 0.f);
-      for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
-        input.SetPadButton(static_cast<PadButton>(b), false);
+      for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) input.SetPadButton(static_cast<PadButton>(b), false);
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
@@ -141,8 +138,7 @@ bool HandleSdlEvent(Input& input, const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -41,8 +41,7 @@ bool Overlaps(const BoxShape& a, const BoxShape& b) {
          std::abs(a.center.y - b.center.y) < a.half.y + b.half.y;
 }
 
-std::optional<CastContact> CastCircle(const CircleShape& circle, Vec2 direction, float distance,
-                                      const CircleShape& target) {
+std::optional<CastContact> CastCircle(const CircleShape& circle, Vec2 direction, float distance, const CircleShape& target) {
   const auto t = RayCircle(circle.center, direction, target.center, circle.radius + target.radius);
   if (!t || *t > distance) return std::nullopt;
   const Vec2 at = circle.center + direction * *t;
@@ -51,8 +50,7 @@ std::optional<CastContact> CastCircle(const CircleShape& circle, Vec2 direction,
   return CastContact{*t, target.center + n * target.radius, n};
 }
 
-std::optional<CastContact> CastCircle(const CircleShape& circle, Vec2 direction, float distance,
-                                      const BoxShape& target) {
+std::optional<CastContact> CastCircle(const CircleShape& circle, Vec2 direction, float distance, const BoxShape& target) {
   const Vec2 o = circle.center;
   const float r = circle.radius;
   const Vec2 lo = target.center - target.half, hi = target.center + target.half;

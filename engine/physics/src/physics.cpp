@@ -157,8 +157,9 @@ void Physics2D::Step() {
       now.push_back({a.collider->creationOrder(), b.collider->creationOrder(), a.collider, b.collider});
     }
   }
-  std::sort(now.begin(), now.end(),
-            [](const Pair& x, const Pair& y) { return std::pair(x.a_order, x.b_order) < std::pair(y.a_order, y.b_order); });
+  std::sort(now.begin(), now.end(), [](const Pair& x, const Pair& y) {
+    return std::pair(x.a_order, x.b_order) < std::pair(y.a_order, y.b_order);
+  });
   // Both lists are sorted by (a, b) creation order; merge them into enter / stay / exit.
   events_.clear();
   auto key = [](const Pair& p) { return std::pair(p.a_order, p.b_order); };
@@ -228,7 +229,8 @@ std::vector<RaycastHit2D> Physics2D::CircleCastAll(Vec2 origin, float radius, Ve
     if (!contact) continue;
     out.push_back({c, contact->point, contact->normal, contact->distance, reach > 0.f ? contact->distance / reach : 0.f});
   }
-  std::stable_sort(out.begin(), out.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
   return out;
 }
 

@@ -81,8 +81,7 @@ class SdlWindow final : public Window {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error, "video");
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
-                               def.height, flags);
+    window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
     if (!window_) return Fail(error, "window");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -216,13 +215,9 @@ class SdlWindow final : public Window {
       y = static_cast<Sint32>(fy);
     };
     switch (e.type) {
-      case SDL_MOUSEMOTION:
-        map(e.motion.x, e.motion.y);
-        break;
+      case SDL_MOUSEMOTION: map(e.motion.x, e.motion.y); break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        map(e.button.x, e.button.y);
-        break;
+      case SDL_MOUSEBUTTONUP: map(e.button.x, e.button.y); break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION:
@@ -231,8 +226,7 @@ class SdlWindow final : public Window {
         e.tfinger.x = fx / static_cast<float>(frame_w_);
         e.tfinger.y = fy / static_cast<float>(frame_h_);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 

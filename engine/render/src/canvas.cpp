@@ -46,7 +46,8 @@ inline void BlendPixel(Color32 s, Color32& d) {
     const unsigned t = sc * a + dc * inv + 128u;
     return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
   };
-  d = {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), static_cast<std::uint8_t>(a + MulByte(d.a, static_cast<std::uint8_t>(inv)))};
+  d = {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b),
+       static_cast<std::uint8_t>(a + MulByte(d.a, static_cast<std::uint8_t>(inv)))};
 }
 
 }  // namespace
@@ -90,7 +91,8 @@ void BlendColorSpan(Color32 c, Color32* dst, int count) {
     return;
   }
   if (c.a == 0 || count <= 0) return;
-  for (int i = static_cast<int>(detail::BlendColorTexels(c, dst, static_cast<std::size_t>(count))); i < count; ++i) BlendPixel(c, dst[i]);
+  for (int i = static_cast<int>(detail::BlendColorTexels(c, dst, static_cast<std::size_t>(count))); i < count; ++i)
+    BlendPixel(c, dst[i]);
 }
 
 void Canvas::SetFullTexture(Quad& q, const Texture& t) {
@@ -289,7 +291,8 @@ void Canvas::DrawFast(const Setup& s) {
     out_.assign(static_cast<std::size_t>(cols), c);
     for (int y = s.py0; y < s.py1; ++y) WriteRow(y, out_.data(), kind, s, clearing);
   } else {
-    const bool copies = s.program == &detail::DefaultProgram && ToColor32(detail::DefaultProgramTint(s.ctx)) == Color32{255, 255, 255, 255};
+    const bool copies = s.program == &detail::DefaultProgram &&
+                        ToColor32(detail::DefaultProgramTint(s.ctx)) == Color32{255, 255, 255, 255};
     const bool opaque = copies && s.tex->UploadedOpaque();  // every row of output is opaque
     const int n_rows = s.py1 - s.py0;
     rows_.resize(static_cast<std::size_t>(n_rows));

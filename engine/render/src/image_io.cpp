@@ -154,8 +154,8 @@ TexturePtr DecodeImage(std::span<const std::uint8_t> bytes, std::string* error) 
   auto texture = Texture::Create(w, h);
   auto texels = texture->MutablePixels32();
   for (int y = 0; y < h; ++y) {
-    std::memcpy(texels.data() + static_cast<std::size_t>(h - 1 - y) * w,
-                pixels + static_cast<std::size_t>(y) * w * 4, static_cast<std::size_t>(w) * 4);
+    std::memcpy(texels.data() + static_cast<std::size_t>(h - 1 - y) * w, pixels + static_cast<std::size_t>(y) * w * 4,
+                static_cast<std::size_t>(w) * 4);
   }
   stbi_image_free(pixels);
   texture->Apply();
@@ -183,8 +183,7 @@ std::vector<std::uint8_t> EncodeToPNG(const Texture& texture) {
   std::vector<std::uint8_t> out;
   if (texture.Width() == 0 || texture.Height() == 0) return out;
   auto rgba = TopFirstRgba(texture);
-  if (!stbi_write_png_to_func(AppendBytes, &out, texture.Width(), texture.Height(), 4, rgba.data(),
-                              texture.Width() * 4)) {
+  if (!stbi_write_png_to_func(AppendBytes, &out, texture.Width(), texture.Height(), 4, rgba.data(), texture.Width() * 4)) {
     out.clear();
   }
   return out;

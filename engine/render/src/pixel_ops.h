@@ -55,8 +55,9 @@ inline std::size_t BlendTexelsSse2(const Color32* src, Color32* dst, std::size_t
 inline std::size_t BlendColorTexelsSse2(Color32 c, Color32* dst, std::size_t n) {
   const __m128i zero = _mm_setzero_si128();
   const short a = c.a;
-  const __m128i colour = _mm_set_epi16(0, static_cast<short>(c.b * a), static_cast<short>(c.g * a), static_cast<short>(c.r * a), 0,
-                                       static_cast<short>(c.b * a), static_cast<short>(c.g * a), static_cast<short>(c.r * a));
+  const __m128i colour = _mm_set_epi16(0, static_cast<short>(c.b * a), static_cast<short>(c.g * a),
+                                       static_cast<short>(c.r * a), 0, static_cast<short>(c.b * a),
+                                       static_cast<short>(c.g * a), static_cast<short>(c.r * a));
   const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - a));
   const __m128i alpha = _mm_set_epi16(a, 0, 0, 0, a, 0, 0, 0);
   std::size_t i = 0;
@@ -178,8 +179,10 @@ __attribute__((target("avx2"))) inline std::size_t BlendColorTexelsAvx2(Color32 
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i lo = _mm256_add_epi16(Div255x(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv))), alpha);
-    const __m256i hi = _mm256_add_epi16(Div255x(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv))), alpha);
+    const __m256i lo = _mm256_add_epi16(
+        Div255x(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv))), alpha);
+    const __m256i hi = _mm256_add_epi16(
+        Div255x(_mm256_add_epi16(colour, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv))), alpha);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
   }
   return i + BlendColorTexelsSse2(c, dst + i, n - i);

@@ -14,7 +14,8 @@ Renderer2D& Renderer2D::Of(Engine& engine) {
   if (Renderer2D* r = engine.FindService<Renderer2D>()) return *r;
   Renderer2D& r = engine.Service<Renderer2D>(engine);
   // Rigs settle after every LateUpdate and before the frame is drawn.
-  engine.AddHook(FramePhase::EventBus, [&engine] { VirtualCamera::UpdateRigs(engine); }, -1000);
+  engine.AddHook(
+      FramePhase::EventBus, [&engine] { VirtualCamera::UpdateRigs(engine); }, -1000);
   engine.AddHook(FramePhase::Render, [&r] {
     if (r.auto_render_) r.Render();
   });

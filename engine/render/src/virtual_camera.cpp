@@ -69,7 +69,8 @@ void VirtualCamera::UpdateRigs(Engine& engine) {
   const Vec3 at = live->transform().position();
   const Vec3 cam = camera->transform().position();
   const float half_h = live->orthographicSize;
-  const float half_w = ScreenHeight() > 0 ? half_h * static_cast<float>(ScreenWidth()) / static_cast<float>(ScreenHeight()) : half_h;
+  const float half_w = ScreenHeight() > 0 ? half_h * static_cast<float>(ScreenWidth()) / static_cast<float>(ScreenHeight())
+                                          : half_h;
   const Vec2 view = live->Confined(at.xy(), half_w, half_h);
   camera->transform().SetPosition({view.x, view.y, cam.z});
   camera->orthographicSize = live->orthographicSize;

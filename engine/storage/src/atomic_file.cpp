@@ -28,8 +28,7 @@ const std::filesystem::file_time_type g_process_start = std::filesystem::file_ti
 // `path` + ".tmp.<pid>.<16 random hex digits>": the pid says whose it is (for the clean-up
 // at folder open), the random part keeps a stale file with a reused pid from colliding.
 std::filesystem::path TempNameFor(const std::filesystem::path& path) {
-  thread_local std::mt19937_64 random{std::random_device{}() ^
-                                      static_cast<std::uint64_t>(::getpid()) << 32 ^
+  thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) << 32 ^
                                       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
   char suffix[17];
   std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
@@ -61,8 +60,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error,
-                         unsigned mode) {
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error, unsigned mode) {
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
@@ -115,8 +113,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   return true;
 }
 
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string_view suffix,
-                                               std::string* error) {
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string_view suffix, std::string* error) {
   for (int n = 0; n < 10000; ++n) {
     std::filesystem::path kept = path;
     kept += std::string(suffix) + (n == 0 ? std::string() : "." + std::to_string(n));
@@ -153,8 +150,7 @@ int RemoveStaleTempFiles(const std::filesystem::path& folder, std::chrono::secon
   return removed;
 }
 
-ReadStatus ReadWholeFile(const std::filesystem::path& path, std::size_t max_bytes, std::string* out,
-                         std::string* error) {
+ReadStatus ReadWholeFile(const std::filesystem::path& path, std::size_t max_bytes, std::string* out, std::string* error) {
   out->clear();
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);

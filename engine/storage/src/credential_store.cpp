@@ -80,8 +80,7 @@ bool CredentialStore::Write(std::string* error) {
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [name, secret] : secrets_) doc[name] = secret;
   std::string write_error;
-  if (WriteFileAtomically(file_, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                          &write_error, kUserOnly))
+  if (WriteFileAtomically(file_, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), &write_error, kUserOnly))
     return true;
   // The error names the file only, never a secret.
   LogError("KX: cannot write credential file: " + write_error);

@@ -12,13 +12,12 @@ namespace {
 constexpr std::size_t kMaxPreferencesBytes = 16u << 20;
 // The store holds one object of plain values; anything nested deeper is not ours.
 constexpr std::size_t kMaxPreferencesDepth = 8;
-}
+}  // namespace
 
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
   std::string text, error;
   switch (ReadWholeFile(file_, kMaxPreferencesBytes, &text, &error)) {
-    case ReadStatus::Missing:
-      return;
+    case ReadStatus::Missing: return;
     case ReadStatus::Ok: {
       auto parsed = ParseJsonBounded(text, kMaxPreferencesDepth, &error);
       if (parsed && parsed->is_object()) {
@@ -28,8 +27,7 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
       if (parsed) error = "not a JSON object";
       break;
     }
-    case ReadStatus::Error:
-      break;
+    case ReadStatus::Error: break;
   }
   // Keep the bad file for inspection (every one of them), then start over with an empty store.
   std::string aside_error;

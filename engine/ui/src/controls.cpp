@@ -196,10 +196,10 @@ void InputField::UpdateVisuals() {
     t->displayOverride.reset();
     if (contentType == ContentType::Password) {
       // The text component never holds the secret, so nothing that reads or dumps it can leak it.
-      t->text = std::string(static_cast<std::size_t>(
-                                std::count_if(text_.begin(), text_.end(),
-                                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })),
-                            '*');
+      t->text = std::string(
+          static_cast<std::size_t>(std::count_if(
+              text_.begin(), text_.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })),
+          '*');
     } else {
       t->text = text_;
     }

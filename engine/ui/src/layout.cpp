@@ -52,9 +52,13 @@ void FitLine(const LayoutGroup& g, RectTransform* self, const std::vector<RectTr
 }  // namespace
 
 void VerticalLayoutGroup::Arrange(const Rect& rect) { ArrangeLine(*this, ActiveChildren(), rect, true); }
-void VerticalLayoutGroup::FitSize() { FitLine(*this, gameObject()->GetComponent<RectTransform>(), ActiveChildren(), true); }
+void VerticalLayoutGroup::FitSize() {
+  FitLine(*this, gameObject()->GetComponent<RectTransform>(), ActiveChildren(), true);
+}
 void HorizontalLayoutGroup::Arrange(const Rect& rect) { ArrangeLine(*this, ActiveChildren(), rect, false); }
-void HorizontalLayoutGroup::FitSize() { FitLine(*this, gameObject()->GetComponent<RectTransform>(), ActiveChildren(), false); }
+void HorizontalLayoutGroup::FitSize() {
+  FitLine(*this, gameObject()->GetComponent<RectTransform>(), ActiveChildren(), false);
+}
 
 int GridLayoutGroup::Columns(float width) const {
   const float room = width - padding.left - padding.right + spacing;

@@ -29,9 +29,8 @@ Rect RectTransform::CanvasRect() const {
 void RectTransform::Layout(const Rect& parentRect, const ScaleOffset& parentToCanvas) {
   const Vec2 size{parentRect.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
                   parentRect.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
-  const Vec2 anchorPoint{
-      parentRect.x + parentRect.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x),
-      parentRect.y + parentRect.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y)};
+  const Vec2 anchorPoint{parentRect.x + parentRect.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x),
+                         parentRect.y + parentRect.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y)};
   const Vec2 pivotAt = anchorPoint + anchoredPosition;
   rect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
   const Vec3 s = transform().localScale;
@@ -46,8 +45,7 @@ float Canvas::ScaleFactor(float screenWidth, float screenHeight) const {
 namespace {
 
 void LayoutChildren(GameObject& node, const Rect& rect, const ScaleOffset& toCanvas) {
-  if (auto* group = node.GetComponent<LayoutGroup>(); group && group->enabled())
-    group->Arrange(rect);
+  if (auto* group = node.GetComponent<LayoutGroup>(); group && group->enabled()) group->Arrange(rect);
   for (Transform* child : node.transform().children()) {
     GameObject& c = child->gameObject();
     if (c.destroyed() || !c.activeSelf()) continue;

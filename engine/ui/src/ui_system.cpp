@@ -39,11 +39,14 @@ PointerTarget* TargetAbove(Graphic* g) {
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine, Input& input) : engine_(engine), input_(input) {
-  hook_ = engine_.AddHook(FramePhase::BeginFrame, [this] {
-    input_.BeginFrame();
-    Process();
-    input_.ApplyVirtualPresses();  // on-screen buttons count in the frame they are touched
-  }, 50);
+  hook_ = engine_.AddHook(
+      FramePhase::BeginFrame,
+      [this] {
+        input_.BeginFrame();
+        Process();
+        input_.ApplyVirtualPresses();  // on-screen buttons count in the frame they are touched
+      },
+      50);
   engine_.SetTouchCountSource([this] { return input_.TouchCount(); });
   defaultMaterial_ = Material::Create(FindShader(kUiDefaultShader));
   previous_ = g_current;

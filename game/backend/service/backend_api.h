@@ -38,8 +38,7 @@ struct LoginWithPlatformAccountRequest {
   std::string titleId;
   bool createAccount = false;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LoginWithPlatformAccountRequest, serverAuthCode, titleId,
-                                                createAccount)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LoginWithPlatformAccountRequest, serverAuthCode, titleId, createAccount)
 
 struct LoginWithEmailAddressRequest {
   std::string email;
@@ -55,8 +54,7 @@ struct LoginWithAndroidDeviceIdRequest {
   std::string titleId;
   bool createAccount = false;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LoginWithAndroidDeviceIdRequest, androidDeviceId, os, device,
-                                                titleId, createAccount)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LoginWithAndroidDeviceIdRequest, androidDeviceId, os, device, titleId, createAccount)
 
 struct LoginWithIosDeviceIdRequest {
   std::string deviceId;
@@ -65,8 +63,7 @@ struct LoginWithIosDeviceIdRequest {
   std::string titleId;
   bool createAccount = false;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LoginWithIosDeviceIdRequest, deviceId, os, deviceModel, titleId,
-                                                createAccount)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LoginWithIosDeviceIdRequest, deviceId, os, deviceModel, titleId, createAccount)
 
 struct LoginWithCustomIdRequest {
   std::string customId;
@@ -91,8 +88,7 @@ struct RegisterUserRequest {
   std::string username;
   std::string titleId;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RegisterUserRequest, email, password, displayName, username,
-                                                titleId)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RegisterUserRequest, email, password, displayName, username, titleId)
 
 /// Registration logs the new account in, as a login does.
 struct RegisterUserResult {
@@ -102,8 +98,7 @@ struct RegisterUserResult {
   std::string displayName;
   EntityKey entity;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RegisterUserResult, playerId, sessionTicket, username,
-                                                displayName, entity)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RegisterUserResult, playerId, sessionTicket, username, displayName, entity)
 
 /// Binds a username (and, when given, an e-mail) and a password to the logged-in account.
 struct AddUsernamePasswordRequest {
@@ -136,8 +131,8 @@ struct AccountInfo {
   std::string titleDisplayName;
   std::int64_t createdUnixMs = 0;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AccountInfo, playerId, username, privateEmail,
-                                                platformAccountEmail, titleDisplayName, createdUnixMs)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AccountInfo, playerId, username, privateEmail, platformAccountEmail,
+                                                titleDisplayName, createdUnixMs)
 
 struct GetAccountInfoResult {
   AccountInfo accountInfo;
@@ -161,17 +156,15 @@ struct ProfileConstraints {
   bool showDisplayName = false;
   bool showLastLogin = false;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ProfileConstraints, showContactEmailAddresses, showDisplayName,
-                                                showLastLogin)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ProfileConstraints, showContactEmailAddresses, showDisplayName, showLastLogin)
 
 struct PlayerProfile {
   std::string playerId;
-  std::string displayName;                 ///< empty when none or not asked for
+  std::string displayName;                  ///< empty when none or not asked for
   std::vector<ContactEmail> contactEmails;  ///< empty when none or not asked for
   std::int64_t lastLoginUnixMs = 0;         ///< 0 when not asked for
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PlayerProfile, playerId, displayName, contactEmails,
-                                                lastLoginUnixMs)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PlayerProfile, playerId, displayName, contactEmails, lastLoginUnixMs)
 
 struct GetPlayerProfileRequest {
   std::string playerId;  ///< empty: the logged-in player
@@ -271,8 +264,7 @@ struct GetLeaderboardRequest {
   std::int32_t startPosition = 0;
   std::int32_t maxResultsCount = 10;  ///< 1 to 100
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetLeaderboardRequest, statisticName, startPosition,
-                                                maxResultsCount)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetLeaderboardRequest, statisticName, startPosition, maxResultsCount)
 
 /// A window of the board around a player that always holds him.
 struct GetLeaderboardAroundPlayerRequest {
@@ -280,8 +272,7 @@ struct GetLeaderboardAroundPlayerRequest {
   std::string statisticName;
   std::int32_t maxResultsCount = 20;  ///< 1 to 100
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetLeaderboardAroundPlayerRequest, playerId, statisticName,
-                                                maxResultsCount)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetLeaderboardAroundPlayerRequest, playerId, statisticName, maxResultsCount)
 
 /// The same window over the player and his friends only.
 struct GetFriendLeaderboardAroundPlayerRequest {
@@ -289,8 +280,7 @@ struct GetFriendLeaderboardAroundPlayerRequest {
   std::string statisticName;
   std::int32_t maxResultsCount = 20;  ///< 1 to 100
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetFriendLeaderboardAroundPlayerRequest, playerId,
-                                                statisticName, maxResultsCount)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetFriendLeaderboardAroundPlayerRequest, playerId, statisticName, maxResultsCount)
 
 struct GetLeaderboardResult {
   std::vector<LeaderboardEntry> leaderboard;
@@ -325,8 +315,7 @@ struct AddFriendRequest {
   std::string friendEmail;
   std::string friendTitleDisplayName;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AddFriendRequest, friendPlayerId, friendUsername, friendEmail,
-                                                friendTitleDisplayName)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AddFriendRequest, friendPlayerId, friendUsername, friendEmail, friendTitleDisplayName)
 
 struct AddFriendResult {
   bool created = false;
@@ -407,8 +396,7 @@ struct EntityPolicyStatement {
   std::string principal;  ///< "*" for every player
   std::string comment;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(EntityPolicyStatement, resource, action, effect, principal,
-                                                comment)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(EntityPolicyStatement, resource, action, effect, principal, comment)
 
 /// Replaces the entity's own profile policy (the player's own entity only).
 struct SetProfilePolicyRequest {
@@ -423,14 +411,12 @@ struct GetTitlePlayersFromMasterPlayerAccountIdsRequest {
   std::vector<std::string> masterPlayerAccountIds;  ///< at most 25
   std::string titleId;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetTitlePlayersFromMasterPlayerAccountIdsRequest,
-                                                masterPlayerAccountIds, titleId)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetTitlePlayersFromMasterPlayerAccountIdsRequest, masterPlayerAccountIds, titleId)
 
 struct GetTitlePlayersFromMasterPlayerAccountIdsResult {
   std::map<std::string, EntityKey> titlePlayerAccounts;  ///< unknown ids are left out
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetTitlePlayersFromMasterPlayerAccountIdsResult,
-                                                titlePlayerAccounts)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GetTitlePlayersFromMasterPlayerAccountIdsResult, titlePlayerAccounts)
 
 // --- groups ---------------------------------------------------------------------------------
 

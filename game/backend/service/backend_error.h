@@ -18,15 +18,15 @@ enum class ErrorCode : int {
   InvalidEmailOrPassword = 1011,  ///< e-mail login failed (never says which)
   EmailAddressNotAvailable = 1012,
   UsernameNotAvailable = 1013,
-  NameNotAvailable = 1014,        ///< title display name taken
+  NameNotAvailable = 1014,  ///< title display name taken
   InvalidEmailAddress = 1015,
   InvalidPassword = 1016,
   InvalidUsername = 1017,
   InvalidDisplayName = 1018,
-  TooManyLoginAttempts = 1019,    ///< failed-login limit of the account reached
-  InvalidAuthCode = 1020,         ///< platform server auth code forged, expired or used
-  AccountAlreadyLinked = 1021,    ///< the account already has a username, e-mail and password
-  StatisticNotFound = 1030,       ///< not one of the title's statistics
+  TooManyLoginAttempts = 1019,  ///< failed-login limit of the account reached
+  InvalidAuthCode = 1020,       ///< platform server auth code forged, expired or used
+  AccountAlreadyLinked = 1021,  ///< the account already has a username, e-mail and password
+  StatisticNotFound = 1030,     ///< not one of the title's statistics
   FriendNotFound = 1040,
   UsersAlreadyFriends = 1041,
   GroupNotFound = 1050,
@@ -35,12 +35,12 @@ enum class ErrorCode : int {
   AlreadyGroupMember = 1053,
   NotGroupMember = 1054,
   InvitationNotFound = 1055,
-  FileOperationPending = 1350,    ///< a file operation is already pending for the entity
+  FileOperationPending = 1350,  ///< a file operation is already pending for the entity
   FileNotFound = 1351,
-  AddressExpired = 1352,          ///< an upload or download address expired or is unknown
+  AddressExpired = 1352,  ///< an upload or download address expired or is unknown
   FileTooLarge = 1353,
   InvalidFileName = 1354,
-  UploadNotReceived = 1355,       ///< finalize before the bytes were put
+  UploadNotReceived = 1355,  ///< finalize before the bytes were put
   InternalError = 1500,
   ConnectionError = 1501,         ///< the client could not reach the service
   TooManyPendingRequests = 1502,  ///< the client's request queue is full
@@ -49,8 +49,8 @@ enum class ErrorCode : int {
 /// One backend error.
 struct Error {
   int code = 0;
-  std::string name;     ///< `ErrorCode` name, e.g. "InvalidEmailOrPassword"
-  std::string message;  ///< one sentence for a person
+  std::string name;                            ///< `ErrorCode` name, e.g. "InvalidEmailOrPassword"
+  std::string message;                         ///< one sentence for a person
   std::map<std::string, std::string> details;  ///< field name -> what is wrong with it
 
   /// The full text of the error: "name (code): message" plus "; field: detail" per detail.

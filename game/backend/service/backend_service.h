@@ -100,8 +100,7 @@ class BackendService {
   /// Sets a title-data key.
   bool SetTitleData(std::string_view key, std::string_view value, std::string* error = nullptr);
   /// Sets a user-data key of the account `playerId`; false when there is no such account.
-  bool SetUserData(std::string_view playerId, std::string_view key, std::string_view value,
-                   std::string* error = nullptr);
+  bool SetUserData(std::string_view playerId, std::string_view key, std::string_view value, std::string* error = nullptr);
   /// Every account, oldest first.
   std::vector<AccountSummary> ListAccounts();
   /// Every outbox message, oldest first.

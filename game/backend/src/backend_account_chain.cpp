@@ -82,10 +82,10 @@ void BackEndLogin::GetAccountProfile() {
   r.playerId = accountInfo->playerId;
   r.profileConstraints.showContactEmailAddresses = true;
   r.profileConstraints.showDisplayName = true;
-  client->GetPlayerProfile(
-      std::move(r),
-      Bind([](BackEndLogin& b, const backend::GetPlayerProfileResult& res) { b.OnGetProfileSuccess(res.playerProfile); }),
-      Bind([](BackEndLogin& b, const backend::Error& e) { b.OnGetProfileFailure(e); }));
+  client->GetPlayerProfile(std::move(r), Bind([](BackEndLogin& b, const backend::GetPlayerProfileResult& res) {
+                             b.OnGetProfileSuccess(res.playerProfile);
+                           }),
+                           Bind([](BackEndLogin& b, const backend::Error& e) { b.OnGetProfileFailure(e); }));
 }
 
 void BackEndLogin::OnGetProfileSuccess(const backend::PlayerProfile& profile) {
@@ -138,8 +138,7 @@ void BackEndLogin::UpdateUsername() {
   if (!client) return;
   backend::AddUsernamePasswordRequest r;
   r.username = username;
-  client->AddUsernamePassword(std::move(r),
-                              Bind([](BackEndLogin& b, const backend::AddUsernamePasswordResult&) {
+  client->AddUsernamePassword(std::move(r), Bind([](BackEndLogin& b, const backend::AddUsernamePasswordResult&) {
                                 LogInfo("The player's username name is now: " + b.username);
                               }),
                               Bind([](BackEndLogin&, const backend::Error& e) { LogError(e.Report()); }));
@@ -148,12 +147,11 @@ void BackEndLogin::UpdateUsername() {
 void BackEndLogin::AddDisplayName() {
   backend::BackendClient* client = Client();
   if (!client) return;
-  client->UpdateUserTitleDisplayName(
-      backend::UpdateUserTitleDisplayNameRequest{"New Player " + player4digitID},
-      Bind([](BackEndLogin&, const backend::UpdateUserTitleDisplayNameResult& r) {
-        LogInfo("The player's display is set to: " + r.displayName);
-      }),
-      Bind([](BackEndLogin&, const backend::Error& e) { LogError(e.Report()); }));
+  client->UpdateUserTitleDisplayName(backend::UpdateUserTitleDisplayNameRequest{"New Player " + player4digitID},
+                                     Bind([](BackEndLogin&, const backend::UpdateUserTitleDisplayNameResult& r) {
+                                       LogInfo("The player's display is set to: " + r.displayName);
+                                     }),
+                                     Bind([](BackEndLogin&, const backend::Error& e) { LogError(e.Report()); }));
 }
 
 void BackEndLogin::SetContactEmail(const std::string& email) {
@@ -170,26 +168,21 @@ void BackEndLogin::SetContactEmail(const std::string& email) {
 void BackEndLogin::ClientGetTitleData() {
   backend::BackendClient* client = Client();
   if (!client) return;
-  client->GetTitleData(
-      backend::GetTitleDataRequest{},
-      Bind([](BackEndLogin& b, const backend::GetTitleDataResult& r) {
-        if (r.data.count("version"))
-          b.CheckVersion(r.data);
-        else
-          b.Toast("No version number found!", kRed.r, kRed.g, kRed.b);
-      }),
-      Bind([](BackEndLogin& b, const backend::Error& e) {
-        b.Toast("Error retrieving Title Data!", kRed.r, kRed.g, kRed.b);
-        LogError("KX: Get Title Data Error..." + e.Report());
-      }));
+  client->GetTitleData(backend::GetTitleDataRequest{}, Bind([](BackEndLogin& b, const backend::GetTitleDataResult& r) {
+                         if (r.data.count("version")) b.CheckVersion(r.data);
+                         else b.Toast("No version number found!", kRed.r, kRed.g, kRed.b);
+                       }),
+                       Bind([](BackEndLogin& b, const backend::Error& e) {
+                         b.Toast("Error retrieving Title Data!", kRed.r, kRed.g, kRed.b);
+                         LogError("KX: Get Title Data Error..." + e.Report());
+                       }));
 }
 
 void BackEndLogin::GetUserData(const std::string& playerId) {
   backend::BackendClient* client = Client();
   if (!client) return;
   backend::GetUserDataRequest r{playerId, playerDataKeys};
-  client->GetUserData(std::move(r),
-                      Bind([](BackEndLogin& b, const backend::GetUserDataResult& res) {
+  client->GetUserData(std::move(r), Bind([](BackEndLogin& b, const backend::GetUserDataResult& res) {
                         auto it = res.data.find("isTest");
                         if (it != res.data.end() && it->second.value == "1") b.isTester = true;
                       }),

@@ -163,7 +163,7 @@ void BackendClient::Call(const char* op, const Req& request, ResultCallback<Res>
   void BackendClient::Method(Req r, ResultCallback<Res> ok, ErrorCallback err) { \
     Call<Req, Res>(Op, r, std::move(ok), std::move(err), true);                  \
   }
-#define KX_BACKEND_CALL0(Method, Op, Res)                                \
+#define KX_BACKEND_CALL0(Method, Op, Res)                                 \
   void BackendClient::Method(ResultCallback<Res> ok, ErrorCallback err) { \
     Call<Empty, Res>(Op, Empty{}, std::move(ok), std::move(err));         \
   }
@@ -187,8 +187,7 @@ KX_BACKEND_CALL0(GetTime, kOpGetTime, GetTimeResult)
 KX_BACKEND_CALL(UpdatePlayerStatistics, kOpUpdatePlayerStatistics, UpdatePlayerStatisticsRequest, Empty)
 KX_BACKEND_CALL(GetPlayerStatistics, kOpGetPlayerStatistics, GetPlayerStatisticsRequest, GetPlayerStatisticsResult)
 KX_BACKEND_CALL(GetLeaderboard, kOpGetLeaderboard, GetLeaderboardRequest, GetLeaderboardResult)
-KX_BACKEND_CALL(GetLeaderboardAroundPlayer, kOpGetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest,
-                GetLeaderboardResult)
+KX_BACKEND_CALL(GetLeaderboardAroundPlayer, kOpGetLeaderboardAroundPlayer, GetLeaderboardAroundPlayerRequest, GetLeaderboardResult)
 KX_BACKEND_CALL(GetFriendLeaderboardAroundPlayer, kOpGetFriendLeaderboardAroundPlayer,
                 GetFriendLeaderboardAroundPlayerRequest, GetLeaderboardResult)
 KX_BACKEND_CALL(GetFriendsList, kOpGetFriendsList, GetFriendsListRequest, GetFriendsListResult)

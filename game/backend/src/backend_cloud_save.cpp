@@ -68,8 +68,7 @@ void BackEndLogin::GetActualFile(const backend::FileMetadata& fileData) {
   backend::BackendClient* client = Client();
   if (!client) return;
   ++GlobalFileLock;
-  client->WebGet(fileData.downloadUrl,
-                 Bind([fileData](BackEndLogin& b, const std::string& bytes) {
+  client->WebGet(fileData.downloadUrl, Bind([fileData](BackEndLogin& b, const std::string& bytes) {
                    b._entityFileJson[fileData.fileName] = bytes;
                    b.ReleaseFileLock();
                    b.OnGetFileActualSuccess(fileData.fileName);
@@ -137,8 +136,7 @@ void BackEndLogin::UploadPlayerDataFile(const std::string& fileName, const std::
   ShowSavingIndicator(true);
   ++GlobalFileLock;
   backend::InitiateFileUploadsRequest r{{entityId, entityType}, {ActiveUploadFileName}};
-  client->InitiateFileUploads(std::move(r),
-                              Bind([](BackEndLogin& b, const backend::InitiateFileUploadsResult& res) {
+  client->InitiateFileUploads(std::move(r), Bind([](BackEndLogin& b, const backend::InitiateFileUploadsResult& res) {
                                 if (res.uploadDetails.empty()) {
                                   b.OnSharedFailure(UploadError("The upload was started without an address."), true);
                                   return;
@@ -167,9 +165,8 @@ void BackEndLogin::OnInitFileUpload(const std::string& uploadUrl) {
                    if (!c) return;
                    backend::AbortFileUploadsRequest r{{b.entityId, b.entityType}, {b.ActiveUploadFileName}};
                    c->AbortFileUploads(
-                       std::move(r), b.Bind([putError](BackEndLogin& me, const backend::Empty&) {
-                         me.OnSharedFailure(putError, true);
-                       }),
+                       std::move(r),
+                       b.Bind([putError](BackEndLogin& me, const backend::Empty&) { me.OnSharedFailure(putError, true); }),
                        b.Bind([](BackEndLogin& me, const backend::Error& e) { me.OnSharedFailure(e, true); }));
                  }));
 }
@@ -178,9 +175,9 @@ void BackEndLogin::FinalizeUpload() {
   backend::BackendClient* client = Client();
   if (!client) return;
   backend::FinalizeFileUploadsRequest r{{entityId, entityType}, {ActiveUploadFileName}};
-  client->FinalizeFileUploads(std::move(r),
-                              Bind([](BackEndLogin& b, const backend::FinalizeFileUploadsResult&) { b.OnUploadSuccess(); }),
-                              Bind([](BackEndLogin& b, const backend::Error& e) { b.OnSharedFailure(e, true); }));
+  client->FinalizeFileUploads(
+      std::move(r), Bind([](BackEndLogin& b, const backend::FinalizeFileUploadsResult&) { b.OnUploadSuccess(); }),
+      Bind([](BackEndLogin& b, const backend::Error& e) { b.OnSharedFailure(e, true); }));
 }
 
 void BackEndLogin::OnUploadSuccess() {
@@ -206,8 +203,7 @@ void BackEndLogin::OnInitFailed(const backend::Error& error) {
   backend::BackendClient* client = Client();
   if (!client) return;
   backend::AbortFileUploadsRequest r{{entityId, entityType}, {ActiveUploadFileName}};
-  client->AbortFileUploads(std::move(r),
-                           Bind([](BackEndLogin& b, const backend::Empty&) {
+  client->AbortFileUploads(std::move(r), Bind([](BackEndLogin& b, const backend::Empty&) {
                              b.ReleaseFileLock();
                              b.UploadPlayerDataFile(b.ActiveUploadFileName, b.dataToSave);
                            }),
@@ -232,8 +228,7 @@ void BackEndLogin::SetTitlePolicyForFileAccess() {
   st.effect = "Allow";
   st.principal = "*";
   backend::SetProfilePolicyRequest r{{entityId, backend::kTitlePlayerAccount}, {st}};
-  client->SetProfilePolicy(std::move(r),
-                           Bind([](BackEndLogin&, const backend::Empty&) {
+  client->SetProfilePolicy(std::move(r), Bind([](BackEndLogin&, const backend::Empty&) {
                              LogInfo("successfully set file-read rights policy on new player...");
                            }),
                            Bind([](BackEndLogin&, const backend::Error& e) { LogError("error msg=" + e.Report()); }));

@@ -46,9 +46,7 @@ class BackEndLogin::LinkImpl : public BackendLink {
     b_.onTimeFirstSaved.push_back(std::move(listener));
   }
   std::string networkPlayerDisplayName() const override { return b_.networkPlayerDisplayName; }
-  void StartMultiplayerSearch() override {
-    b_.StartMultiplayerSearch();
-  }
+  void StartMultiplayerSearch() override { b_.StartMultiplayerSearch(); }
   void SetAllStatistics(const PlayerProfile& profile) override { b_.SetAllStatistics(profile); }
   void UpdateUserDisplayName(const std::string& name) override { b_.UpdateUserDisplayName(name); }
   void GetCurrentTime() override { b_.GetCurrentTime(); }
@@ -62,10 +60,8 @@ namespace {
 class ForwardingUploader : public CloudSaveUploader {
  public:
   void UploadPlayerDataFile(const std::string& fileName, const std::string& text) override {
-    if (BackEndLogin* b = BackEndLogin::instance())
-      b->UploadPlayerDataFile(fileName, text);
-    else
-      LogWarning("KX: no backend client; the cloud save was not uploaded.");
+    if (BackEndLogin* b = BackEndLogin::instance()) b->UploadPlayerDataFile(fileName, text);
+    else LogWarning("KX: no backend client; the cloud save was not uploaded.");
   }
 };
 }  // namespace
@@ -144,8 +140,7 @@ void BackEndLogin::LoginWithPlatformCredentials(const std::string& authCode) {
 void BackEndLogin::LogInWithEmailAddress() {
   AppStorage* storage = Services().storage;
   userEmail = storage ? storage->Prefs().GetString(StaticStrings::_PF_EmailPref) : std::string();
-  std::optional<std::string> password =
-      storage ? storage->Credentials().Get(StaticStrings::_PF_PasswordPref) : std::nullopt;
+  std::optional<std::string> password = storage ? storage->Credentials().Get(StaticStrings::_PF_PasswordPref) : std::nullopt;
   userPassword = password.value_or(std::string());
   SendEmailLogin();
 }
@@ -172,9 +167,9 @@ void BackEndLogin::SendEmailLogin() {
   r.email = TrimWhiteSpace(userEmail);
   r.password = userPassword;
   r.titleId = client->TitleId();
-  client->LoginWithEmailAddress(
-      std::move(r), Bind([](BackEndLogin& b, const backend::LoginResult& res) { b.OnLoginSuccess(res); }),
-      Bind([](BackEndLogin& b, const backend::Error& e) { b.OnLoginFailure(e); }));
+  client->LoginWithEmailAddress(std::move(r),
+                                Bind([](BackEndLogin& b, const backend::LoginResult& res) { b.OnLoginSuccess(res); }),
+                                Bind([](BackEndLogin& b, const backend::Error& e) { b.OnLoginFailure(e); }));
 }
 
 std::array<std::string, 3> BackEndLogin::GetDeviceID() const {
@@ -267,14 +262,13 @@ std::string BackEndLogin::FormatTimespan(std::chrono::seconds timeSpan) {
 
 // ---- account upkeep ----
 
-void BackEndLogin::NewAccountRegistration(const std::string& email, const std::string& userName,
-                                          const std::string& password) {
+void BackEndLogin::NewAccountRegistration(const std::string& email, const std::string& userName, const std::string& password) {
   Toast("Creating new account...", kYellow.r, kYellow.g, kYellow.b);
   SendRegistration(email, password, userName, userName);
 }
 
-void BackEndLogin::SendRegistration(const std::string& email, const std::string& password,
-                                    const std::string& shownName, const std::string& accountName) {
+void BackEndLogin::SendRegistration(const std::string& email, const std::string& password, const std::string& shownName,
+                                    const std::string& accountName) {
   backend::BackendClient* client = Client();
   if (!client) return;
   backend::RegisterUserRequest r;
@@ -283,9 +277,9 @@ void BackEndLogin::SendRegistration(const std::string& email, const std::string&
   r.displayName = shownName;
   r.username = accountName;
   r.titleId = client->TitleId();
-  client->RegisterUser(
-      std::move(r), Bind([](BackEndLogin& b, const backend::RegisterUserResult& res) { b.OnRegisterSuccess(res); }),
-      Bind([](BackEndLogin& b, const backend::Error& e) { b.OnRegisterFailure(e); }));
+  client->RegisterUser(std::move(r),
+                       Bind([](BackEndLogin& b, const backend::RegisterUserResult& res) { b.OnRegisterSuccess(res); }),
+                       Bind([](BackEndLogin& b, const backend::Error& e) { b.OnRegisterFailure(e); }));
 }
 
 void BackEndLogin::OnRegisterAccount() {
@@ -311,8 +305,7 @@ void BackEndLogin::OnRegisterAccount() {
   SendRegistration(userEmail, userPassword, displayName, username);
 }
 
-void BackEndLogin::RegisterAndRemember(const std::string& email, const std::string& userName,
-                                       const std::string& password) {
+void BackEndLogin::RegisterAndRemember(const std::string& email, const std::string& userName, const std::string& password) {
   userEmail = TrimWhiteSpace(email);
   userPassword = password;
   rememberOnSuccess_ = true;
@@ -347,17 +340,15 @@ void BackEndLogin::AddRecoveryInfo(const std::string& email, const std::string& 
     return;
   }
   backend::AddUsernamePasswordRequest r{username, userEmail, userPassword};
-  client->AddUsernamePassword(
-      std::move(r),
-      Bind([](BackEndLogin& b, const backend::AddUsernamePasswordResult&) {
-        b.RememberUser();
-        b.Toast("Account Successfully Created!", kGreen.r, kGreen.g, kGreen.b);
-        if (b.screens.bindingSucceeded) b.screens.bindingSucceeded();
-      }),
-      Bind([](BackEndLogin& b, const backend::Error& e) {
-        b.Toast(e.message, kRed.r, kRed.g, kRed.b);
-        if (b.screens.bindingFailed) b.screens.bindingFailed();
-      }));
+  client->AddUsernamePassword(std::move(r), Bind([](BackEndLogin& b, const backend::AddUsernamePasswordResult&) {
+                                b.RememberUser();
+                                b.Toast("Account Successfully Created!", kGreen.r, kGreen.g, kGreen.b);
+                                if (b.screens.bindingSucceeded) b.screens.bindingSucceeded();
+                              }),
+                              Bind([](BackEndLogin& b, const backend::Error& e) {
+                                b.Toast(e.message, kRed.r, kRed.g, kRed.b);
+                                if (b.screens.bindingFailed) b.screens.bindingFailed();
+                              }));
 }
 
 void BackEndLogin::RememberUser() {
@@ -386,8 +377,7 @@ void BackEndLogin::AddUsernameAndPassword(const std::string& name, const std::st
   backend::AddUsernamePasswordRequest r;
   r.username = name;
   r.password = pass;
-  client->AddUsernamePassword(std::move(r),
-                              Bind([](BackEndLogin&, const backend::AddUsernamePasswordResult&) {
+  client->AddUsernamePassword(std::move(r), Bind([](BackEndLogin&, const backend::AddUsernamePasswordResult&) {
                                 LogInfo("Added username successfully");
                               }),
                               Bind([](BackEndLogin&, const backend::Error& e) {
@@ -407,10 +397,9 @@ void BackEndLogin::OnForgotPasswordClicked(const std::string& recEmail) {
     return;
   }
   backend::SendAccountRecoveryEmailRequest r{recoveryEmailAddress, client->TitleId()};
-  client->SendAccountRecoveryEmail(std::move(r),
-                                   Bind([](BackEndLogin& b, const backend::Empty&) {
-                                     b.Toast("Account recovery instructions sent to the provided email.",
-                                             kMagenta.r, kMagenta.g, kMagenta.b);
+  client->SendAccountRecoveryEmail(std::move(r), Bind([](BackEndLogin& b, const backend::Empty&) {
+                                     b.Toast("Account recovery instructions sent to the provided email.", kMagenta.r,
+                                             kMagenta.g, kMagenta.b);
                                    }),
                                    Bind([](BackEndLogin& b, const backend::Error& e) { b.AccountRecoveryFailure(e); }));
 }
@@ -428,13 +417,12 @@ void BackEndLogin::UpdateUserDisplayName(const std::string& newDN) {
     return;
   }
   if (!client) return;
-  client->UpdateUserTitleDisplayName(
-      backend::UpdateUserTitleDisplayNameRequest{newDN},
-      Bind([newDN](BackEndLogin& b, const backend::UpdateUserTitleDisplayNameResult& res) {
-        b.displayName = newDN;
-        LogInfo("The player's display name is now: " + res.displayName);
-      }),
-      Bind([](BackEndLogin&, const backend::Error& e) { LogError(e.Report()); }));
+  client->UpdateUserTitleDisplayName(backend::UpdateUserTitleDisplayNameRequest{newDN},
+                                     Bind([newDN](BackEndLogin& b, const backend::UpdateUserTitleDisplayNameResult& res) {
+                                       b.displayName = newDN;
+                                       LogInfo("The player's display name is now: " + res.displayName);
+                                     }),
+                                     Bind([](BackEndLogin&, const backend::Error& e) { LogError(e.Report()); }));
 }
 
 void BackEndLogin::DeleteAccount() {

@@ -45,11 +45,11 @@ void BackEndLogin::StartMultiplayerSearch() {
   backend::GetLeaderboardAroundPlayerRequest r;
   r.statisticName = std::string(StaticStrings::_Trophies);
   r.maxResultsCount = kOpponentWindow;
-  client->GetLeaderboardAroundPlayer(std::move(r),
-                                     Bind([](BackEndLogin& b, const backend::GetLeaderboardResult& res) {
-                                       b.OnStartMultiplayerSuccess(res.leaderboard);
-                                     }),
-                                     Bind([](BackEndLogin& b, const backend::Error& e) { b.OnMultiplayerFailed(e, false); }));
+  client->GetLeaderboardAroundPlayer(
+      std::move(r), Bind([](BackEndLogin& b, const backend::GetLeaderboardResult& res) {
+        b.OnStartMultiplayerSuccess(res.leaderboard);
+      }),
+      Bind([](BackEndLogin& b, const backend::Error& e) { b.OnMultiplayerFailed(e, false); }));
 }
 
 void BackEndLogin::OnStartMultiplayerSuccess(const std::vector<backend::LeaderboardEntry>& entries) {
@@ -76,15 +76,13 @@ void BackEndLogin::OnStartMultiplayerSuccess(const std::vector<backend::Leaderbo
   if (!client) return;
   backend::GetTitlePlayersFromMasterPlayerAccountIdsRequest r{{id}, client->TitleId()};
   client->GetTitlePlayersFromMasterPlayerAccountIds(
-      std::move(r),
-      Bind([](BackEndLogin& b, const backend::GetTitlePlayersFromMasterPlayerAccountIdsResult& res) {
+      std::move(r), Bind([](BackEndLogin& b, const backend::GetTitlePlayersFromMasterPlayerAccountIdsResult& res) {
         b.OnMultiplayerGetTitlePlayerSuccess(res);
       }),
       Bind([](BackEndLogin& b, const backend::Error& e) { b.OnMultiplayerFailed(e, false); }));
 }
 
-void BackEndLogin::OnMultiplayerGetTitlePlayerSuccess(
-    const backend::GetTitlePlayersFromMasterPlayerAccountIdsResult& result) {
+void BackEndLogin::OnMultiplayerGetTitlePlayerSuccess(const backend::GetTitlePlayersFromMasterPlayerAccountIdsResult& result) {
   LogInfo("Fetching multiplayer title player account info...");
   const std::string id = multiplayerMasterPlayerAccountId.empty() ? std::string() : multiplayerMasterPlayerAccountId.front();
   auto it = result.titlePlayerAccounts.find(id);
@@ -112,20 +110,19 @@ void BackEndLogin::OnGetMultiplayerFileMeta(const backend::GetFilesResult& resul
   ReleaseFileLock();
 }
 
-void BackEndLogin::OnGetMultiplayerFileActual(const backend::FileMetadata& fileData) { FetchNetworkFile(fileData, true); }
+void BackEndLogin::OnGetMultiplayerFileActual(const backend::FileMetadata& fileData) {
+  FetchNetworkFile(fileData, true);
+}
 
 void BackEndLogin::FetchNetworkFile(const backend::FileMetadata& fileData, bool opponent) {
   backend::BackendClient* client = Client();
   if (!client) return;
   ++GlobalFileLock;
-  client->WebGet(fileData.downloadUrl,
-                 Bind([fileData, opponent](BackEndLogin& b, const std::string& bytes) {
+  client->WebGet(fileData.downloadUrl, Bind([fileData, opponent](BackEndLogin& b, const std::string& bytes) {
                    (opponent ? b._multiplayerEntityFileJson : b._friendEntityFileJson)[fileData.fileName] = bytes;
                    b.ReleaseFileLock();
-                   if (opponent)
-                     b.OnGetMultiplayerFileActualSuccess(fileData.fileName);
-                   else
-                     b.GetFriendFileActualSuccess(fileData.fileName);
+                   if (opponent) b.OnGetMultiplayerFileActualSuccess(fileData.fileName);
+                   else b.GetFriendFileActualSuccess(fileData.fileName);
                  }),
                  Bind([opponent](BackEndLogin& b, const backend::Error& e) {
                    LogError(e.message);
@@ -168,8 +165,7 @@ void BackEndLogin::InitFriendDataFileRequest(const std::string& friendDisplayNam
     friendMasterPlayerAccountId = {f.friendPlayerId};
     backend::GetTitlePlayersFromMasterPlayerAccountIdsRequest r{{f.friendPlayerId}, client->TitleId()};
     client->GetTitlePlayersFromMasterPlayerAccountIds(
-        std::move(r),
-        Bind([](BackEndLogin& b, const backend::GetTitlePlayersFromMasterPlayerAccountIdsResult& res) {
+        std::move(r), Bind([](BackEndLogin& b, const backend::GetTitlePlayersFromMasterPlayerAccountIdsResult& res) {
           b.OnGetTitlePlayersSuccess(res);
         }),
         Bind([](BackEndLogin& b, const backend::Error& e) { b.OnSharedFailure(e, false); }));

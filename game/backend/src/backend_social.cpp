@@ -21,9 +21,9 @@ void BackEndLogin::GetLeaderBoard(const std::string& statisticName, int32_t star
   backend::BackendClient* client = Client();
   if (!client) return;
   backend::GetLeaderboardRequest r{statisticName, startPosition, maxPosition};
-  client->GetLeaderboard(std::move(r),
-                         Bind([](BackEndLogin& b, const backend::GetLeaderboardResult& res) { b.DisplayLeaderboard(res); }),
-                         Bind([](BackEndLogin& b, const backend::Error& e) { b.GenericLogFailure(e); }));
+  client->GetLeaderboard(
+      std::move(r), Bind([](BackEndLogin& b, const backend::GetLeaderboardResult& res) { b.DisplayLeaderboard(res); }),
+      Bind([](BackEndLogin& b, const backend::Error& e) { b.GenericLogFailure(e); }));
 }
 
 void BackEndLogin::GetFriendsLeaderBoard(const std::string& statisticName, int32_t, int32_t maxPosition) {
@@ -34,7 +34,8 @@ void BackEndLogin::GetFriendsLeaderBoard(const std::string& statisticName, int32
   r.statisticName = statisticName;
   r.maxResultsCount = maxPosition;
   client->GetFriendLeaderboardAroundPlayer(
-      std::move(r), Bind([](BackEndLogin& b, const backend::GetLeaderboardResult& res) { b.DisplayFriendLeaderboard(res); }),
+      std::move(r),
+      Bind([](BackEndLogin& b, const backend::GetLeaderboardResult& res) { b.DisplayFriendLeaderboard(res); }),
       Bind([](BackEndLogin& b, const backend::Error& e) { b.GenericLogFailure(e); }));
 }
 
@@ -66,8 +67,7 @@ void BackEndLogin::GetFriends() {
   backend::GetFriendsListRequest r;
   r.excludeOtherNetworks = true;
   r.profileConstraints = {true, true, true};
-  client->GetFriendsList(std::move(r),
-                         Bind([](BackEndLogin& b, const backend::GetFriendsListResult& res) {
+  client->GetFriendsList(std::move(r), Bind([](BackEndLogin& b, const backend::GetFriendsListResult& res) {
                            b._friends = res.friends;
                            if (FriendsDisplay* window = SocialLinks::Get().friends) b.DisplayFriends(window->Rows());
                          }),
@@ -88,8 +88,7 @@ void BackEndLogin::AddFriend(FriendIdType idType, const std::string& friendId) {
     case FriendIdType::Email: r.friendEmail = friendId; break;
     case FriendIdType::DisplayName: r.friendTitleDisplayName = friendId; break;
   }
-  client->AddFriend(std::move(r),
-                    Bind([](BackEndLogin& b, const backend::AddFriendResult&) {
+  client->AddFriend(std::move(r), Bind([](BackEndLogin& b, const backend::AddFriendResult&) {
                       LogInfo("Friend added successfully!");
                       b.Toast("Friend added successfully!", kMagenta.r, kMagenta.g, kMagenta.b);
                       RefreshFriendsWindow();
@@ -97,21 +96,21 @@ void BackEndLogin::AddFriend(FriendIdType idType, const std::string& friendId) {
                     Bind([](BackEndLogin& b, const backend::Error& e) { b.GenericLogFailure(e); }));
 }
 
-void BackEndLogin::SubmitAddFriendRequest(const std::string& friendDN) { AddFriend(FriendIdType::DisplayName, friendDN); }
+void BackEndLogin::SubmitAddFriendRequest(const std::string& friendDN) {
+  AddFriend(FriendIdType::DisplayName, friendDN);
+}
 
 void BackEndLogin::RemoveFriend(const backend::FriendInfo& friendInfo) {
   backend::BackendClient* client = Client();
   if (!client) return;
-  client->RemoveFriend(backend::RemoveFriendRequest{friendInfo.friendPlayerId},
-                       Bind([friendInfo](BackEndLogin& b, const backend::Empty&) {
-                         b.Toast(friendInfo.titleDisplayName + " removed from friends list", kMagenta.r, kMagenta.g,
-                                 kMagenta.b);
-                         std::erase_if(b._friends, [&](const backend::FriendInfo& f) {
-                           return f.friendPlayerId == friendInfo.friendPlayerId;
-                         });
-                         RefreshFriendsWindow();
-                       }),
-                       Bind([](BackEndLogin& b, const backend::Error& e) { b.GenericLogFailure(e); }));
+  client->RemoveFriend(
+      backend::RemoveFriendRequest{friendInfo.friendPlayerId}, Bind([friendInfo](BackEndLogin& b, const backend::Empty&) {
+        b.Toast(friendInfo.titleDisplayName + " removed from friends list", kMagenta.r, kMagenta.g, kMagenta.b);
+        std::erase_if(b._friends,
+                      [&](const backend::FriendInfo& f) { return f.friendPlayerId == friendInfo.friendPlayerId; });
+        RefreshFriendsWindow();
+      }),
+      Bind([](BackEndLogin& b, const backend::Error& e) { b.GenericLogFailure(e); }));
 }
 
 void BackEndLogin::SubmitFriendRemovalRequest(const std::string& friendDN) {

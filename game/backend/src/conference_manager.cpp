@@ -66,11 +66,10 @@ void ConferenceManager::CreateGroup(const std::string& groupName, backend::Entit
   backend::BackendClient* client = login->Client();
   if (!client) return;
   const std::string entityId = entityKey.id;
-  client->CreateGroup(backend::CreateGroupRequest{Typed(std::move(entityKey), backend::kTitlePlayerAccount), groupName},
-                      Bind([entityId](ConferenceManager& m, const backend::CreateGroupResult& r) {
-                        m.OnCreateGroup(entityId, r);
-                      }),
-                      Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
+  client->CreateGroup(
+      backend::CreateGroupRequest{Typed(std::move(entityKey), backend::kTitlePlayerAccount), groupName},
+      Bind([entityId](ConferenceManager& m, const backend::CreateGroupResult& r) { m.OnCreateGroup(entityId, r); }),
+      Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
 }
 
 void ConferenceManager::OnCreateGroup(const std::string& entityId, const backend::CreateGroupResult& result) {
@@ -89,8 +88,7 @@ void ConferenceManager::ApplyToGroup(const std::string& groupId, backend::Entity
   backend::BackendClient* client = Client();
   if (!client) return;
   backend::GroupEntityRequest r{{groupId, ""}, Typed(std::move(entityKey), backend::kTitlePlayerAccount), ""};
-  client->ApplyToGroup(std::move(r),
-                       Bind([](ConferenceManager&, const backend::ApplyToGroupResult&) {
+  client->ApplyToGroup(std::move(r), Bind([](ConferenceManager&, const backend::ApplyToGroupResult&) {
                          if (MenuOpen()) Toast("Application sent successfully!", kGreen);
                        }),
                        Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
@@ -101,8 +99,7 @@ void ConferenceManager::AcceptApplication(const std::string& memberID) {
   if (!client) return;
   const std::string groupId = conferenceId;
   backend::GroupEntityRequest r{{groupId, backend::kGroupEntity}, {memberID, backend::kTitlePlayerAccount}, ""};
-  client->AcceptGroupApplication(std::move(r),
-                                 Bind([memberID, groupId](ConferenceManager&, const backend::Empty&) {
+  client->AcceptGroupApplication(std::move(r), Bind([memberID, groupId](ConferenceManager&, const backend::Empty&) {
                                    LogInfo("Entity Added to Group: " + memberID + " to " + groupId);
                                  }),
                                  Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
@@ -114,8 +111,7 @@ void ConferenceManager::KickMember(backend::EntityKey entityKey) {
   const std::string groupId = conferenceId;
   const std::string memberId = entityKey.id;
   backend::GroupMembersRequest r{{groupId, ""}, {std::move(entityKey)}, ""};
-  client->RemoveMembers(std::move(r),
-                        Bind([memberId, groupId](ConferenceManager& m, const backend::Empty&) {
+  client->RemoveMembers(std::move(r), Bind([memberId, groupId](ConferenceManager& m, const backend::Empty&) {
                           m.OnKickMembers(memberId, groupId);
                         }),
                         Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
@@ -139,11 +135,10 @@ void ConferenceManager::ListGroups(backend::EntityKey entityKey) {
   backend::BackendClient* client = Client();
   if (!client) return;
   const std::string entityId = entityKey.id;
-  client->ListMembership(backend::ListMembershipRequest{std::move(entityKey)},
-                         Bind([entityId](ConferenceManager& m, const backend::ListMembershipResult& r) {
-                           m.OnListGroups(entityId, r);
-                         }),
-                         Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
+  client->ListMembership(
+      backend::ListMembershipRequest{std::move(entityKey)},
+      Bind([entityId](ConferenceManager& m, const backend::ListMembershipResult& r) { m.OnListGroups(entityId, r); }),
+      Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
 }
 
 void ConferenceManager::OnListGroups(const std::string& entityId, const backend::ListMembershipResult& result) {
@@ -171,11 +166,10 @@ void ConferenceManager::ListGroupMembers() {
   if (!login || !login->isInConf) return;
   backend::BackendClient* client = login->Client();
   if (!client) return;
-  client->ListGroupMembers(backend::GroupRequest{{conferenceId, ""}},
-                           Bind([](ConferenceManager& m, const backend::ListGroupMembersResult& r) {
-                             m.OnListGroupMembersSuccess(r);
-                           }),
-                           Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
+  client->ListGroupMembers(
+      backend::GroupRequest{{conferenceId, ""}},
+      Bind([](ConferenceManager& m, const backend::ListGroupMembersResult& r) { m.OnListGroupMembersSuccess(r); }),
+      Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
 }
 
 void ConferenceManager::OnListGroupMembersSuccess(const backend::ListGroupMembersResult& result) {
@@ -203,8 +197,7 @@ void ConferenceManager::ListGroupApplications() {
 void ConferenceManager::DeleteGroup(const std::string& groupId) {
   backend::BackendClient* client = Client();
   if (!client) return;
-  client->DeleteGroup(backend::GroupRequest{{groupId, ""}},
-                      Bind([groupId](ConferenceManager& m, const backend::Empty&) {
+  client->DeleteGroup(backend::GroupRequest{{groupId, ""}}, Bind([groupId](ConferenceManager& m, const backend::Empty&) {
                         LogInfo("Group Deleted: " + groupId);
                         std::erase_if(m.EntityGroupPairs, [&](const auto& p) { return p.second == groupId; });
                         m.GroupNameById.erase(groupId);
@@ -227,16 +220,14 @@ void ConferenceManager::OnInvite(const backend::InviteToGroupResult& result) {
   if (!client) return;
   const std::string groupId = result.group.id, entityId = result.invitedEntity.id;
   backend::GroupEntityRequest r{{groupId, ""}, result.invitedEntity, ""};
-  client->AcceptGroupInvitation(std::move(r),
-                                Bind([groupId, entityId](ConferenceManager& m, const backend::Empty&) {
+  client->AcceptGroupInvitation(std::move(r), Bind([groupId, entityId](ConferenceManager& m, const backend::Empty&) {
                                   LogInfo("Entity Added to Group: " + entityId + " to " + groupId);
                                   m.EntityGroupPairs.insert({entityId, groupId});
                                 }),
                                 Bind([](ConferenceManager& m, const backend::Error& e) { m.OnSharedError(e); }));
 }
 
-void ConferenceManager::ChangeEntityRole(backend::EntityKey groupKey, backend::EntityKey entityKey,
-                                         const std::string& newRole) {
+void ConferenceManager::ChangeEntityRole(backend::EntityKey groupKey, backend::EntityKey entityKey, const std::string& newRole) {
   AddMembersToGroup(std::move(groupKey), {std::move(entityKey)}, newRole);
 }
 

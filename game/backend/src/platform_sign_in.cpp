@@ -52,9 +52,8 @@ class LocalPlatformSignIn final : public PlatformSignIn {
   std::string ServerAuthCode() override {
     std::lock_guard lock(mutex_);
     if (!key_) return {};
-    auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
+    auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     AuthCodeClaims c{accountId_, email_, NewAuthCodeNonce(),
                      now + static_cast<std::int64_t>(std::llround(settings_.codeLifetimeSeconds * 1000))};
     return MintAuthCode(*key_, c);
@@ -87,7 +86,8 @@ class LocalPlatformSignIn final : public PlatformSignIn {
       email = "player-" + id + "@platform.local";
       nlohmann::json j = {{"id", id}, {"email", email}};
       std::error_code ec;
-      if (settings_.accountFile.has_parent_path()) std::filesystem::create_directories(settings_.accountFile.parent_path(), ec);
+      if (settings_.accountFile.has_parent_path())
+        std::filesystem::create_directories(settings_.accountFile.parent_path(), ec);
       if (!WriteFileAtomically(settings_.accountFile, j.dump(), &error, 0600)) {
         LogError("platform sign-in: cannot write the account file: " + error);
         return false;

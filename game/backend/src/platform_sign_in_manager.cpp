@@ -93,15 +93,11 @@ void PlatformSignInManager::Authenticate(std::function<void(PlatformSignInManage
 void PlatformSignInManager::OnSilentSignInStatus(backend::PlatformSignInStatus status) {
   using S = backend::PlatformSignInStatus;
   switch (status) {
-    case S::Success:
-      OnPlatformSignInLoginAttempt(true);
-      break;
+    case S::Success: OnPlatformSignInLoginAttempt(true); break;
     case S::SignInRequired:
     case S::DeveloperError:
     case S::Canceled:
-    case S::NotAuthenticated:
-      OnPlatformSignInLoginAttempt(false);
-      break;
+    case S::NotAuthenticated: OnPlatformSignInLoginAttempt(false); break;
     case S::NetworkError:
       OnPlatformSignInLoginAttempt(false);
       RedToast("Network Error Encountered!");
@@ -115,8 +111,7 @@ void PlatformSignInManager::OnSilentSignInStatus(backend::PlatformSignInStatus s
       RedToast("Games service sign-in failed!");
       break;
     case S::AlreadyInProgress:
-    default:
-      break;
+    default: break;
   }
 }
 

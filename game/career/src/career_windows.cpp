@@ -49,7 +49,9 @@ ui::Button* Btn(GameObject* parent, const char* name, Vec2 anchor, Vec2 at, Vec2
 }
 
 /// Hides `window` when its close control is pressed.
-void CloseWith(ui::Button* close, std::function<void()> action) { close->onClick.AddListener(close, std::move(action)); }
+void CloseWith(ui::Button* close, std::function<void()> action) {
+  close->onClick.AddListener(close, std::move(action));
+}
 
 const Vec2 kCentre{0.5f, 0.5f};
 const Vec2 kTop{0.5f, 1};
@@ -58,7 +60,7 @@ const Vec2 kTop{0.5f, 1};
 
 CareerWindowArt CareerWindowArt::Load(const AssetDatabase& db) {
   auto get = [&db](const char* name) { return career::SpriteOf(db.Get<ImageAsset>(name)); };
-  return {get("UI Quest Window"), get("UI Goal Row"), get("UI Menu Button"),
+  return {get("UI Quest Window"), get("UI Goal Row"),  get("UI Menu Button"),
           get("UI Shop Tile"),    get("UI Done Mark"), get("UI Close Button")};
 }
 
@@ -159,20 +161,21 @@ QuestWindow* BuildQuestWindow(GameObject* parent, const CareerWindowArt& art) {
   column->spacing = 12;
   w->goalsContent = goals->gameObject();
   const SpritePtr rowArt = art.goalRow, doneArt = art.done, buttonArt = art.button;
-  w->goalRowTemplate = {"Goal Row", [rowArt, doneArt, buttonArt](GameObject& row) {
-                          auto* rt = row.GetComponent<ui::RectTransform>();
-                          rt->sizeDelta = {1100, 92};
-                          auto* back = row.AddComponent<ui::Image>();
-                          back->sprite = rowArt;
-                          back->color = rowArt ? Color::White() : Color{0.9f, 0.9f, 0.85f, 1};
-                          ui::Text* text = Txt(&row, "Text", {0, 0.5f}, {380, 0}, {700, 80}, 32, {}, ui::TextAnchor::MiddleLeft);
-                          text->color = kInk;
-                          Txt(&row, "Count", {1, 0.5f}, {-330, 0}, {180, 80}, 36)->color = kInk;
-                          ui::Button* skip = Btn(&row, "Skip", {1, 0.5f}, {-120, 0}, {200, 70}, buttonArt, "Skip", 30);
-                          skip->gameObject()->GetComponentInChildren<ui::Text>(true)->rectTransform()->Place(kCentre, {-40, 0}, {110, 60});
-                          Txt(skip->gameObject(), "SkipCost", kCentre, {50, 0}, {90, 60}, 30)->color = kInk;
-                          Img(&row, "Done", {1, 0.5f}, {-120, 0}, {72, 72}, doneArt, Color{0.2f, 0.7f, 0.3f, 1})->gameObject()->SetActive(false);
-                        }};
+  w->goalRowTemplate = {
+      "Goal Row", [rowArt, doneArt, buttonArt](GameObject& row) {
+        auto* rt = row.GetComponent<ui::RectTransform>();
+        rt->sizeDelta = {1100, 92};
+        auto* back = row.AddComponent<ui::Image>();
+        back->sprite = rowArt;
+        back->color = rowArt ? Color::White() : Color{0.9f, 0.9f, 0.85f, 1};
+        ui::Text* text = Txt(&row, "Text", {0, 0.5f}, {380, 0}, {700, 80}, 32, {}, ui::TextAnchor::MiddleLeft);
+        text->color = kInk;
+        Txt(&row, "Count", {1, 0.5f}, {-330, 0}, {180, 80}, 36)->color = kInk;
+        ui::Button* skip = Btn(&row, "Skip", {1, 0.5f}, {-120, 0}, {200, 70}, buttonArt, "Skip", 30);
+        skip->gameObject()->GetComponentInChildren<ui::Text>(true)->rectTransform()->Place(kCentre, {-40, 0}, {110, 60});
+        Txt(skip->gameObject(), "SkipCost", kCentre, {50, 0}, {90, 60}, 30)->color = kInk;
+        Img(&row, "Done", {1, 0.5f}, {-120, 0}, {72, 72}, doneArt, Color{0.2f, 0.7f, 0.3f, 1})->gameObject()->SetActive(false);
+      }};
   w->fastPassBtn = Btn(root, "Fast Pass", {0.5f, 0}, {-260, 80}, {380, 90}, art.button, "Fast Pass");
   w->claimRewardsBtn = Btn(root, "Claim", {0.5f, 0}, {260, 80}, {380, 90}, art.button, "Claim Reward");
   w->claimRewardsBtn->gameObject()->SetActive(false);
@@ -187,7 +190,8 @@ QuestWindow* BuildQuestWindow(GameObject* parent, const CareerWindowArt& art) {
   fast->valueTxt = Txt(fp, "Value", kCentre, {-40, 10}, {240, 90}, 64);
   Img(fp, "Diamond", kCentre, {120, 10}, {70, 70}, nullptr, Color{0.4f, 0.8f, 1, 1});
   fast->buyBtn = Btn(fp, "Buy", {0.5f, 0}, {0, 80}, {320, 90}, art.button, "Buy");
-  CloseWith(Btn(fp, "Close", {1, 1}, {-45, -45}, {64, 64}, art.close, art.close ? "" : "X"), [fast] { fast->CloseWindow(); });
+  CloseWith(Btn(fp, "Close", {1, 1}, {-45, -45}, {64, 64}, art.close, art.close ? "" : "X"),
+            [fast] { fast->CloseWindow(); });
   w->fpwm = fast;
   fp->SetActive(false);
   root->SetActive(false);
@@ -223,19 +227,20 @@ GameObject* BuildQuestListsPanel(GameObject* parent, const CareerWindowArt& art,
     GameObject* mark = Img(column->gameObject(), "Attention", {1, 1}, {-30, -30}, {36, 36}, nullptr, kGold)->gameObject();
     mark->SetActive(false);
     list->attention = mark;
-    list->questRowTemplate = {"Quest Row", [rowArt, doneArt](GameObject& row) {
-                                row.GetComponent<ui::RectTransform>()->sizeDelta = {330, 96};
-                                auto* back = row.AddComponent<ui::Image>();
-                                back->sprite = rowArt;
-                                back->color = rowArt ? Color::White() : Color{0.9f, 0.9f, 0.85f, 1};
-                                auto* b = row.AddComponent<ui::Button>();
-                                b->targetGraphic = back;
-                                Img(&row, "Glow", kCentre, {0, 0}, {330, 96}, nullptr, Color{1, 0.92f, 0.2f, 0.35f})->gameObject()->SetActive(false);
-                                Img(&row, "Icon", {0, 0.5f}, {44, 0}, {60, 60}, nullptr, Color{1, 1, 1, 0});
-                                Txt(&row, "Title", kCentre, {20, 14}, {240, 44}, 28)->color = kInk;
-                                Txt(&row, "name", kCentre, {20, -24}, {240, 30}, 20)->color = Color{0.3f, 0.3f, 0.4f, 1};
-                                Img(&row, "Checkmark", {1, 0.5f}, {-36, 0}, {48, 48}, doneArt, Color{0.2f, 0.7f, 0.3f, 1})->gameObject()->SetActive(false);
-                              }};
+    list->questRowTemplate = {
+        "Quest Row", [rowArt, doneArt](GameObject& row) {
+          row.GetComponent<ui::RectTransform>()->sizeDelta = {330, 96};
+          auto* back = row.AddComponent<ui::Image>();
+          back->sprite = rowArt;
+          back->color = rowArt ? Color::White() : Color{0.9f, 0.9f, 0.85f, 1};
+          auto* b = row.AddComponent<ui::Button>();
+          b->targetGraphic = back;
+          Img(&row, "Glow", kCentre, {0, 0}, {330, 96}, nullptr, Color{1, 0.92f, 0.2f, 0.35f})->gameObject()->SetActive(false);
+          Img(&row, "Icon", {0, 0.5f}, {44, 0}, {60, 60}, nullptr, Color{1, 1, 1, 0});
+          Txt(&row, "Title", kCentre, {20, 14}, {240, 44}, 28)->color = kInk;
+          Txt(&row, "name", kCentre, {20, -24}, {240, 30}, 20)->color = Color{0.3f, 0.3f, 0.4f, 1};
+          Img(&row, "Checkmark", {1, 0.5f}, {-36, 0}, {48, 48}, doneArt, Color{0.2f, 0.7f, 0.3f, 1})->gameObject()->SetActive(false);
+        }};
     if (lists) lists->push_back(list);
   }
   panel->SetActive(false);
@@ -280,7 +285,8 @@ GameObject* BuildShopPanel(GameObject* parent, const AssetDatabase& db, const Ca
   view->buyBtn = Btn(v, "Buy", {0.5f, 0}, {200, 80}, {340, 90}, art.button, "Buy");
   view->previewBtn = Btn(v, "Preview", {0.5f, 0}, {-200, 80}, {340, 90}, art.button, "Preview");
   view->alreadyOwnedObject = Txt(v, "Owned", {0.5f, 0}, {200, 80}, {340, 90}, 44, "Owned")->gameObject();
-  CloseWith(Btn(v, "Close", {1, 1}, {-50, -50}, {72, 72}, art.close, art.close ? "" : "X"), [view] { view->CloseWindow(); });
+  CloseWith(Btn(v, "Close", {1, 1}, {-50, -50}, {72, 72}, art.close, art.close ? "" : "X"),
+            [view] { view->CloseWindow(); });
   ui::Image* previewFrame = Img(parent, "Preview Window", kCentre, {0, 0}, {1500, 520}, art.window);
   GameObject* p = previewFrame->gameObject();
   auto* preview = p->AddComponent<ShopItemPreviewWindow>();
@@ -332,12 +338,13 @@ GameObject* BuildShopPanel(GameObject* parent, const AssetDatabase& db, const Ca
 
 // ---- offers ----
 
-GameObject* BuildOfferPanels(GameObject* parent, const AssetDatabase& db, const CareerWindowArt& art, Preferences* preferences,
-                             GameObject* host) {
+GameObject* BuildOfferPanels(GameObject* parent, const AssetDatabase& db, const CareerWindowArt& art,
+                             Preferences* preferences, GameObject* host) {
   auto* rowRt = ui::CreateNode(parent, "Offers");
   rowRt->Place(kCentre, {0, -40}, {1300, 500});
   GameObject* row = rowRt->gameObject();
-  auto build = [&](CurrencyRewardOffer* offer, const char* heading, const char* action, const char* table, float x) -> ui::Button* {
+  auto build = [&](CurrencyRewardOffer* offer, const char* heading, const char* action, const char* table,
+                   float x) -> ui::Button* {
     ui::Image* frame = Img(row, heading, kCentre, {x, 0}, {600, 460}, art.window);
     GameObject* f = frame->gameObject();
     Txt(f, "Heading", kTop, {0, -55}, {560, 70}, 48, heading);
@@ -386,11 +393,13 @@ class CareerDialog : public Component, public MenuDialogs {
 
   /// Binds the two answers (once the buttons are linked).
   void Wire() {
-    if (ui::Button* b = yes.Get()) b->onClick.AddListener(this, [this] {
+    if (ui::Button* b = yes.Get())
+      b->onClick.AddListener(this, [this] {
         gameObject()->SetActive(false);
         if (auto a = std::exchange(action, nullptr)) a();
       });
-    if (ui::Button* b = no.Get()) b->onClick.AddListener(this, [this] {
+    if (ui::Button* b = no.Get())
+      b->onClick.AddListener(this, [this] {
         action = nullptr;
         gameObject()->SetActive(false);
       });
@@ -445,7 +454,8 @@ void BuildCareerWindowsScene(Engine& engine, const AssetDatabase& db, Preference
   std::vector<Handle<GameObject>> panels;
   for (const Tab& t : tabs) panels.push_back(t.panel);
   for (size_t i = 0; i < std::size(tabs); ++i) {
-    ui::Button* b = Btn(root, tabs[i].label, kTop, {-420.f + 420.f * static_cast<float>(i), -50}, {380, 80}, art.button, tabs[i].label, 40);
+    ui::Button* b = Btn(root, tabs[i].label, kTop, {-420.f + 420.f * static_cast<float>(i), -50}, {380, 80}, art.button,
+                        tabs[i].label, 40);
     b->onClick.AddListener(b, [panels, i, questWindow] {
       for (size_t k = 0; k < panels.size(); ++k)
         if (GameObject* p = panels[k].Get()) p->SetActive(k == i);

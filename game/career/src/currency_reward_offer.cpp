@@ -62,10 +62,8 @@ void CurrencyRewardOffer::ContinueRewardCheck() {
     if (!routines().IsRunning(kRestartRoutine)) routines().Start(kRestartRoutine, [this] { return DelayedRestart(); });
     return;
   }
-  if (now.SecondsSince(last) / 3600.0 >= resetTimeInHours)
-    ActivateReward();
-  else
-    DeactivateReward();
+  if (now.SecondsSince(last) / 3600.0 >= resetTimeInHours) ActivateReward();
+  else DeactivateReward();
 }
 
 void CurrencyRewardOffer::ActivateReward() {

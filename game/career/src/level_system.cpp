@@ -13,8 +13,7 @@ constexpr int64_t kSumCeiling = int64_t{1} << 60;
 }  // namespace
 
 std::optional<std::string> ValidateLevelCurve(const LevelCurveSettings& s) {
-  if (s.secondPassDivider <= 0)
-    return fmt::format("secondPassDivider must be positive, got {}", s.secondPassDivider);
+  if (s.secondPassDivider <= 0) return fmt::format("secondPassDivider must be positive, got {}", s.secondPassDivider);
   if (s.MAX_LEVEL < 1) return fmt::format("MAX_LEVEL must be at least 1, got {}", s.MAX_LEVEL);
   if (!std::isfinite(s.additionMultiplier) || !std::isfinite(s.powerMultiplier) ||
       !std::isfinite(s.divisionMultiplier) || s.divisionMultiplier == 0.0f)
@@ -22,8 +21,7 @@ std::optional<std::string> ValidateLevelCurve(const LevelCurveSettings& s) {
   LevelSystem probe(s);
   int64_t top = probe.TermSum(s.MAX_LEVEL) / s.secondPassDivider;
   if (top <= 0 || top > kInt32Max)
-    return fmt::format("MAX_LEVEL {} starts at experience {} which is outside the 32-bit range",
-                       s.MAX_LEVEL, top);
+    return fmt::format("MAX_LEVEL {} starts at experience {} which is outside the 32-bit range", s.MAX_LEVEL, top);
   return std::nullopt;
 }
 
@@ -52,9 +50,8 @@ void LevelSystem::ComputeMaxExp() {
 int64_t LevelSystem::Term(int64_t i) const {
   // The quotient is single precision on purpose: the authored table depends on it.
   float quotient = static_cast<float>(i) / divisionMultiplier;
-  double value = static_cast<double>(i) +
-                 static_cast<double>(additionMultiplier) *
-                     std::pow(static_cast<double>(powerMultiplier), static_cast<double>(quotient));
+  double value = static_cast<double>(i) + static_cast<double>(additionMultiplier) *
+                                              std::pow(static_cast<double>(powerMultiplier), static_cast<double>(quotient));
   value = std::floor(value);
   if (!(value < static_cast<double>(kSumCeiling))) return kSumCeiling;
   if (value < -static_cast<double>(kSumCeiling)) return -kSumCeiling;
@@ -89,8 +86,7 @@ int32_t LevelSystem::GetLevelForXP(int32_t exp) const {
   return exp > MAX_LEVEL ? MAX_LEVEL : 0;
 }
 
-void LevelSystem::Init(int32_t level, int32_t currentExp, std::function<void()> onLevUp,
-                       std::function<void()> onGainExp) {
+void LevelSystem::Init(int32_t level, int32_t currentExp, std::function<void()> onLevUp, std::function<void()> onGainExp) {
   currentLevel = level;
   experience = currentExp;
   OnLevelUp = std::move(onLevUp);

@@ -102,7 +102,9 @@ void RegisterQuestAssetTypes(AssetDatabase& db) {
 namespace {
 
 void CheckQuest(const Quest& q, QuestType listType, std::vector<AssetError>& out) {
-  auto fail = [&](std::string field, std::string message) { out.push_back({q.file(), std::move(field), std::move(message)}); };
+  auto fail = [&](std::string field, std::string message) {
+    out.push_back({q.file(), std::move(field), std::move(message)});
+  };
   if (q.information.type != listType)
     fail("information.type", fmt::format("quest type {} is listed among the quests of type {}",
                                          static_cast<int>(q.information.type), static_cast<int>(listType)));
@@ -115,12 +117,15 @@ void CheckQuest(const Quest& q, QuestType listType, std::vector<AssetError>& out
       continue;
     }
     if (q.IsTier()) {
-      if (!dynamic_cast<const SeasonXPGoal*>(g)) fail(field, "a reward-track tier counts season-pass experience (SeasonXPGoal)");
+      if (!dynamic_cast<const SeasonXPGoal*>(g))
+        fail(field, "a reward-track tier counts season-pass experience (SeasonXPGoal)");
       if (g->requiredAmount > kMaxTierThreshold)
-        fail(field + ".requiredAmount", fmt::format("a tier threshold above {} cannot be priced for the fast pass", kMaxTierThreshold));
+        fail(field + ".requiredAmount",
+             fmt::format("a tier threshold above {} cannot be priced for the fast pass", kMaxTierThreshold));
     }
   }
-  if (listType == QuestType::DailyChallenge && q.Goals.front() && (q.Goals.front()->indexID < 0 || q.Goals.front()->indexID > 2))
+  if (listType == QuestType::DailyChallenge && q.Goals.front() &&
+      (q.Goals.front()->indexID < 0 || q.Goals.front()->indexID > 2))
     fail("Goals[0].indexID", "a daily challenge uses completion slot 0, 1 or 2");
 }
 
@@ -159,7 +164,8 @@ std::vector<AssetError> CheckCareerContent(const AssetDatabase& db) {
     if (ur->monthlyUltimateRewards.empty() || !ur->monthlyUltimateRewards.front())
       out.push_back({ur->file(), "monthlyUltimateRewards[0]", "entry 0 (the fallback month) needs a quest"});
   }
-  for (const std::vector<AssetError>& more : {CheckShopContent(db), CheckCurrencyTables(db)}) out.insert(out.end(), more.begin(), more.end());
+  for (const std::vector<AssetError>& more : {CheckShopContent(db), CheckCurrencyTables(db)})
+    out.insert(out.end(), more.begin(), more.end());
   return out;
 }
 

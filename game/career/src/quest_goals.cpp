@@ -25,8 +25,12 @@ int32_t AddYards(int32_t amount, int32_t yards) {
 }
 }  // namespace
 
-void PassingYardsInGameGoal::Count(const PassingYardsGainedEvent& e) { CurrentAmount = AddYards(CurrentAmount, e.yardsGained); }
-void RushingYardsIngameGoal::Count(const RushingYardsGainedEvent& e) { CurrentAmount = AddYards(CurrentAmount, e.yardsGained); }
+void PassingYardsInGameGoal::Count(const PassingYardsGainedEvent& e) {
+  CurrentAmount = AddYards(CurrentAmount, e.yardsGained);
+}
+void RushingYardsIngameGoal::Count(const RushingYardsGainedEvent& e) {
+  CurrentAmount = AddYards(CurrentAmount, e.yardsGained);
+}
 
 void SeasonXPGoal::Count(const EarnedSeasonalXPEvent&) {
   if (const PlayerProfile* p = career::CurrentProfile()) CurrentAmount = p->GetCurrentSeasonExp();

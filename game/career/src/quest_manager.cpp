@@ -129,10 +129,8 @@ void QuestManager::OnPlayerProfileLoaded() {
   }
   for (Quest* quest : currentQuests) {
     if (Contains(*completed, quest->name())) {
-      if (questTypes == QuestType::MonthlyChallenge)
-        quest->ForceFinished();  // its reward came with its completion
-      else
-        quest->ForceComplete();  // waiting for its claim
+      if (questTypes == QuestType::MonthlyChallenge) quest->ForceFinished();  // its reward came with its completion
+      else quest->ForceComplete();                                            // waiting for its claim
     } else if (Contains(*finished, quest->name())) {
       quest->ForceFinished();
     }
@@ -159,7 +157,8 @@ void QuestManager::SaveQuests(std::vector<QuestData>& qD) {
 
 void QuestManager::Start() {
   SessionManager* hub = SessionManager::instance();
-  if (hub && std::find(hub->activeQuestManagers.begin(), hub->activeQuestManagers.end(), this) == hub->activeQuestManagers.end())
+  if (hub && std::find(hub->activeQuestManagers.begin(), hub->activeQuestManagers.end(), this) ==
+                 hub->activeQuestManagers.end())
     hub->activeQuestManagers.push_back(this);
 }
 

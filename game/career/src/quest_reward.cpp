@@ -31,9 +31,7 @@ void DiamondReward::GiveReward() {
   LogInfo(fmt::format("Awarded {} Diamonds to the Player!", rewardAmount));
 }
 
-int32_t JerseySetReward::GetRewardAmount() const {
-  return jerseySetBundle ? jerseySetBundle->GetItemCount() : 0;
-}
+int32_t JerseySetReward::GetRewardAmount() const { return jerseySetBundle ? jerseySetBundle->GetItemCount() : 0; }
 
 void JerseySetReward::GiveReward() {
   GiveAward();

@@ -95,7 +95,8 @@ void QuestWindow::Initialize(Quest* quest, GameObject* btn) {
       ShowGoalDone(*row);
       continue;
     }
-    if (auto* t = ui::FindChild<ui::Text>(row, "Count")) t->text = fmt::format("{}/{}", goal->CurrentAmount, goal->requiredAmount);
+    if (auto* t = ui::FindChild<ui::Text>(row, "Count"))
+      t->text = fmt::format("{}/{}", goal->CurrentAmount, goal->requiredAmount);
     ShowChild(*row, "Done", false);
     if (auto* skip = ui::FindChild<ui::Button>(row, "Skip")) {
       skip->onClick.RemoveAllListeners();

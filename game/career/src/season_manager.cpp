@@ -40,8 +40,7 @@ std::vector<AssetError> CheckSeasonContent(const AssetDatabase& db) {
   }
   const size_t need = static_cast<size_t>(std::max(1, s->regularSeasonLength - 1));
   if (teams->teamsList.size() < need)
-    out.push_back({s->file(), "teamsDB",
-                   fmt::format("{} teams for {} scheduled weeks", teams->teamsList.size(), need)});
+    out.push_back({s->file(), "teamsDB", fmt::format("{} teams for {} scheduled weeks", teams->teamsList.size(), need)});
   for (size_t i = 0; i < teams->teamsList.size(); ++i)
     if (!teams->teamsList[i]) out.push_back({teams->file(), fmt::format("teamsList[{}]", i), "empty entry"});
   return out;

@@ -88,10 +88,8 @@ void ShopItemButton::OnPurchaseSuccess() {
     LogError("Shop Item button " + itemTitle + " is missing the resource...");
     return;
   }
-  if (currencyType == CurrencyType::Diamonds)
-    p->IncrementDiamonds(-currencyCost);
-  else
-    p->IncrementCredits(-currencyCost);
+  if (currencyType == CurrencyType::Diamonds) p->IncrementDiamonds(-currencyCost);
+  else p->IncrementCredits(-currencyCost);
   if (AudioLink* audio = SessionLinks::Get().audio) audio->PlaySpendCurrencyClip();
   i_itemToPurchase->GiveReward();
   CheckIfCanPurchase();
@@ -135,7 +133,8 @@ std::vector<AssetError> CheckCurrencyTables(const AssetDatabase& db) {
     }
     if (t->rewards.empty()) out.push_back({t->file(), "rewards", "the cycle needs at least one reward"});
     for (size_t i = 0; i < t->rewards.size(); ++i)
-      if (t->rewards[i].amount < 1) out.push_back({t->file(), fmt::format("rewards[{}].amount", i), "must be at least 1"});
+      if (t->rewards[i].amount < 1)
+        out.push_back({t->file(), fmt::format("rewards[{}].amount", i), "must be at least 1"});
   }
   return out;
 }

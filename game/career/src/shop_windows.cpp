@@ -65,9 +65,10 @@ void ShopItemViewWindow::OnBuyButtonClick() {
   if (dialogs && !(backend && backend->userIsVerified())) dialogs->ShowWarningPopup();
   const char* currency = activeItem->currencyType == CurrencyType::Diamonds ? "Diamonds" : "Credits";
   const std::string text = fmt::format("Are you sure you want to spend {} {}?", activeItem->currencyCost, currency);
-  if (dialogs) dialogs->Confirm(text, [self = Handle<ShopItemViewWindow>(this)] {
-    if (ShopItemViewWindow* w = self.Get()) w->ConfirmPurchase();
-  });
+  if (dialogs)
+    dialogs->Confirm(text, [self = Handle<ShopItemViewWindow>(this)] {
+      if (ShopItemViewWindow* w = self.Get()) w->ConfirmPurchase();
+    });
 }
 
 void ShopItemViewWindow::ConfirmPurchase() {
@@ -75,7 +76,7 @@ void ShopItemViewWindow::ConfirmPurchase() {
   const StoreManager* store = StoreManager::instance();
   if (tile && store) {
     const bool enough = tile->currencyType == CurrencyType::Diamonds ? store->OnRedeemDiamondsCheck(tile->currencyCost)
-                                                                      : store->OnRedeemCreditsCheck(tile->currencyCost);
+                                                                     : store->OnRedeemCreditsCheck(tile->currencyCost);
     if (enough) tile->OnPurchaseSuccess();
   }
   CloseWindow();

@@ -9,12 +9,30 @@
 namespace kx {
 
 namespace {
-constexpr std::array<const char*, 24> kPositionNames = {
-    "Left Tackle",          "Left Guard",     "Center",           "Right Guard",        "Right Tackle",
-    "Tight End",            "Running Back",   "Wide Receiver 1",  "Wide Receiver 2",    "Wide Receiver 3",
-    "Quarterback",          "Left Defensive End", "Left Defensive Tackle", "Right Defensive Tackle",
-    "Right Defensive End",  "Left Linebacker", "Middle Lineback", "Right Linebacker",   "Left Corner",
-    "Left Safety",          "Right Safety",   "Right Corner",     "Kicker",             "Kick Returner"};
+constexpr std::array<const char*, 24> kPositionNames = {"Left Tackle",
+                                                        "Left Guard",
+                                                        "Center",
+                                                        "Right Guard",
+                                                        "Right Tackle",
+                                                        "Tight End",
+                                                        "Running Back",
+                                                        "Wide Receiver 1",
+                                                        "Wide Receiver 2",
+                                                        "Wide Receiver 3",
+                                                        "Quarterback",
+                                                        "Left Defensive End",
+                                                        "Left Defensive Tackle",
+                                                        "Right Defensive Tackle",
+                                                        "Right Defensive End",
+                                                        "Left Linebacker",
+                                                        "Middle Lineback",
+                                                        "Right Linebacker",
+                                                        "Left Corner",
+                                                        "Left Safety",
+                                                        "Right Safety",
+                                                        "Right Corner",
+                                                        "Kicker",
+                                                        "Kick Returner"};
 }  // namespace
 
 void TeamManager::Awake() { SessionLinks::Get().roster = this; }
@@ -79,8 +97,7 @@ TimeSpan TeamManager::GetRecoveryTimeRemaining() {
 bool TeamManager::SetPlay(Play& newPlay, int32_t slot) {
   Playbook* book = GetPlaybook();
   if (!book || newPlay.sideOfBall == SideOfBall::Special) return false;
-  std::vector<AssetRef<Play>>& list =
-      newPlay.sideOfBall == SideOfBall::Offense ? book->offensivePlays : book->defensivePlays;
+  std::vector<AssetRef<Play>>& list = newPlay.sideOfBall == SideOfBall::Offense ? book->offensivePlays : book->defensivePlays;
   if (slot < 0 || slot >= static_cast<int32_t>(list.size())) {
     LogError("KX: playbook slot out of range: " + std::to_string(slot));
     return false;

@@ -102,7 +102,8 @@ Routine TrainingManager::CheckLoop() {
         if (TrainingWindowLink* w = trainingWindow; w && w->IsOpen()) w->UpdateTrainingTimeText();
       } else {
         isInit = false;
-        if (!routines().IsRunning(kRestartRoutine)) routines().Start(kRestartRoutine, [this] { return DelayedRestart(); });
+        if (!routines().IsRunning(kRestartRoutine))
+          routines().Start(kRestartRoutine, [this] { return DelayedRestart(); });
       }
     }
     co_await WaitSeconds(minutesForTimeCheck * 60.0);
@@ -132,9 +133,9 @@ bool TrainingManager::StartTrainingPlayer(const PlayerData& pd) {
   const DateTime end = ClockNow().AddSeconds(seconds);
   playersInTraining.push_back({pd, end});
   if (NotificationLink* n = SessionLinks::Get().notifications)
-    n->SendExplicitDelayedNotification("Training Complete!",
-                                       fmt::format("Your {0} has finished training, now level {1}!", EnumName(pd.p), pd.lvl + 1),
-                                       career::LocalNow().AddSeconds(seconds), trainingNotificationID);
+    n->SendExplicitDelayedNotification(
+        "Training Complete!", fmt::format("Your {0} has finished training, now level {1}!", EnumName(pd.p), pd.lvl + 1),
+        career::LocalNow().AddSeconds(seconds), trainingNotificationID);
   team->OnStartTraining(pd.p, end.ToString());
   if (EventManager* bus = EventManager::Instance()) bus->QueueEvent(PlayerStartedTrainingEvent(pd.p));
   career::SaveProfile();
@@ -170,8 +171,7 @@ void TrainingManager::CompleteTraining(const TrainingInfo& trainee) {
     if (found)
       career::Toast("Congrats! Your " + TeamManager::GetFullPlayerPositionName(static_cast<int32_t>(p)) + " finished training!",
                     AnnouncementColor::Green());
-    else
-      career::Toast("Error in the training manager!", AnnouncementColor::Red());
+    else career::Toast("Error in the training manager!", AnnouncementColor::Red());
   }
   RemovePlayerFromTrainingList(p);
   if (EventManager* bus = EventManager::Instance()) bus->QueueEvent(PlayerCompletedTrainingEvent(p));

@@ -62,8 +62,8 @@ class Checker {
     Require<PlayResourceManager>(kPlayRegistryName, "play registry");
     Require<StringDatabase>(kStarterJerseyBundleName, "jersey bundle");
     Require<SpriteBundle>(kStarterLogoBundleName, "logo bundle");
-    for (std::string_view rules : {kDefaultGameConfigName, kQuickPlayGameConfigName, kMultiplayerGameConfigName,
-                                   kSeasonModeGameConfigName})
+    for (std::string_view rules :
+         {kDefaultGameConfigName, kQuickPlayGameConfigName, kMultiplayerGameConfigName, kSeasonModeGameConfigName})
       Require<GameConfiguration>(rules, "rules");
     Require<Team>(kDefaultPlayerTeamName, "team");
     Require<TeamsDatabase>(kPrebuiltTeamsName, "team table");
@@ -89,7 +89,8 @@ class Checker {
           Error(*leagues, "leagueDB", fmt::format("no picture for league {}", e.name));
     if (auto* monthly = db_.Get<UltimateRewardsDB>(kMonthlyUltimateRewardsName))
       if (monthly->monthlyUltimateRewards.size() != 12)
-        Error(*monthly, "monthlyUltimateRewards", fmt::format("expected 12 months, found {}", monthly->monthlyUltimateRewards.size()));
+        Error(*monthly, "monthlyUltimateRewards",
+              fmt::format("expected 12 months, found {}", monthly->monthlyUltimateRewards.size()));
   }
 
   // Eleven entries, each position once; returns the positions.
@@ -100,8 +101,7 @@ class Checker {
       Error(a, std::string(field), fmt::format("expected 11 position entries, found {}", entries.size()));
     for (size_t i = 0; i < entries.size(); ++i)
       if (!seen.insert(get(entries[i])).second)
-        Error(a, fmt::format("{}[{}].position", field, i),
-              fmt::format("position {} listed twice", EnumName(get(entries[i]))));
+        Error(a, fmt::format("{}[{}].position", field, i), fmt::format("position {} listed twice", EnumName(get(entries[i]))));
     return seen;
   }
 
@@ -138,8 +138,9 @@ class Checker {
     if (p.sideOfBall == SideOfBall::Offense && p.playType == PlayType::Pass)
       for (Position pos : {Position::WR1, Position::WR2, Position::WR3, Position::TE})
         if (!placed.count(pos))
-          Error(p, "formation", fmt::format("pass play formation '{}' places no {}, a receiver the quarterback can throw to",
-                                            p.formation->name(), EnumName(pos)));
+          Error(p, "formation",
+                fmt::format("pass play formation '{}' places no {}, a receiver the quarterback can throw to",
+                            p.formation->name(), EnumName(pos)));
   }
 
   void CheckPlaySlot(const Playbook& b, const std::string& field, const AssetRef<Play>& play, SideOfBall side) {
@@ -147,8 +148,7 @@ class Checker {
       Error(b, field, "empty play slot");
       return;
     }
-    if (play->sideOfBall != side)
-      Error(b, field, fmt::format("play '{}' is not a {} play", play.name, EnumName(side)));
+    if (play->sideOfBall != side) Error(b, field, fmt::format("play '{}' is not a {} play", play.name, EnumName(side)));
     if (plays_ && !InList(plays_->allItems, play.name))
       Error(b, field, fmt::format("play '{}' is not in the play registry", play.name));
   }
@@ -161,23 +161,24 @@ class Checker {
   }
 
   void CheckPlaybook(const Playbook& b) {
-    const std::pair<const char*, const std::vector<AssetRef<Play>>*> lists[] = {
-        {"offensivePlays", &b.offensivePlays}, {"defensivePlays", &b.defensivePlays}};
+    const std::pair<const char*, const std::vector<AssetRef<Play>>*> lists[] = {{"offensivePlays", &b.offensivePlays},
+                                                                                {"defensivePlays", &b.defensivePlays}};
     for (const auto& [field, list] : lists) {
       const SideOfBall side = list == &b.offensivePlays ? SideOfBall::Offense : SideOfBall::Defense;
       if (list->size() != 8) Error(b, field, fmt::format("expected 8 plays, found {}", list->size()));
       for (size_t i = 0; i < list->size(); ++i) CheckPlaySlot(b, fmt::format("{}[{}]", field, i), (*list)[i], side);
     }
     const std::pair<const char*, const AssetRef<Play>*> special[] = {
-        {"kickoff", &b.kickoff}, {"kickReturn", &b.kickReturn}, {"punt", &b.punt},
-        {"puntReturn", &b.puntReturn}, {"fieldGoal", &b.fieldGoal}, {"fieldGoalBlock", &b.fieldGoalBlock}};
+        {"kickoff", &b.kickoff},       {"kickReturn", &b.kickReturn}, {"punt", &b.punt},
+        {"puntReturn", &b.puntReturn}, {"fieldGoal", &b.fieldGoal},   {"fieldGoalBlock", &b.fieldGoalBlock}};
     for (const auto& [field, play] : special) CheckPlaySlot(b, field, *play, SideOfBall::Special);
   }
 
   void CheckJerseySet(const JerseySet& j) {
-    const std::pair<const char*, const AssetRef<PaletteTexture>*> palettes[] = {
-        {"homePalette", &j.homePalette}, {"awayPalette", &j.awayPalette},
-        {"bigHomePalette", &j.bigHomePalette}, {"bigAwayPalette", &j.bigAwayPalette}};
+    const std::pair<const char*, const AssetRef<PaletteTexture>*> palettes[] = {{"homePalette", &j.homePalette},
+                                                                                {"awayPalette", &j.awayPalette},
+                                                                                {"bigHomePalette", &j.bigHomePalette},
+                                                                                {"bigAwayPalette", &j.bigAwayPalette}};
     for (const auto& [field, palette] : palettes)
       if (!*palette) Error(j, field, "jersey set has no palette here");
   }

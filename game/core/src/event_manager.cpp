@@ -29,7 +29,7 @@ void EventManager::Subscribe(Key key, std::type_index type, std::function<void(c
                              std::function<bool()> alive, bool once) {
   if (auto it = delegateLookup.find(key); it != delegateLookup.end()) {
     if (Alive(*it->second)) return;  // at most once, however often added
-    Unsubscribe(key);  // a destroyed object's subscription; a new object may sit at its address
+    Unsubscribe(key);                // a destroyed object's subscription; a new object may sit at its address
   }
   auto w = std::make_shared<Wrapper>();
   w->key = key;
@@ -40,8 +40,7 @@ void EventManager::Subscribe(Key key, std::type_index type, std::function<void(c
   delegates[type].push_back(std::move(w));
 }
 
-ListenerToken EventManager::SubscribeCallable(std::type_index type, std::function<void(const GameEvent&)> call,
-                                              bool once) {
+ListenerToken EventManager::SubscribeCallable(std::type_index type, std::function<void(const GameEvent&)> call, bool once) {
   Key key;
   key.type = type;
   key.token = next_token_++;

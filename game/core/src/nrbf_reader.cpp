@@ -34,8 +34,8 @@ class Parser {
         ReadLibrary();
         continue;
       }
-      if (!DefinesObject(type)) Fail(fmt::format("record type {} at offset {} cannot stand at top level",
-                                                 static_cast<int>(type), at));
+      if (!DefinesObject(type))
+        Fail(fmt::format("record type {} at offset {} cannot stand at top level", static_cast<int>(type), at));
       ReadObject(type, 0);
     }
     if (pos_ != bytes_.size()) Fail(fmt::format("{} bytes after the end of the message", bytes_.size() - pos_));
@@ -43,7 +43,8 @@ class Parser {
     std::sort(index.begin(), index.end());
     for (std::size_t i = 1; i < index.size(); ++i)
       if (index[i].first == index[i - 1].first) Fail(fmt::format("object id {} used twice", index[i].first));
-    for (Object& o : graph_->objects) o.values = std::span<const Value>(graph_->slots).subspan(o.first_slot, o.values.size());
+    for (Object& o : graph_->objects)
+      o.values = std::span<const Value>(graph_->slots).subspan(o.first_slot, o.values.size());
     // Forward references are legal; every one must be resolved by now.
     for (std::int32_t id : references_)
       if (!graph_->Find(id)) Fail(fmt::format("reference to undefined object {}", id));
@@ -60,10 +61,8 @@ class Parser {
       case RecordType::BinaryArray:
       case RecordType::ArraySinglePrimitive:
       case RecordType::ArraySingleObject:
-      case RecordType::ArraySingleString:
-        return true;
-      default:
-        return false;
+      case RecordType::ArraySingleString: return true;
+      default: return false;
     }
   }
 
@@ -159,9 +158,7 @@ class Parser {
         t.primitive = static_cast<PrimitiveType>(ReadByte());
         if (!ValidPrimitive(t.primitive)) Fail(fmt::format("bad primitive type {}", static_cast<int>(t.primitive)));
         break;
-      case BinaryType::SystemClass:
-        t.class_name = ReadString();
-        break;
+      case BinaryType::SystemClass: t.class_name = ReadString(); break;
       case BinaryType::Class:
         t.class_name = ReadString();
         t.library_id = ReadInt32();
@@ -169,10 +166,8 @@ class Parser {
       case BinaryType::String:
       case BinaryType::Object:
       case BinaryType::ObjectArray:
-      case BinaryType::StringArray:
-        break;
-      default:
-        Fail(fmt::format("bad member type {}", static_cast<int>(binary)));
+      case BinaryType::StringArray: break;
+      default: Fail(fmt::format("bad member type {}", static_cast<int>(binary)));
     }
     return t;
   }
@@ -220,8 +215,7 @@ class Parser {
     }
     Value v;
     switch (type) {
-      case RecordType::ObjectNull:
-        return v;
+      case RecordType::ObjectNull: return v;
       case RecordType::MemberReference:
         v.kind = Value::Kind::Reference;
         v.ref = ReadInt32();
@@ -231,8 +225,7 @@ class Parser {
       case RecordType::ObjectNullMultiple256:
       case RecordType::ObjectNullMultiple: {
         if (!nulls) Fail("null run outside an array");
-        *nulls = type == RecordType::ObjectNullMultiple256 ? ReadByte()
-                                                           : ReadCount("null run", limits_.max_array_length);
+        *nulls = type == RecordType::ObjectNullMultiple256 ? ReadByte() : ReadCount("null run", limits_.max_array_length);
         return v;
       }
       default:
@@ -326,8 +319,7 @@ class Parser {
         object.kind = Object::Kind::Array;
         if (type == RecordType::ArraySinglePrimitive) {
           object.element_type = ReadTypeInfo(BinaryType::Primitive);
-          if (object.element_type.primitive == PrimitiveType::Null ||
-              object.element_type.primitive == PrimitiveType::String)
+          if (object.element_type.primitive == PrimitiveType::Null || object.element_type.primitive == PrimitiveType::String)
             Fail("bad primitive array type");
         } else {
           object.element_type.binary = type == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
@@ -354,8 +346,7 @@ class Parser {
         ReadElements(object, length, depth);
         break;
       }
-      default:
-        Fail(fmt::format("record type {} not allowed here", static_cast<int>(type)));
+      default: Fail(fmt::format("record type {} not allowed here", static_cast<int>(type)));
     }
     AddObject(id, std::move(object));
     return id;

@@ -71,9 +71,7 @@ void PlayerProfile::IncrementTrophies(int32_t val) {
   RefreshCurrencies();
 }
 
-void PlayerProfile::IncrementCurrentLaurels(int32_t val) {
-  currentLaurels = AddSaturated(currentLaurels, val);
-}
+void PlayerProfile::IncrementCurrentLaurels(int32_t val) { currentLaurels = AddSaturated(currentLaurels, val); }
 
 void PlayerProfile::IncrementRecoveryJuiceCount(int32_t val) {
   if (val < 0) {
@@ -99,9 +97,7 @@ void PlayerProfile::IncrementDailyWins(const WinGameEvent&) {
   if (dailyWins == kDailyWinsForBonus) IncrementCredits(GetDailyWinBonusVal());
 }
 
-int32_t PlayerProfile::GetDailyWinBonusVal() const {
-  return 50 + dailyBonusLeagueModifier * EnumNumber(currentLeague);
-}
+int32_t PlayerProfile::GetDailyWinBonusVal() const { return 50 + dailyBonusLeagueModifier * EnumNumber(currentLeague); }
 
 void PlayerProfile::HandleFinalGameStats(const GameStatsContainer& gsc) {
   longestFiedlGoal = std::max(longestFiedlGoal, gsc.longFG);
@@ -148,21 +144,18 @@ void GrantBundleItems(PlayerProfile& profile, const std::vector<Item*>& items, s
 
 void PlayerProfile::AddNewJerseySetBundle(const std::string& bundleName) {
   GrantBundleItems<JerseySet>(*this, JerseySetsOfBundle(bundleName), allOwnedJerseySets,
-                              "Converted jersey set to 50 Diamonds since you already own it!",
-                              [](JerseySet& set) {
-                                if (MainMenuLink* menu = SessionLinks::Get().mainMenu)
-                                  menu->CreateJerseySetBtn(set);
+                              "Converted jersey set to 50 Diamonds since you already own it!", [](JerseySet& set) {
+                                if (MainMenuLink* menu = SessionLinks::Get().mainMenu) menu->CreateJerseySetBtn(set);
                               });
   allOwnedJerseySetBundles.push_back(bundleName);
 }
 
 void PlayerProfile::AddNewLogoBundle(const std::string& bundleName) {
   GrantBundleItems<SpriteAsset>(*this, LogosOfBundle(bundleName), allOwnedLogos,
-                           "Converted logo set to 50 Diamonds since you already own it!",
-                           [](SpriteAsset& logo) {
-                             if (MainMenuLink* menu = SessionLinks::Get().mainMenu)
-                               menu->CreateLogoSelectBtn(logo);
-                           });
+                                "Converted logo set to 50 Diamonds since you already own it!", [](SpriteAsset& logo) {
+                                  if (MainMenuLink* menu = SessionLinks::Get().mainMenu)
+                                    menu->CreateLogoSelectBtn(logo);
+                                });
   allOwnedLogoBundles.push_back(bundleName);
 }
 
@@ -172,8 +165,7 @@ bool PlayerProfile::CheckIfOwnedJerseySet(std::string_view bundleName) const {
 }
 
 bool PlayerProfile::CheckIfOwnedLogo(std::string_view bundleName) const {
-  return std::find(allOwnedLogoBundles.begin(), allOwnedLogoBundles.end(), bundleName) !=
-         allOwnedLogoBundles.end();
+  return std::find(allOwnedLogoBundles.begin(), allOwnedLogoBundles.end(), bundleName) != allOwnedLogoBundles.end();
 }
 
 bool PlayerProfile::CheckIfAlreadyPurchasedShopItem(std::string_view bundleName, RewardType itemType) const {

@@ -69,8 +69,7 @@ void EnsureSlots(StringArray& a, size_t n) {
 }
 
 // Drops from `completed` every name that also stands in `finished`.
-void RemoveFinished(std::vector<std::string>& completed, const std::vector<std::string>& finished,
-                    const std::string& warning) {
+void RemoveFinished(std::vector<std::string>& completed, const std::vector<std::string>& finished, const std::string& warning) {
   for (const std::string& name : finished) {
     auto it = std::find(completed.begin(), completed.end(), name);
     if (it == completed.end()) continue;
@@ -144,7 +143,8 @@ bool PlayerProfile::Init() {
 
   if (const LevelLink* levels = links.levels) {
     currentLevel = levels->GetLevelForXP(experiencePoints);
-    links.levels->Init(currentLevel, experiencePoints, [this] { OnLevelUp(); }, [this] { OnGainExp(); });
+    links.levels->Init(
+        currentLevel, experiencePoints, [this] { OnLevelUp(); }, [this] { OnGainExp(); });
     baseLevelExperience = levels->GetXPforLevel(currentLevel);
     nextLevelExperience = levels->GetXPforLevel(currentLevel + 1);
   }
@@ -193,10 +193,8 @@ bool PlayerProfile::LoadSavedGameData() {
       team->headCoachName = oldLocalSaveData->headCoachName;
     }
     Team* fallback = DefaultTeam();
-    if (!s.pDS.empty())
-      team->playerDataSets = s.pDS;
-    else if (fallback)
-      team->playerDataSets = fallback->playerDataSets;
+    if (!s.pDS.empty()) team->playerDataSets = s.pDS;
+    else if (fallback) team->playerDataSets = fallback->playerDataSets;
     team->CitySchool = s.cs.empty() ? "Embertown" : s.cs;
     team->teamMascot = s.m.empty() ? "Lanterns" : s.m;
     LoadTeamLooks(*team, s);
@@ -302,8 +300,7 @@ void PlayerProfile::LoadPlaybook() {
 }
 
 void PlayerProfile::ChallengeRewardsIntegrityCheck() {
-  RemoveFinished(completedSeasonRewards, finishedSeasonRewards,
-                 "KX: Discrepency found in Season Reward Completed/Finished -  ");
+  RemoveFinished(completedSeasonRewards, finishedSeasonRewards, "KX: Discrepency found in Season Reward Completed/Finished -  ");
 }
 
 void PlayerProfile::AchievementsIntegrityCheck() {
@@ -409,8 +406,7 @@ void PlayerProfile::SaveAllOwnedJerseySetBundles() {
 
 void PlayerProfile::SaveAllOwnedLogoBundles() {
   PlayerProfile* fallback = DefaultProfile();
-  cloudGameData->aOL =
-      allOwnedLogoBundles.empty() && fallback ? fallback->allOwnedLogoBundles : allOwnedLogoBundles;
+  cloudGameData->aOL = allOwnedLogoBundles.empty() && fallback ? fallback->allOwnedLogoBundles : allOwnedLogoBundles;
 }
 
 void PlayerProfile::SaveAllOwnedPlayBundles() {

@@ -60,8 +60,9 @@ std::string ListClassName() {
 // ---- declared member types ----
 
 MemberType Primitive(PrimitiveType p) { return {BinaryType::Primitive, p, {}, 0}; }
-MemberType OfClass(std::string name) { return {BinaryType::Class, PrimitiveType::None, std::move(name),
-                                               nrbf::Writer::kLibraryId}; }
+MemberType OfClass(std::string name) {
+  return {BinaryType::Class, PrimitiveType::None, std::move(name), nrbf::Writer::kLibraryId};
+}
 
 MemberType TypeOf(const std::string&) { return {BinaryType::String}; }
 MemberType TypeOf(const StringArray&) { return {BinaryType::StringArray}; }
@@ -73,9 +74,7 @@ MemberType TypeOf(const std::vector<T>&) {
 }
 template <class T>
   requires(Record<T> || std::is_enum_v<T>)
-MemberType TypeOf(const T&) {
-  return OfClass(ClassName<T>::value);
-}
+MemberType TypeOf(const T&) { return OfClass(ClassName<T>::value); }
 
 template <Record R>
 const nrbf::ClassSchema& SchemaOf() {
@@ -104,8 +103,7 @@ const nrbf::ClassSchema& ListSchema() {
       ListClassName<T>(),
       true,
       {"_items", "_size", "_version"},
-      {OfClass(std::string(ClassName<T>::value) + "[]"), Primitive(PrimitiveType::Int32),
-       Primitive(PrimitiveType::Int32)}};
+      {OfClass(std::string(ClassName<T>::value) + "[]"), Primitive(PrimitiveType::Int32), Primitive(PrimitiveType::Int32)}};
   return schema;
 }
 
@@ -259,8 +257,7 @@ class Mapper {
     if (array.values.size() > SaveLimits::kMaxArrayEntries) Fail(path, "array too long");
     std::vector<std::string> items;
     items.reserve(array.values.size());
-    for (std::size_t i = 0; i < array.values.size(); ++i)
-      items.push_back(Text(array.values[i], path.Element(i)));
+    for (std::size_t i = 0; i < array.values.size(); ++i) items.push_back(Text(array.values[i], path.Element(i)));
     out = std::move(items);
   }
 
@@ -337,10 +334,7 @@ std::size_t SizeBound(const std::string& s) { return 6 * s.size() + 16; }
 std::size_t SizeBound(int32_t) { return 16; }
 std::size_t SizeBound(bool) { return 16; }
 template <class E>
-  requires std::is_enum_v<E>
-std::size_t SizeBound(E) {
-  return kRecordBound;
-}
+  requires std::is_enum_v<E> std::size_t SizeBound(E) { return kRecordBound; }
 std::size_t SizeBound(const StringArray& a) {
   std::size_t n = kRecordBound;
   if (a)
@@ -404,7 +398,8 @@ bool FitsBothForms(const GameSave& save, std::string* error) {
     too_large = "its cloud text";
   }
   if (!too_large) return true;
-  if (error) *error = fmt::format("the record is too large: {} would exceed {} bytes", too_large, SaveLimits::kMaxTextBytes);
+  if (error)
+    *error = fmt::format("the record is too large: {} would exceed {} bytes", too_large, SaveLimits::kMaxTextBytes);
   return false;
 }
 

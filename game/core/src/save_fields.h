@@ -118,7 +118,9 @@ void Visit(R& r, V&& v) {
 
 /// True for the record types above (nested records are written as objects).
 template <class T>
-concept Record = requires(T& r) { Visit(r, [](const char*, auto&) {}); };
+concept Record = requires(T& r) {
+  Visit(r, [](const char*, auto&) {});
+};
 
 /// The largest number of entries a reader accepts in a list of T.
 template <class T>

@@ -64,9 +64,7 @@ class TextWriter {
   void Write(bool v) { out += v ? "true" : "false"; }
   template <class E>
     requires std::is_enum_v<E>
-  void Write(E v) {
-    Write(EnumNumber(v));
-  }
+  void Write(E v) { Write(EnumNumber(v)); }
   void Write(const StringArray& a) {
     out += '[';
     if (a)
@@ -163,8 +161,15 @@ struct KindOf<std::string> {
     static_cast<std::string*>(at)->swap(s);
     return nullptr;
   }
-  static constexpr Kind kind = {Refuse<kNotString>::Null, Refuse<kNotString>::Bool, Refuse<kNotString>::Int,
-                                Refuse<kNotString>::Uint, Refuse<kNotString>::Float, String, 0, nullptr, nullptr};
+  static constexpr Kind kind = {Refuse<kNotString>::Null,
+                                Refuse<kNotString>::Bool,
+                                Refuse<kNotString>::Int,
+                                Refuse<kNotString>::Uint,
+                                Refuse<kNotString>::Float,
+                                String,
+                                0,
+                                nullptr,
+                                nullptr};
 };
 
 /// An integer event as a 32-bit value; the reason when it does not fit.
@@ -182,8 +187,15 @@ struct KindOf<int32_t> {
     *static_cast<int32_t*>(at) = static_cast<int32_t>(v);
     return nullptr;
   }
-  static constexpr Kind kind = {Refuse<kNotInteger>::Null, Refuse<kNotInteger>::Bool, Int, Uint,
-                                Refuse<kNotInteger>::Float, Refuse<kNotInteger>::String, 0, nullptr, nullptr};
+  static constexpr Kind kind = {Refuse<kNotInteger>::Null,
+                                Refuse<kNotInteger>::Bool,
+                                Int,
+                                Uint,
+                                Refuse<kNotInteger>::Float,
+                                Refuse<kNotInteger>::String,
+                                0,
+                                nullptr,
+                                nullptr};
 };
 
 template <>
@@ -192,8 +204,15 @@ struct KindOf<bool> {
     *static_cast<bool*>(at) = v;
     return nullptr;
   }
-  static constexpr Kind kind = {Refuse<kNotBool>::Null, Bool, Refuse<kNotBool>::Int, Refuse<kNotBool>::Uint,
-                                Refuse<kNotBool>::Float, Refuse<kNotBool>::String, 0, nullptr, nullptr};
+  static constexpr Kind kind = {Refuse<kNotBool>::Null,
+                                Bool,
+                                Refuse<kNotBool>::Int,
+                                Refuse<kNotBool>::Uint,
+                                Refuse<kNotBool>::Float,
+                                Refuse<kNotBool>::String,
+                                0,
+                                nullptr,
+                                nullptr};
 };
 
 template <class E>
@@ -217,8 +236,15 @@ struct KindOf<E> {
     if (v > INT32_MAX) return "integer outside the 32-bit range";
     return Set(at, static_cast<int32_t>(v), detail);
   }
-  static constexpr Kind kind = {Refuse<kNotInteger>::Null, Refuse<kNotInteger>::Bool, Int, Uint,
-                                Refuse<kNotInteger>::Float, Refuse<kNotInteger>::String, 0, nullptr, nullptr};
+  static constexpr Kind kind = {Refuse<kNotInteger>::Null,
+                                Refuse<kNotInteger>::Bool,
+                                Int,
+                                Uint,
+                                Refuse<kNotInteger>::Float,
+                                Refuse<kNotInteger>::String,
+                                0,
+                                nullptr,
+                                nullptr};
 };
 
 template <>
@@ -232,9 +258,15 @@ struct KindOf<StringArray> {
     }
     return {&items.emplace_back(), &KindOf<std::string>::kind};
   }
-  static constexpr Kind kind = {Refuse<kNotArray>::Null, Refuse<kNotArray>::Bool, Refuse<kNotArray>::Int,
-                                Refuse<kNotArray>::Uint, Refuse<kNotArray>::Float, Refuse<kNotArray>::String,
-                                'a', Child, Start};
+  static constexpr Kind kind = {Refuse<kNotArray>::Null,
+                                Refuse<kNotArray>::Bool,
+                                Refuse<kNotArray>::Int,
+                                Refuse<kNotArray>::Uint,
+                                Refuse<kNotArray>::Float,
+                                Refuse<kNotArray>::String,
+                                'a',
+                                Child,
+                                Start};
 };
 
 /// One field of a record type: its key, where it lies in the record, its kind.
@@ -269,9 +301,15 @@ struct KindOf<R> {
     }
     return {};
   }
-  static constexpr Kind kind = {Refuse<kNotObject>::Null, Refuse<kNotObject>::Bool, Refuse<kNotObject>::Int,
-                                Refuse<kNotObject>::Uint, Refuse<kNotObject>::Float, Refuse<kNotObject>::String,
-                                'o', Child, Start};
+  static constexpr Kind kind = {Refuse<kNotObject>::Null,
+                                Refuse<kNotObject>::Bool,
+                                Refuse<kNotObject>::Int,
+                                Refuse<kNotObject>::Uint,
+                                Refuse<kNotObject>::Float,
+                                Refuse<kNotObject>::String,
+                                'o',
+                                Child,
+                                Start};
 };
 
 template <class T>
@@ -285,9 +323,15 @@ struct KindOf<std::vector<T>> {
     }
     return {&items.emplace_back(), &KindOf<T>::kind};
   }
-  static constexpr Kind kind = {Refuse<kNotArray>::Null, Refuse<kNotArray>::Bool, Refuse<kNotArray>::Int,
-                                Refuse<kNotArray>::Uint, Refuse<kNotArray>::Float, Refuse<kNotArray>::String,
-                                'a', Child, Start};
+  static constexpr Kind kind = {Refuse<kNotArray>::Null,
+                                Refuse<kNotArray>::Bool,
+                                Refuse<kNotArray>::Int,
+                                Refuse<kNotArray>::Uint,
+                                Refuse<kNotArray>::Float,
+                                Refuse<kNotArray>::String,
+                                'a',
+                                Child,
+                                Start};
 };
 
 /// The parser's event handler: a stack of the containers being filled. The first mapping
@@ -301,8 +345,12 @@ class RecordReader final : public nlohmann::json_sax<Json> {
   bool notObject = false;
   std::string error;  ///< the first mapping error, with its path
 
-  bool null() override { return Scalar([](const Target& t) { return t.kind->onNull(t.at); }, true); }
-  bool boolean(bool v) override { return Scalar([&](const Target& t) { return t.kind->onBool(t.at, v); }); }
+  bool null() override {
+    return Scalar([](const Target& t) { return t.kind->onNull(t.at); }, true);
+  }
+  bool boolean(bool v) override {
+    return Scalar([&](const Target& t) { return t.kind->onBool(t.at, v); });
+  }
   bool number_integer(number_integer_t v) override {
     return Scalar([&](const Target& t) { return t.kind->onInt(t.at, v, &detail_); });
   }
@@ -312,8 +360,12 @@ class RecordReader final : public nlohmann::json_sax<Json> {
   bool number_float(number_float_t, const string_t&) override {
     return Scalar([](const Target& t) { return t.kind->onFloat(t.at); });
   }
-  bool string(string_t& v) override { return Scalar([&](const Target& t) { return t.kind->onString(t.at, v); }); }
-  bool binary(binary_t&) override { return Scalar([](const Target&) -> Why { return kNotString; }); }
+  bool string(string_t& v) override {
+    return Scalar([&](const Target& t) { return t.kind->onString(t.at, v); });
+  }
+  bool binary(binary_t&) override {
+    return Scalar([](const Target&) -> Why { return kNotString; });
+  }
 
   bool start_object(std::size_t) override { return Open('o'); }
   bool start_array(std::size_t) override { return Open('a'); }
@@ -411,10 +463,11 @@ class RecordReader final : public nlohmann::json_sax<Json> {
       Failed(why, true);
     } else if (!skip) {
       if (t.kind->container != container) {
-        Failed(t.kind->container == 'o' ? kNotObject : t.kind->container == 'a' ? kNotArray
-               : t.kind == &KindOf<std::string>::kind                           ? kNotString
-               : t.kind == &KindOf<bool>::kind                                  ? kNotBool
-                                                                                : kNotInteger,
+        Failed(t.kind->container == 'o'               ? kNotObject
+               : t.kind->container == 'a'             ? kNotArray
+               : t.kind == &KindOf<std::string>::kind ? kNotString
+               : t.kind == &KindOf<bool>::kind        ? kNotBool
+                                                      : kNotInteger,
                false);
       } else {
         t.kind->start(t.at);
@@ -422,7 +475,8 @@ class RecordReader final : public nlohmann::json_sax<Json> {
       }
     }
     bool element = f.container.kind && f.container.kind->container == 'a';
-    if (child.container.kind) child.label = element ? fmt::format("[{}]", f.next) : (stack_.size() == 1 ? f.key : "." + f.key);
+    if (child.container.kind)
+      child.label = element ? fmt::format("[{}]", f.next) : (stack_.size() == 1 ? f.key : "." + f.key);
     ++f.next;
     stack_.push_back(std::move(child));
     return true;

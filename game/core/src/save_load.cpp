@@ -88,8 +88,7 @@ std::filesystem::path SaveLoad::DeviceFilePath(const std::string& userId) {
 }
 
 bool SaveLoad::SaveLocalDataFile(const std::string& userId) {
-  if (userId.empty())
-    LogWarning("KX: Error - incorrect UserID supplied for save file. Saving file to /default.ec");
+  if (userId.empty()) LogWarning("KX: Error - incorrect UserID supplied for save file. Saving file to /default.ec");
   const std::filesystem::path path = DeviceFilePath(userId);
   if (!GameSave::current) GameSave::current = std::make_shared<GameSave>();
   GameSave::currentLocal = GameSave::current;
@@ -107,8 +106,7 @@ bool SaveLoad::SaveLocalDataFile(const std::string& userId) {
 }
 
 void SaveLoad::LoadLocalDataFile(const std::string& userId) {
-  if (userId.empty())
-    LogWarning("KX: Error - incorrect UserID supplied for save file. Loading file /default.ec");
+  if (userId.empty()) LogWarning("KX: Error - incorrect UserID supplied for save file. Loading file /default.ec");
   GameSave::currentLocal = std::make_shared<GameSave>();
   const std::filesystem::path path = DeviceFilePath(userId);
   if (path.empty()) {
@@ -158,9 +156,9 @@ bool SaveLoad::SaveOldLocalData(std::string* error) {
 
 void SaveLoad::LoadOldLocalSavedData() {
   LocalSaveData::current = std::make_shared<LocalSaveData>();
-  const std::string text =
-      g_services.preferences ? g_services.preferences->GetString(kLocalPlayerDataKey + PlayerId(), "Default")
-                             : std::string("Default");
+  const std::string text = g_services.preferences
+                               ? g_services.preferences->GetString(kLocalPlayerDataKey + PlayerId(), "Default")
+                               : std::string("Default");
   if (text == "Default") {
     SaveOldLocalData();
     return;

@@ -44,10 +44,8 @@ void SessionManager::OnPlayerAuthenticatedAndFilesDownloaded() {
     isPlayerAuthenticated = false;
     return;
   }
-  if (LoginScreenLink* login = SessionLinks::Get().loginScreen)
-    login->StartGame();
-  else
-    LogError("Start loading is null...");
+  if (LoginScreenLink* login = SessionLinks::Get().loginScreen) login->StartGame();
+  else LogError("Start loading is null...");
 }
 
 void SessionManager::NewRecordFromDefaultProfile() {
@@ -122,13 +120,12 @@ void SessionManager::StartSeasonModeGame() {
 }
 
 void SessionManager::StartMultiplayerGame() {
-  Launch(networkPlayerProfile ? networkPlayerProfile->playerTeam.get() : nullptr, GameType::Multiplayer,
-         multiplayerGameConfig);
+  Launch(networkPlayerProfile ? networkPlayerProfile->playerTeam.get() : nullptr, GameType::Multiplayer, multiplayerGameConfig);
 }
 
 void SessionManager::StartFriendlyChallengeGame() {
-  Launch(networkPlayerProfile ? networkPlayerProfile->playerTeam.get() : nullptr,
-         GameType::FriendlyChallenge, multiplayerGameConfig);
+  Launch(networkPlayerProfile ? networkPlayerProfile->playerTeam.get() : nullptr, GameType::FriendlyChallenge,
+         multiplayerGameConfig);
 }
 
 void SessionManager::StartMultiplayerSearch() {

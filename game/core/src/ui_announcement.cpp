@@ -52,8 +52,7 @@ void RegisterAnnouncementTypes(AssetDatabase& db) {
 
 void UI_Announcement::Awake() {
   if (GameObject* panel = disconnectedPanel.Get()) panel->SetActive(false);
-  if (ui::Button* button = tryAgainBtn.Get())
-    button->onClick.AddListener(this, [this] { OnClickTryAgainBtn(); });
+  if (ui::Button* button = tryAgainBtn.Get()) button->onClick.AddListener(this, [this] { OnClickTryAgainBtn(); });
   if (DisconnectNotice* notice = DisconnectNotice::Current()) {
     Handle<UI_Announcement> self(this);
     notice->Subscribe([self] {
@@ -67,8 +66,7 @@ void UI_Announcement::OnDestroy() {
   if (SessionLinks::Get().toasts == this) SessionLinks::Get().toasts = nullptr;
 }
 
-void UI_Announcement::DisplayAnnouncement(const std::string& message, float color_r, float color_g,
-                                          float color_b, float color_a) {
+void UI_Announcement::DisplayAnnouncement(const std::string& message, float color_r, float color_g, float color_b, float color_a) {
   GameObject* toast = ui::Instantiate(announcementTemplate, announcementParent.Get());
   if (!toast) {
     LogWarning("KX: No toast template or parent for: " + message);

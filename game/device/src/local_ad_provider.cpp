@@ -22,8 +22,8 @@ AdWorker::~AdWorker() {
 }
 
 void AdWorker::After(double seconds, std::function<void()> job) {
-  const auto due = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
+  const auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(std::max(0.0, seconds)));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back({due, std::move(job)});
@@ -54,7 +54,8 @@ void AdWorker::Loop() {
 void AdPanel::Update() {
   if (ended_) return;
   secondsLeft -= engine().time().deltaTime;
-  if (ui::Text* t = countdownText.Get()) t->text = fmt::format("Reward in {}", std::max(0, static_cast<int>(std::ceil(secondsLeft))));
+  if (ui::Text* t = countdownText.Get())
+    t->text = fmt::format("Reward in {}", std::max(0, static_cast<int>(std::ceil(secondsLeft))));
   if (closeEarlyAt >= 0 && secondsLeft <= closeEarlyAt) End(false);
   else if (secondsLeft <= 0) End(true);
 }
@@ -75,7 +76,8 @@ class LocalAdProvider::Ad : public RewardedAd {
     std::atomic<bool> loaded{false};
     std::atomic<bool> alive{true};
   };
-  Ad(LocalAdProvider& provider, std::shared_ptr<RewardedAdListener> listener) : provider_(provider), state_(std::make_shared<State>()) {
+  Ad(LocalAdProvider& provider, std::shared_ptr<RewardedAdListener> listener)
+      : provider_(provider), state_(std::make_shared<State>()) {
     state_->listener = std::move(listener);
   }
   ~Ad() override { Destroy(); }
@@ -140,9 +142,7 @@ LocalAdProvider::LocalAdProvider(Engine& engine, const AdSettings& settings, Loc
 
 LocalAdProvider::~LocalAdProvider() = default;
 
-void LocalAdProvider::Initialize(std::function<void()> onComplete) {
-  worker_.After(0, std::move(onComplete));
-}
+void LocalAdProvider::Initialize(std::function<void()> onComplete) { worker_.After(0, std::move(onComplete)); }
 
 std::unique_ptr<RewardedAd> LocalAdProvider::CreateRewardedAd(const std::string&, std::shared_ptr<RewardedAdListener> listener) {
   return std::make_unique<Ad>(*this, std::move(listener));

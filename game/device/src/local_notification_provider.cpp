@@ -63,7 +63,9 @@ LocalNotificationProvider::~LocalNotificationProvider() {
   if (thread_.joinable()) thread_.join();
 }
 
-DateTime LocalNotificationProvider::Now() const { return settings_.localNow ? settings_.localNow() : DateTime::NowLocal(); }
+DateTime LocalNotificationProvider::Now() const {
+  return settings_.localNow ? settings_.localNow() : DateTime::NowLocal();
+}
 
 void LocalNotificationProvider::Load() {
   if (settings_.store.empty()) return;
@@ -103,16 +105,16 @@ void LocalNotificationProvider::StoreLocked() {
   for (const Scheduled& s : scheduled_) scheduled.push_back(ToJson(s));
   const nlohmann::json j = {{"channels", channels}, {"nextId", nextId_}, {"scheduled", scheduled}};
   std::string error;
-  if (!WriteFileAtomically(settings_.store, j.dump(1), &error)) LogError("KX: notification store not written: " + error);
+  if (!WriteFileAtomically(settings_.store, j.dump(1), &error))
+    LogError("KX: notification store not written: " + error);
 }
 
 void LocalNotificationProvider::RegisterChannel(const NotificationChannel& channel) {
   std::lock_guard<std::mutex> hold(lock_);
-  auto it = std::find_if(channels_.begin(), channels_.end(), [&](const NotificationChannel& c) { return c.id == channel.id; });
-  if (it != channels_.end())
-    *it = channel;
-  else
-    channels_.push_back(channel);
+  auto it = std::find_if(channels_.begin(), channels_.end(),
+                         [&](const NotificationChannel& c) { return c.id == channel.id; });
+  if (it != channels_.end()) *it = channel;
+  else channels_.push_back(channel);
   StoreLocked();
 }
 
@@ -129,8 +131,9 @@ void LocalNotificationProvider::Schedule(Scheduled s) {
       return;
     }
     scheduled_.push_back(std::move(s));
-    std::stable_sort(scheduled_.begin(), scheduled_.end(),
-                     [](const Scheduled& a, const Scheduled& b) { return a.notification.fireTime < b.notification.fireTime; });
+    std::stable_sort(scheduled_.begin(), scheduled_.end(), [](const Scheduled& a, const Scheduled& b) {
+      return a.notification.fireTime < b.notification.fireTime;
+    });
     StoreLocked();
   }
   wake_.notify_all();

@@ -63,8 +63,8 @@ LocalPushProvider::~LocalPushProvider() {
 bool LocalPushProvider::IsValidTopic(std::string_view topic) {
   if (topic.empty() || topic.size() > 900) return false;
   for (char c : topic) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                    c == '.' || c == '~' || c == '%';
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '_' || c == '.' || c == '~' || c == '%';
     if (!ok) return false;
   }
   return true;
@@ -243,7 +243,7 @@ void LocalPushProvider::PollInbox() {
   if (settings_.inbox.empty()) return;
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(settings_.inbox, ec);
-  if (ec) return;  // no inbox yet
+  if (ec) return;             // no inbox yet
   if (size < inboxOffset_) {  // replaced or cut: read it again from the start
     inboxOffset_ = 0;
     partialLine_.clear();
@@ -269,10 +269,8 @@ void LocalPushProvider::PollInbox() {
     }
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::string error;
-    if (std::optional<PushMessage> m = ParseMessage(line, &error))
-      Dispatch(*m);
-    else
-      LogError("KX: push inbox: a message was skipped: " + error);
+    if (std::optional<PushMessage> m = ParseMessage(line, &error)) Dispatch(*m);
+    else LogError("KX: push inbox: a message was skipped: " + error);
   }
   partialLine_ += chunk.substr(start);
   if (partialLine_.size() > kMaxLineBytes) {

@@ -46,8 +46,8 @@ void NotificationManager::SendDelayedNotification(const std::string& title, cons
   if (provider_) provider_->SendNotification(Build(title, text, time), kNotificationChannel.id);
 }
 
-void NotificationManager::SendExplicitDelayedNotification(const std::string& title, const std::string& text, DateTime time,
-                                                          int32_t id) {
+void NotificationManager::SendExplicitDelayedNotification(const std::string& title, const std::string& text,
+                                                          DateTime time, int32_t id) {
   if (provider_) provider_->SendNotification(Build(title, text, time), kNotificationChannel.id, id);
 }
 

@@ -30,18 +30,15 @@ class PanelReviewManager : public ReviewManager {
 
   std::shared_ptr<ReviewOperation> RequestReviewFlow() override {
     auto op = std::make_shared<ReviewOperation>();
-    if (provider_.engine_)
-      op->Finish(ReviewErrorCode::NoError, ReviewInfo{provider_.nextTicket_++});
-    else
-      op->Finish(ReviewErrorCode::ServiceUnavailable);
+    if (provider_.engine_) op->Finish(ReviewErrorCode::NoError, ReviewInfo{provider_.nextTicket_++});
+    else op->Finish(ReviewErrorCode::ServiceUnavailable);
     return op;
   }
   std::shared_ptr<ReviewOperation> LaunchReviewFlow(const ReviewInfo&) override {
     auto op = std::make_shared<ReviewOperation>();
     if (!provider_.engine_ || provider_.Panel())
       op->Finish(ReviewErrorCode::NoError);  // the service shows nothing more; the flow ends
-    else
-      provider_.Show(op);
+    else provider_.Show(op);
     return op;
   }
 
@@ -90,9 +87,12 @@ void RegisterReviewPanelStyleType(AssetDatabase& db) {
   });
 }
 
-PanelReviewProvider::PanelReviewProvider(const AssetDatabase& db, const ReviewPanelStyle& style) : db_(db), style_(style) {}
+PanelReviewProvider::PanelReviewProvider(const AssetDatabase& db, const ReviewPanelStyle& style)
+    : db_(db), style_(style) {}
 
-std::shared_ptr<ReviewManager> PanelReviewProvider::CreateReviewManager() { return std::make_shared<PanelReviewManager>(*this); }
+std::shared_ptr<ReviewManager> PanelReviewProvider::CreateReviewManager() {
+  return std::make_shared<PanelReviewManager>(*this);
+}
 
 void PanelReviewProvider::Show(std::shared_ptr<ReviewOperation> launch) {
   Engine& engine = *engine_;

@@ -34,8 +34,8 @@ void RegisterPushSettingsType(AssetDatabase& db) {
     r.Field("inboxFile", s.inboxFile);
     if (s.topic.empty()) r.Fail("topic", "must not be empty");
     // A plain file name: the inbox stays inside the data folder.
-    if (s.inboxFile.empty() || s.inboxFile.find('/') != std::string::npos || s.inboxFile.find('\\') != std::string::npos ||
-        s.inboxFile == "." || s.inboxFile == "..")
+    if (s.inboxFile.empty() || s.inboxFile.find('/') != std::string::npos ||
+        s.inboxFile.find('\\') != std::string::npos || s.inboxFile == "." || s.inboxFile == "..")
       r.Fail("inboxFile", "must be a plain file name");
   });
 }
@@ -51,10 +51,8 @@ void Push_Manager::Start() {
     Push_Manager* m = self.Get();
     if (!m) return;
     m->dependencyStatus = status;
-    if (status == DependencyStatus::Available)
-      m->InitializePushService();
-    else
-      LogError("Could not resolve all PushService dependencies: " + std::string(DependencyStatusName(status)));
+    if (status == DependencyStatus::Available) m->InitializePushService();
+    else LogError("Could not resolve all PushService dependencies: " + std::string(DependencyStatusName(status)));
   });
 }
 
@@ -88,7 +86,8 @@ void Push_Manager::OnMessageReceived(const PushMessage& message) {
   if (message.notification) {
     LogInfo("title: " + message.notification->title);
     LogInfo("body: " + message.notification->body);
-    if (message.notification->androidChannelId) LogInfo("android channel_id: " + *message.notification->androidChannelId);
+    if (message.notification->androidChannelId)
+      LogInfo("android channel_id: " + *message.notification->androidChannelId);
   }
   if (!message.from.empty()) LogInfo("from: " + message.from);
   if (message.link) LogInfo("link: " + *message.link);
@@ -102,12 +101,11 @@ void Push_Manager::OnTokenReceived(const std::string&) {}
 
 bool Push_Manager::LogTaskCompletion(const PushTask& task, const std::string& operation) {
   switch (task.state) {
-    case PushTask::State::Canceled:
-      LogInfo(operation + " canceled.");
-      return false;
+    case PushTask::State::Canceled: LogInfo(operation + " canceled."); return false;
     case PushTask::State::Faulted:
       LogInfo(operation + " encounted an error.");
-      for (const PushError& e : task.errors) LogInfo((e.codeName ? "Error." + *e.codeName + ": " : std::string()) + e.text);
+      for (const PushError& e : task.errors)
+        LogInfo((e.codeName ? "Error." + *e.codeName + ": " : std::string()) + e.text);
       return false;
     case PushTask::State::Completed: return true;
   }

@@ -31,7 +31,9 @@ void ReviewOperation::Finish(ReviewErrorCode error, std::optional<ReviewInfo> re
   done_.store(true, std::memory_order_release);
 }
 
-void StoreReviewManager::StartInAppReviewProcess() { routines().Start("RequestReview", &StoreReviewManager::RequestReview, this); }
+void StoreReviewManager::StartInAppReviewProcess() {
+  routines().Start("RequestReview", &StoreReviewManager::RequestReview, this);
+}
 
 Routine StoreReviewManager::RequestReview() {
   ReviewProvider* provider = ReviewProvider::Current();

@@ -59,14 +59,11 @@ bool Player1Move::Execute(StateManager& sm) {
 
   // Dive.
   if (!sm.hasBall && (VirtualDown(sm, "Action") || (in && in->ButtonDown("Action")))) {
-    if (bcsm)
-      sm.diveDir = UnitOrZero((bcsm->WorldPosition() + bcsm->lastMoveDir) - sm.WorldPosition());
-    else
-      sm.diveDir = sm.lastMoveDir;
+    if (bcsm) sm.diveDir = UnitOrZero((bcsm->WorldPosition() + bcsm->lastMoveDir) - sm.WorldPosition());
+    else sm.diveDir = sm.lastMoveDir;
     sm.PlayAnimation("Dive");
     sm.AnimSetBool("Diving", true);
-    if (sm.audioSource && sm.context().audio)
-      sm.audioSource->PlayOneShot(sm.context().audio->DiveClip());
+    if (sm.audioSource && sm.context().audio) sm.audioSource->PlayOneShot(sm.context().audio->DiveClip());
     sm.ChangeState(sm.diveState);
   }
 
@@ -88,12 +85,9 @@ bool Player1Move::Execute(StateManager& sm) {
 }
 
 bool AIMove::Execute(StateManager& sm) {
-  if (!sm.hasBall)
-    Pursue(sm);
-  else if (sm.canPass)
-    sm.ChangeState(AIPassState.get());
-  else
-    RunToEndZone(sm);
+  if (!sm.hasBall) Pursue(sm);
+  else if (sm.canPass) sm.ChangeState(AIPassState.get());
+  else RunToEndZone(sm);
   return false;
 }
 
@@ -121,8 +115,7 @@ void AIMove::Pursue(StateManager& sm) {
     RandomSource* rng = sm.context().random;
     Vec2 aim = target;
     if (!(bc->lastMoveDir == Vec2{}) && rng)
-      aim += bc->lastMoveDir +
-             rng->InsideUnitCircle() * (diveBaseArea - static_cast<float>(sm.Level()) / divePLFactor);
+      aim += bc->lastMoveDir + rng->InsideUnitCircle() * (diveBaseArea - static_cast<float>(sm.Level()) / divePLFactor);
     sm.diveDir = UnitOrZero(aim - sm.WorldPosition());
     if (rng && rng->Int(0, 10) == 0) StartDive(sm);
   }
@@ -165,8 +158,7 @@ void AIMove::RunToEndZone(StateManager& sm) {
 bool DiveAction::Execute(StateManager& sm) {
   Referee* ref = sm.referee();
   PlayerStateDatabase* db = sm.database();
-  const float a =
-      sm.possession == SideOfBall::Defense ? static_cast<float>(sm.Level()) / PLRecoveryModifierFactor : 0.f;
+  const float a = sm.possession == SideOfBall::Defense ? static_cast<float>(sm.Level()) / PLRecoveryModifierFactor : 0.f;
   if (sm.timeInState > wait - a) {
     sm.AnimSetBool("Diving", false);
     const State* prev = sm.GetPreviousState();
@@ -174,8 +166,7 @@ bool DiveAction::Execute(StateManager& sm) {
     if (!prev) {
       target = db ? db->aiControlled : nullptr;
     } else if (db && prev == db->engageState) {
-      const bool controlledDefender = sm.possession == SideOfBall::Defense && ref &&
-                                      ref->currentControlledDefender == &sm;
+      const bool controlledDefender = sm.possession == SideOfBall::Defense && ref && ref->currentControlledDefender == &sm;
       const bool userCarrier = sm.hasBall && sm.controller == Controller::Player1;
       target = controlledDefender || userCarrier ? db->userControlled : db->aiControlled;
     }
@@ -227,8 +218,7 @@ bool PlaySetup::Execute(StateManager& sm) {
     if (sm.PlayerPosition == Position::QB) sm.canPass = play->playType == PlayType::Pass;
   }
   if (hasSpot && !hasData)
-    LogWarning("KX: No play data found for " + PositionName(sm.PlayerPosition) +
-               " in Play: " + play->name());
+    LogWarning("KX: No play data found for " + PositionName(sm.PlayerPosition) + " in Play: " + play->name());
   return false;
 }
 
@@ -236,8 +226,7 @@ bool PlayPresnapAnimation::Execute(StateManager& sm) {
   const Play* offense = sm.referee() ? sm.referee()->GetPlay(SideOfBall::Offense) : nullptr;
   if (sm.PlayerPosition == Position::WR1 && offense && offense->playName == "Field Goal")
     sm.PlayAnimation("Placeholder_Idle");
-  else
-    sm.PlayAnimation(sm.presnapAnimation);
+  else sm.PlayAnimation(sm.presnapAnimation);
   return false;
 }
 

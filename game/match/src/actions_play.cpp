@@ -119,10 +119,8 @@ bool AIDoPass::Execute(StateManager& sm) {
 bool TakeHandoff::Execute(StateManager& sm) {
   if (!sm.destinationReached) return false;
   if (Referee* ref = sm.referee()) ref->SetCurrentBallCarrier(&sm);
-  if (sm.controller == Controller::AI)
-    sm.ChangeState(nextState.get());
-  else
-    sm.ChangeState(Db(sm, &PlayerStateDatabase::userControlled));
+  if (sm.controller == Controller::AI) sm.ChangeState(nextState.get());
+  else sm.ChangeState(Db(sm, &PlayerStateDatabase::userControlled));
   return false;
 }
 
@@ -288,14 +286,10 @@ bool LoseEngagementTimer::Execute(StateManager& sm) {
     target = sm.controller == Controller::Player1 ? Db(sm, &PlayerStateDatabase::userControlled)
                                                   : Db(sm, &PlayerStateDatabase::aiControlled);
   } else if (sm.possession == SideOfBall::Defense) {
-    if (ref && ref->currentControlledDefender == &sm)
-      target = Db(sm, &PlayerStateDatabase::userControlled);
-    else if (!bc)
-      target = Db(sm, &PlayerStateDatabase::aiControlled);
-    else if (bc->team == sm.team)
-      target = Db(sm, &PlayerStateDatabase::blockState);
-    else
-      target = Db(sm, &PlayerStateDatabase::aiControlled);
+    if (ref && ref->currentControlledDefender == &sm) target = Db(sm, &PlayerStateDatabase::userControlled);
+    else if (!bc) target = Db(sm, &PlayerStateDatabase::aiControlled);
+    else if (bc->team == sm.team) target = Db(sm, &PlayerStateDatabase::blockState);
+    else target = Db(sm, &PlayerStateDatabase::aiControlled);
   } else if (bc && bc->team == sm.team && sm.PlayerPosition != Position::QB) {
     target = Db(sm, &PlayerStateDatabase::blockState);
   } else {

@@ -9,11 +9,13 @@ namespace kx {
 AnimationNamesUsed CollectAnimationNames(const AssetDatabase& db) {
   AnimationNamesUsed used;
   // Played by the actions, the pass, the referee and the default pre-snap animation.
-  used.states = {"Lineman_Presnap", "Placeholder_Idle", "Dive", "Engage", "Tackled", "Thrown", "QB_Throw", "VictoryA", "VictoryB"};
+  used.states = {"Lineman_Presnap", "Placeholder_Idle", "Dive",     "Engage",  "Tackled",
+                 "Thrown",          "QB_Throw",         "VictoryA", "VictoryB"};
   used.bools = {"PlayStart", "HasBall", "Engage", "Diving"};
   used.floats = {"horizontal", "vertical"};
   for (const State* s : db.All<State>()) {
-    for (const ActionList* list : {&s->onEnterActions, &s->onExitActions, &s->fixedUpdateActions, &s->updateActions, &s->lateUpdateActions})
+    for (const ActionList* list :
+         {&s->onEnterActions, &s->onExitActions, &s->fixedUpdateActions, &s->updateActions, &s->lateUpdateActions})
       for (const auto& ref : *list) {
         const StateAction* a = ref.get();
         if (const auto* play = dynamic_cast<const actions::PlayAnimation*>(a); play && !play->animName.empty())

@@ -27,13 +27,15 @@ struct Receiver {
   Position position;
   const char* button;
 };
-constexpr Receiver kReceivers[] = {{Position::WR1, "Action"}, {Position::WR2, "PassB"}, {Position::WR3, "PassX"}, {Position::TE, "PassY"}};
+constexpr Receiver kReceivers[] = {
+    {Position::WR1, "Action"}, {Position::WR2, "PassB"}, {Position::WR3, "PassX"}, {Position::TE, "PassY"}};
 
 const Play* FindOfType(const std::vector<AssetRef<Play>>& list, PlayType type, Random& random) {
   std::vector<const Play*> matching;
   for (const auto& p : list)
     if (p && p->playType == type) matching.push_back(p.get());
-  if (matching.empty()) return list.empty() ? nullptr : list[static_cast<std::size_t>(random.Int(0, static_cast<int>(list.size())))].get();
+  if (matching.empty())
+    return list.empty() ? nullptr : list[static_cast<std::size_t>(random.Int(0, static_cast<int>(list.size())))].get();
   return matching[static_cast<std::size_t>(random.Int(0, static_cast<int>(matching.size())))];
 }
 }  // namespace
@@ -97,28 +99,23 @@ void Autopilot::PickPlay() {
   const Playbook& pb = *local->playbook;
   if (ref.whoHasPossession != local) {
     const auto& list = pb.defensivePlays;
-    if (!list.empty()) ref.SetPlaySelection(list[static_cast<std::size_t>(random_.Int(0, static_cast<int>(list.size())))].get(), true);
+    if (!list.empty())
+      ref.SetPlaySelection(list[static_cast<std::size_t>(random_.Int(0, static_cast<int>(list.size())))].get(), true);
     return;
   }
   const auto& list = pb.offensivePlays;
   if (ref.extraPointTry) {
     // Kick the try nine times in ten; otherwise go for two.
-    if (random_.Int(0, 10) > 0)
-      ref.SetPlaySelection(pb.fieldGoal.get(), false);
+    if (random_.Int(0, 10) > 0) ref.SetPlaySelection(pb.fieldGoal.get(), false);
     else
       ref.SetPlaySelection(FindOfType(list, random_.Int(0, 2) == 0 ? PlayType::Run : PlayType::Pass, random_), false);
     return;
   }
   if (ref.currentDown == 4) {
     switch (FourthDownCall()) {
-      case FourthDown::FieldGoal:
-        ref.SetPlaySelection(pb.fieldGoal.get(), false);
-        return;
-      case FourthDown::Punt:
-        ref.SetPlaySelection(pb.punt.get(), false);
-        return;
-      case FourthDown::GoForIt:
-        break;
+      case FourthDown::FieldGoal: ref.SetPlaySelection(pb.fieldGoal.get(), false); return;
+      case FourthDown::Punt: ref.SetPlaySelection(pb.punt.get(), false); return;
+      case FourthDown::GoForIt: break;
     }
   }
   // Yards to the line to gain: long yardage calls for more passes.
@@ -199,7 +196,8 @@ void Autopilot::Throw(Input& input, StateManager& qb) {
   // Pressure: a defender close enough to bring him down soon.
   bool pressure = false;
   for (const StateManager* p : ref.allPlayersList)
-    if (p->ActiveInHierarchy() && p->team != qb.team && Distance(p->WorldPosition(), qb.WorldPosition()) < 2.5f) pressure = true;
+    if (p->ActiveInHierarchy() && p->team != qb.team && Distance(p->WorldPosition(), qb.WorldPosition()) < 2.5f)
+      pressure = true;
   const float waited = static_cast<float>(qbFrames_) / kFramesPerSecond;
   // At once to a receiver the defence cannot reach in time; a moment later, or under
   // pressure, to one only a defender or two can reach (into a crowd a pass is picked off far

@@ -23,10 +23,8 @@ ZoneContact ZoneContact::Of(Component& collider) {
 void Endzone::Inside(const ZoneContact& c) {
   StateManager* p = c.player;
   if (!p || !p->hasBall || !referee_) return;
-  if (p->team == teamThatCanScore)
-    referee_->ScoreTouchdown(p);
-  else if (!playerLeftEndZone)
-    referee_->isTouchback = true;
+  if (p->team == teamThatCanScore) referee_->ScoreTouchdown(p);
+  else if (!playerLeftEndZone) referee_->isTouchback = true;
 }
 
 void Endzone::Left(const ZoneContact& c) {
@@ -53,10 +51,8 @@ void OutOfBounds::Left(const ZoneContact& c) {
 
 void Uprights::Entered(const ZoneContact& c) {
   if (!c.kickBall || !referee_) return;
-  if (isXP)
-    referee_->ScoreXP(teamThatCanScore);
-  else
-    referee_->ScoreFieldGoal(teamThatCanScore);
+  if (isXP) referee_->ScoreXP(teamThatCanScore);
+  else referee_->ScoreFieldGoal(teamThatCanScore);
 }
 
 int SortingOrderForWorldY(float y) { return static_cast<int>(std::trunc(y * -10.f)); }
@@ -102,10 +98,8 @@ void OffScreenIndicator::Show(StateManager* p, bool show) {
     return;
   }
   SetTarget(p);
-  if (gameObject()->activeSelf())
-    PointAtPlayer();
-  else
-    gameObject()->SetActive(true);
+  if (gameObject()->activeSelf()) PointAtPlayer();
+  else gameObject()->SetActive(true);
 }
 
 void OffScreenIndicator::Update() {

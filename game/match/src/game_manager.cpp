@@ -14,8 +14,7 @@ namespace kx {
 
 GameManager* GameManager::instance = nullptr;
 
-GameManager::GameManager(MatchHost& h, MatchPresentation& p, MatchContext& c)
-    : host(&h), ui(&p), context(&c) {}
+GameManager::GameManager(MatchHost& h, MatchPresentation& p, MatchContext& c) : host(&h), ui(&p), context(&c) {}
 
 GameManager::~GameManager() {
   if (instance == this) instance = nullptr;
@@ -48,8 +47,8 @@ void GameManager::Awake() {
   FillGroup(awayTeamKickParent, AKickPlayersList);
   FillGroup(awayTeamKRParent, AKRPlayersList);
   allPlayersList.clear();
-  for (auto* l : {&HOPlayersList, &HDPlayersList, &AOPlayersList, &ADPlayersList, &HKickPlayersList,
-                  &HKRPlayersList, &AKickPlayersList, &AKRPlayersList})
+  for (auto* l : {&HOPlayersList, &HDPlayersList, &AOPlayersList, &ADPlayersList, &HKickPlayersList, &HKRPlayersList,
+                  &AKickPlayersList, &AKRPlayersList})
     allPlayersList.insert(allPlayersList.end(), l->begin(), l->end());
   if (kickBall) kbHandler = kickBall->GetComponent<KickBallHandler>();
 }
@@ -163,9 +162,7 @@ GameStatsContainer& GameManager::Stats(const Team* t) const {
   return s ? *s : scratch;
 }
 
-void GameManager::AddScore(const Team* t, int points) {
-  (t == homeTeam ? homeScore : awayScore) += points;
-}
+void GameManager::AddScore(const Team* t, int points) { (t == homeTeam ? homeScore : awayScore) += points; }
 
 void GameManager::Update() {
   if (removed_ || gameEnded) return;
@@ -207,7 +204,8 @@ void GameManager::SetFacingDirections() {
 }
 
 void GameManager::SetupPossessionPlayerParentGroups() {
-  for (GameObject* g : {homeTeamKRParent, awayTeamKRParent, homeTeamKickParent, awayTeamKickParent}) ShowGroup(g, false);
+  for (GameObject* g : {homeTeamKRParent, awayTeamKRParent, homeTeamKickParent, awayTeamKickParent})
+    ShowGroup(g, false);
   const bool home = whoHasPossession == homeTeam;
   ui->UpdatePosessionIndicator(home);
   ShowGroup(homeTeamOffenseParent, home);
@@ -218,9 +216,7 @@ void GameManager::SetupPossessionPlayerParentGroups() {
 
 void GameManager::SetDownMarker() { downMarkerIndex = currentDown >= 2 && currentDown <= 4 ? currentDown : 1; }
 
-Vec2 GameManager::GetBallKickPosition() const {
-  return kickBall ? kickBall->transform().localPosition.xy() : Vec2{};
-}
+Vec2 GameManager::GetBallKickPosition() const { return kickBall ? kickBall->transform().localPosition.xy() : Vec2{}; }
 
 // ---------------------------------------------------------------------------------------
 // Flow
@@ -300,7 +296,8 @@ void GameManager::SetCoinFlipResults() {
 void GameManager::PlayKickoffOverlay() {
   const Team* receiving = whoHasPossession;
   const Team* kicking = OtherTeam(receiving);
-  ui->PlayKickoffAnimation(receiving ? receiving->direction : FacingDirection::Right, BigPalette(kicking), BigPalette(receiving));
+  ui->PlayKickoffAnimation(receiving ? receiving->direction : FacingDirection::Right, BigPalette(kicking),
+                           BigPalette(receiving));
 }
 
 void GameManager::StartGame() {
@@ -329,8 +326,8 @@ void GameManager::SetupKickoff() {
   ShowGroup(homeReceives ? homeTeamKRParent : awayTeamKRParent, true);
   ShowGroup(homeReceives ? awayTeamKickParent : homeTeamKickParent, true);
   selectedOffensivePlay = kicking && kicking->playbook ? kicking->playbook->kickoff.get() : nullptr;
-  selectedDefensivePlay =
-      whoHasPossession && whoHasPossession->playbook ? whoHasPossession->playbook->kickReturn.get() : nullptr;
+  selectedDefensivePlay = whoHasPossession && whoHasPossession->playbook ? whoHasPossession->playbook->kickReturn.get()
+                                                                         : nullptr;
   if (kickBall) {
     const float s = homeReceives ? (homeFacingRight ? -1.f : 1.f) : (homeFacingRight ? 1.f : -1.f);
     kickBall->transform().localScale = {s, 1, 1};
@@ -355,10 +352,8 @@ void GameManager::SetKickoffLOS() {
 
 void GameManager::PrepareNextPlay() {
   inPlay = false;
-  if (isKickoff())
-    SetupKickoff();
-  else
-    StartRoutine("StartPlaySelection", &GameManager::StartPlaySelection);
+  if (isKickoff()) SetupKickoff();
+  else StartRoutine("StartPlaySelection", &GameManager::StartPlaySelection);
 }
 
 void GameManager::EndQuarter() {
@@ -471,9 +466,9 @@ const Play* GameManager::GetPlay(SideOfBall side) {
 const Play* GameManager::ChooseRandomPlay(const Team* team, SideOfBall side) {
   const int i = Rng().Int(0, 8);
   if (!team || !team->playbook) return defaultDefensivePlay;
-  const auto& list = side == SideOfBall::Offense ? team->playbook->offensivePlays
+  const auto& list = side == SideOfBall::Offense   ? team->playbook->offensivePlays
                      : side == SideOfBall::Defense ? team->playbook->defensivePlays
-                                                    : team->playbook->defensivePlays;
+                                                   : team->playbook->defensivePlays;
   if (side != SideOfBall::Offense && side != SideOfBall::Defense) return defaultDefensivePlay;
   return static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)].get() : nullptr;
 }
@@ -495,7 +490,8 @@ const Play* FindPlayOfType(const std::vector<AssetRef<Play>>& list, int i, PlayT
 }  // namespace
 
 void GameManager::CallFieldGoal() {
-  if (whoHasPossession && whoHasPossession->playbook) selectedOffensivePlay = whoHasPossession->playbook->fieldGoal.get();
+  if (whoHasPossession && whoHasPossession->playbook)
+    selectedOffensivePlay = whoHasPossession->playbook->fieldGoal.get();
 }
 
 void GameManager::CallPunt() {
@@ -538,10 +534,8 @@ void GameManager::AIPlayCalling() {
     if (d > 15) CallFieldGoal();
     return;
   }
-  if (d > 15)
-    CallFieldGoal();
-  else if (d < 0)
-    CallPunt();
+  if (d > 15) CallFieldGoal();
+  else if (d < 0) CallPunt();
 }
 
 Routine GameManager::StartPlaySelection() {
@@ -575,10 +569,8 @@ Routine GameManager::RunPlaySelectTimer() {
 void GameManager::AfterPlaySelectReady() {
   StopAllRoutines();
   SetupPossessionPlayerParentGroups();
-  if (LocalHasBall())
-    ui->SetOffensePlaySelectPanel(false);
-  else
-    ui->SetDefensePlaySelectPanel(false);
+  if (LocalHasBall()) ui->SetOffensePlaySelectPanel(false);
+  else ui->SetDefensePlaySelectPanel(false);
   ui->SetPlaySelectTimer(false);
   const Playbook* pb = whoHasPossession ? whoHasPossession->playbook.get() : nullptr;
   if (pb && selectedOffensivePlay && selectedOffensivePlay == pb->fieldGoal.get()) {

@@ -118,10 +118,8 @@ void GameManager::KickBall() {
     Stats(whoHasPossession).puntYards += CalculatePuntYards();
     ++Stats(whoHasPossession).punts;
   } else if (isPlacekick()) {
-    if (isFieldGoal())
-      ++Stats(whoHasPossession).fgAttempt;
-    else
-      ++Stats(whoHasPossession).xpAttempt;
+    if (isFieldGoal()) ++Stats(whoHasPossession).fgAttempt;
+    else ++Stats(whoHasPossession).xpAttempt;
   }
   ui->SetKickPowerBar(false);
   ui->SetKickDirectionMeter(false);

@@ -30,10 +30,8 @@ void GameManager::StartPresnap() {
     canChangeDefensePlayer = true;
     SetInitialDefenseSelectedPlayer();
   }
-  if (isKickoff())
-    PlayWhistle();
-  else
-    ui->PlayGenericClip("hutClip");
+  if (isKickoff()) PlayWhistle();
+  else ui->PlayGenericClip("hutClip");
   PlayerStateDatabase* db = context->database;
   for (StateManager* p : allPlayersList) {
     if (!p->ActiveInHierarchy()) continue;
@@ -98,8 +96,7 @@ void GameManager::StartPlay() {
     p->AnimSetBool("PlayStart", true);
     if (p->possession == SideOfBall::Defense && p == currentControlledDefender && db)
       p->ChangeState(db->userControlled);
-    else
-      p->ChangeState(p->initialPlayState);
+    else p->ChangeState(p->initialPlayState);
   }
 }
 
@@ -235,7 +232,8 @@ void GameManager::MoveLOS(float yards, const Team* downedTeam) {
 }
 
 void GameManager::SetLOS() {
-  if (extraPointTry) currentLOS = whoHasPossession && whoHasPossession->direction == FacingDirection::Left ? -48.f : 48.f;
+  if (extraPointTry)
+    currentLOS = whoHasPossession && whoHasPossession->direction == FacingDirection::Left ? -48.f : 48.f;
   if (lineOfScrimmage) lineOfScrimmage->transform().localPosition = {currentLOS, 0, 0};
 }
 
@@ -396,10 +394,8 @@ Routine GameManager::HandlePenaltyRoutine() {
 
 void GameManager::HandleTouchback() {
   ui->SetAnnouncement("Touchback!");
-  if (currentLOS > field::kGoalLine)
-    currentLOS = 30;
-  else if (currentLOS < -field::kGoalLine)
-    currentLOS = -30;
+  if (currentLOS > field::kGoalLine) currentLOS = 30;
+  else if (currentLOS < -field::kGoalLine) currentLOS = -30;
 }
 
 void GameManager::PlayWhistle() {
@@ -429,7 +425,8 @@ void GameManager::ScoreTouchdown(StateManager* p) {
   if (t != whoHasPossession) whoHasPossession = t;
   currentDown = 1;
   SetCurrentBallCarrier(nullptr);
-  const int points = extraPointTry ? (gameConfig ? gameConfig->twoPointTryValue : 2) : (gameConfig ? gameConfig->touchdownValue : 6);
+  const int points = extraPointTry ? (gameConfig ? gameConfig->twoPointTryValue : 2)
+                                   : (gameConfig ? gameConfig->touchdownValue : 6);
   Stats(t).score += points;
   AddScore(t, points);
   const bool local = t == localPlayerTeam;
@@ -454,16 +451,13 @@ void GameManager::ScoreTouchdown(StateManager* p) {
           ++s.rushingTouchdowns, ++s.rushingAttempts, s.rushingYards += y, s.totalOffensiveYardsGained += y;
         }
         break;
-      case PlayType::Special:
-        break;
+      case PlayType::Special: break;
     }
   }
   turnoverHappened = false;
   ui->SetOverlaySkinColor(HomeAway::Home, p->playerData.c);  // the scorer leads the overlay
-  if (extraPointTry)
-    StartRoutine("HandleFGMade", &GameManager::HandleFGMade);
-  else
-    StartRoutine("HandleScoreTouchdown", &GameManager::HandleScoreTouchdown, t);
+  if (extraPointTry) StartRoutine("HandleFGMade", &GameManager::HandleFGMade);
+  else StartRoutine("HandleScoreTouchdown", &GameManager::HandleScoreTouchdown, t);
 }
 
 Routine GameManager::HandleScoreTouchdown(Team* t) {
@@ -578,10 +572,8 @@ void GameManager::ScoreSafety(Team* s) {
   ++Tally(s).safeties;
   ui->UpdateScores(homeScore, awayScore);
   turnoverHappened = false;
-  if (currentQuarter < 5)
-    StartRoutine("HandleSafetyRoutine", &GameManager::HandleSafetyRoutine, s);
-  else
-    StartRoutine("HandleScoringFinished", &GameManager::HandleScoringFinished);
+  if (currentQuarter < 5) StartRoutine("HandleSafetyRoutine", &GameManager::HandleSafetyRoutine, s);
+  else StartRoutine("HandleScoringFinished", &GameManager::HandleScoringFinished);
 }
 
 Routine GameManager::HandleSafetyRoutine(Team* scoring) {
@@ -673,14 +665,11 @@ void GameManager::HandleFinalStats() {
         T = r.winTrophies - r.loseTrophies;
         if (prof) prof->IncrementOnlineGamesWon();
         break;
-      case GameType::SeasonMode:
-        host->SeasonModeGameResult(true);
-        break;
+      case GameType::SeasonMode: host->SeasonModeGameResult(true); break;
       case GameType::Exhibition:
         if (prof) prof->IncrementLocalGamesWon();
         break;
-      case GameType::FriendlyChallenge:
-        break;
+      case GameType::FriendlyChallenge: break;
     }
     ui->PlayMusic("winMusic");
     Queue(Ev<WinGameEvent>());

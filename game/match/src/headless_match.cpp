@@ -61,8 +61,8 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
     result.stuck = fmt::format(
         "inPlay {} kickoff {} punt {} placekick {} try {} scoring {} turnover {} down {} los {:.1f} clock {:.1f} "
         "routines {} carrier {} state {} kicking {} passing {}",
-        ref.inPlay, ref.isKickoff(), ref.isPunt(), ref.isPlacekick(), ref.extraPointTry, ref.scoringHappened, ref.turnoverHappened,
-        ref.currentDown, ref.currentLOS, ref.gameClockTimerInSeconds, ref.routines().Count(),
+        ref.inPlay, ref.isKickoff(), ref.isPunt(), ref.isPlacekick(), ref.extraPointTry, ref.scoringHappened,
+        ref.turnoverHappened, ref.currentDown, ref.currentLOS, ref.gameClockTimerInSeconds, ref.routines().Count(),
         c && c->gameObject() ? c->gameObject()->name() : "none",
         c && c->GetCurrentState() ? c->GetCurrentState()->name() : "none", ref.kbHandler && ref.kbHandler->kicking,
         ref.pbHandler && ref.pbHandler->passing);
@@ -125,9 +125,11 @@ MatchResult RunHeadlessMatch(const std::string& dataDir, void (*registerTypes)(A
 
 std::string FormatBoxScore(const MatchResult& r) {
   if (!r.error.empty()) return "match not played: " + r.error + "\n";
-  std::string out = fmt::format("{:<22}{:>4}\n{:<22}{:>4}\n", r.homeName + " (home)", r.homeScore, r.awayName + " (away)", r.awayScore);
+  std::string out = fmt::format("{:<22}{:>4}\n{:<22}{:>4}\n", r.homeName + " (home)", r.homeScore,
+                                r.awayName + " (away)", r.awayScore);
   out += fmt::format("{}  quarters {}  plays {}  game time {:.0f} s\n", r.finished ? "final" : "unfinished",
-                     r.quarters > 4 ? fmt::format("4+OT{}", r.quarters - 4) : std::to_string(r.quarters), r.plays, r.gameSeconds);
+                     r.quarters > 4 ? fmt::format("4+OT{}", r.quarters - 4) : std::to_string(r.quarters), r.plays,
+                     r.gameSeconds);
   out += fmt::format("{:<18}{:>8}{:>8}\n", "", "home", "away");
   auto row = [&](const char* name, int h, int a) { out += fmt::format("{:<18}{:>8}{:>8}\n", name, h, a); };
   const GameStatsContainer &h = r.home, &a = r.away;
@@ -200,7 +202,8 @@ std::string SimulationSummary::Format() const {
   line("yards per carry", fmt::format("{:.2f}", Ratio(t.rushingYards, t.rushingAttempts)));
   line("interceptions per match", fmt::format("{:.2f}", Ratio(t.interceptions, n)));
   line("sacks per match", fmt::format("{:.2f}", Ratio(t.qbSacks, n)));
-  line("field goals made/tried", fmt::format("{} of {} ({:.1f} %)", t.fgMade, t.fgAttempt, 100 * Ratio(t.fgMade, t.fgAttempt)));
+  line("field goals made/tried",
+       fmt::format("{} of {} ({:.1f} %)", t.fgMade, t.fgAttempt, 100 * Ratio(t.fgMade, t.fgAttempt)));
   line("punts per match", fmt::format("{:.2f}", Ratio(t.punts, n)));
   line("touchdowns per match", fmt::format("{:.2f}", Ratio(tally.touchdowns, n)));
   line("tries kicked/two-point", fmt::format("{} of {} / {}", t.xpMade, t.xpAttempt, tally.twoPointTries));

@@ -84,10 +84,8 @@ void KickBallHandler::SetKickDirection(float angle) {
   const int w = (referee ? referee->WindSpeed() : 0) / 2;
   const float s = transform().localScale.x;
   const int wd = referee ? referee->WindDirection() : 0;
-  if ((s > 0 && wd == 1) || (s < 0 && wd == 0))
-    x += static_cast<float>(w);
-  else
-    x -= static_cast<float>(w);
+  if ((s > 0 && wd == 1) || (s < 0 && wd == 0)) x += static_cast<float>(w);
+  else x -= static_cast<float>(w);
   x = std::max(10.f, x);
   const float c = std::cos(angle * kDeg), sn = std::sin(angle * kDeg);
   endPoint = {x * c * s, x * sn};
@@ -128,10 +126,8 @@ void KickBallHandler::Complete() {
       // A catcher standing out of bounds does not catch. A place kick that lands there is
       // simply no good (the referee ignores place kicks leaving the field while they fly,
       // and this flight is over); other kicks left the field at his x.
-      if (referee->KickIsPlaceKick())
-        referee->KickNotCaught();
-      else
-        referee->KickOutOfBounds(r->WorldPosition().x);
+      if (referee->KickIsPlaceKick()) referee->KickNotCaught();
+      else referee->KickOutOfBounds(r->WorldPosition().x);
     } else {
       if (PlayerStateDatabase* db = r->database()) r->ChangeState(db->giveControl);
       referee->SetCurrentBallCarrier(r);
@@ -168,8 +164,7 @@ bool KickerStart::Execute(StateManager& sm) {
   bool press = false;
   if (sm.controller == Controller::AI)
     press = sm.timeInState > 1 && sm.timeInState > static_cast<float>(sm.randomNum / 2);
-  else
-    press = sm.context().input && sm.context().input->VirtualButtonDown("Action");
+  else press = sm.context().input && sm.context().input->VirtualButtonDown("Action");
   if (!press) return false;
   if (ref->kickPowerSet) {
     ref->SetKickDirection();

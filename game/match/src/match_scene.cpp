@@ -34,14 +34,18 @@ using field::kPlayersLayer;
 // Positions of each unit. The kicking unit and the return unit share no position, so every
 // block assignment of a kick play names an opponent.
 const std::vector<Position>& UnitPositions(int unit) {
-  static const std::vector<Position> offense = {Position::LT, Position::LG, Position::C, Position::RG, Position::RT, Position::TE,
-                                                Position::RB, Position::WR1, Position::WR2, Position::WR3, Position::QB};
-  static const std::vector<Position> defense = {Position::LDE, Position::LDT, Position::RDT, Position::RDE, Position::LLB, Position::MLB,
-                                                Position::RLB, Position::LC, Position::LS, Position::RS, Position::RC};
-  static const std::vector<Position> kicking = {Position::K, Position::LT, Position::LG, Position::C, Position::RG, Position::RT,
-                                                Position::TE, Position::RB, Position::WR1, Position::WR2, Position::WR3};
-  static const std::vector<Position> kickReturn = {Position::KR, Position::LDE, Position::LDT, Position::RDT, Position::RDE, Position::LLB,
-                                                   Position::MLB, Position::RLB, Position::LC, Position::LS, Position::RS};
+  static const std::vector<Position> offense = {Position::LT,  Position::LG,  Position::C,  Position::RG,
+                                                Position::RT,  Position::TE,  Position::RB, Position::WR1,
+                                                Position::WR2, Position::WR3, Position::QB};
+  static const std::vector<Position> defense = {Position::LDE, Position::LDT, Position::RDT, Position::RDE,
+                                                Position::LLB, Position::MLB, Position::RLB, Position::LC,
+                                                Position::LS,  Position::RS,  Position::RC};
+  static const std::vector<Position> kicking = {Position::K,   Position::LT,  Position::LG, Position::C,
+                                                Position::RG,  Position::RT,  Position::TE, Position::RB,
+                                                Position::WR1, Position::WR2, Position::WR3};
+  static const std::vector<Position> kickReturn = {Position::KR,  Position::LDE, Position::LDT, Position::RDT,
+                                                   Position::RDE, Position::LLB, Position::MLB, Position::RLB,
+                                                   Position::LC,  Position::LS,  Position::RS};
   switch (unit) {
     case 0: return offense;
     case 1: return defense;
@@ -50,7 +54,8 @@ const std::vector<Position>& UnitPositions(int unit) {
   }
 }
 
-void AddTrigger(Engine& e, GameManager* ref, const char* name, Vec2 at, Vec2 size, Component* (*add)(GameObject&, GameManager*)) {
+void AddTrigger(Engine& e, GameManager* ref, const char* name, Vec2 at, Vec2 size,
+                Component* (*add)(GameObject&, GameManager*)) {
   GameObject* o = e.CreateObject(name);
   o->transform().localPosition = {at.x, at.y, 0};
   auto* box = o->AddComponent<BoxCollider2D>();
@@ -71,7 +76,8 @@ std::vector<std::string> CheckMatchContent(const AssetDatabase& db) {
   for (const Playbook* pb : db.All<Playbook>()) {
     const std::string where = "Playbook \"" + pb->name() + "\": ";
     if (!pb->kickoff || pb->kickoff->name() != "Kickoff") out.push_back(where + "kickoff must be the play \"Kickoff\"");
-    if (!pb->fieldGoal || pb->fieldGoal->name() != "Field Goal") out.push_back(where + "fieldGoal must be the play \"Field Goal\"");
+    if (!pb->fieldGoal || pb->fieldGoal->name() != "Field Goal")
+      out.push_back(where + "fieldGoal must be the play \"Field Goal\"");
     for (const Play* k : {pb->kickoff.get(), pb->punt.get(), pb->fieldGoal.get()})
       if (k && (!PlayHas(k, Position::K) || PlayHas(k, Position::QB)))
         out.push_back(where + "kicking play \"" + k->name() + "\" needs a K and no QB");
@@ -106,7 +112,8 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
     if (error) *error = std::move(m);
     return nullptr;
   };
-  if (!config.host || !config.presentation || !config.assets) return fail("match scene needs a host, a presentation and content");
+  if (!config.host || !config.presentation || !config.assets)
+    return fail("match scene needs a host, a presentation and content");
   const AssetDatabase& db = *config.assets;
   const auto* dbAsset = db.Get<PlayerStateDatabaseAsset>("Player State Database");
   if (!dbAsset) return fail("no \"Player State Database\" asset");
@@ -145,8 +152,9 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
   ref->lineOfScrimmage = los;
   ref->chains = engine.CreateObject("Chains");
   const State* dive = db.Get<State>("Dive");
-  GameObject** groups[8] = {&ref->homeTeamOffenseParent, &ref->homeTeamDefenseParent, &ref->homeTeamKickParent, &ref->homeTeamKRParent,
-                            &ref->awayTeamOffenseParent, &ref->awayTeamDefenseParent, &ref->awayTeamKickParent, &ref->awayTeamKRParent};
+  GameObject** groups[8] = {&ref->homeTeamOffenseParent, &ref->homeTeamDefenseParent, &ref->homeTeamKickParent,
+                            &ref->homeTeamKRParent,      &ref->awayTeamOffenseParent, &ref->awayTeamDefenseParent,
+                            &ref->awayTeamKickParent,    &ref->awayTeamKRParent};
   static const char* kGroupNames[8] = {"Home Offense", "Home Defense", "Home Kick", "Home KR",
                                        "Away Offense", "Away Defense", "Away Kick", "Away KR"};
   for (int g = 0; g < 8; ++g) {
@@ -211,24 +219,18 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
 
   // Field zones: end zones between the goal and end lines, uprights behind them, sidelines
   // outside y = +-8.
-  AddTrigger(engine, ref, "Left End Zone", {-field::kEndZoneCentre, 0}, {field::kEndZoneDepth, 2 * field::kSideline}, [](GameObject& o, GameManager* r) -> Component* {
-    return r->leftEndzone = o.AddComponent<Endzone>(r);
-  });
-  AddTrigger(engine, ref, "Right End Zone", {field::kEndZoneCentre, 0}, {field::kEndZoneDepth, 2 * field::kSideline}, [](GameObject& o, GameManager* r) -> Component* {
-    return r->rightEndzone = o.AddComponent<Endzone>(r);
-  });
-  AddTrigger(engine, ref, "Left Uprights", {-58.5f, 0}, {3, 1.5f}, [](GameObject& o, GameManager* r) -> Component* {
-    return r->leftUprights = o.AddComponent<Uprights>(r);
-  });
-  AddTrigger(engine, ref, "Right Uprights", {58.5f, 0}, {3, 1.5f}, [](GameObject& o, GameManager* r) -> Component* {
-    return r->rightUprights = o.AddComponent<Uprights>(r);
-  });
-  AddTrigger(engine, ref, "Out Of Bounds Up", {0, 10}, {140, 4}, [](GameObject& o, GameManager* r) -> Component* {
-    return o.AddComponent<OutOfBounds>(r);
-  });
-  AddTrigger(engine, ref, "Out Of Bounds Down", {0, -10}, {140, 4}, [](GameObject& o, GameManager* r) -> Component* {
-    return o.AddComponent<OutOfBounds>(r);
-  });
+  AddTrigger(engine, ref, "Left End Zone", {-field::kEndZoneCentre, 0}, {field::kEndZoneDepth, 2 * field::kSideline},
+             [](GameObject& o, GameManager* r) -> Component* { return r->leftEndzone = o.AddComponent<Endzone>(r); });
+  AddTrigger(engine, ref, "Right End Zone", {field::kEndZoneCentre, 0}, {field::kEndZoneDepth, 2 * field::kSideline},
+             [](GameObject& o, GameManager* r) -> Component* { return r->rightEndzone = o.AddComponent<Endzone>(r); });
+  AddTrigger(engine, ref, "Left Uprights", {-58.5f, 0}, {3, 1.5f},
+             [](GameObject& o, GameManager* r) -> Component* { return r->leftUprights = o.AddComponent<Uprights>(r); });
+  AddTrigger(engine, ref, "Right Uprights", {58.5f, 0}, {3, 1.5f},
+             [](GameObject& o, GameManager* r) -> Component* { return r->rightUprights = o.AddComponent<Uprights>(r); });
+  AddTrigger(engine, ref, "Out Of Bounds Up", {0, 10}, {140, 4},
+             [](GameObject& o, GameManager* r) -> Component* { return o.AddComponent<OutOfBounds>(r); });
+  AddTrigger(engine, ref, "Out Of Bounds Down", {0, -10}, {140, 4},
+             [](GameObject& o, GameManager* r) -> Component* { return o.AddComponent<OutOfBounds>(r); });
   ref->leftUprights->gameObject()->SetActive(false);
   ref->rightUprights->gameObject()->SetActive(false);
 
@@ -239,8 +241,10 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
     s->stats_.push_back(std::move(st));
   }
   Team* local = config.host->PlayerTeam();
-  if (local && local->playbook && !local->playbook->offensivePlays.empty()) ref->defaultOffensivePlay = local->playbook->offensivePlays[0].get();
-  if (local && local->playbook && !local->playbook->defensivePlays.empty()) ref->defaultDefensivePlay = local->playbook->defensivePlays[0].get();
+  if (local && local->playbook && !local->playbook->offensivePlays.empty())
+    ref->defaultOffensivePlay = local->playbook->offensivePlays[0].get();
+  if (local && local->playbook && !local->playbook->defensivePlays.empty())
+    ref->defaultDefensivePlay = local->playbook->defensivePlays[0].get();
   refObject->SetActive(true);  // the referee wakes now, with every group wired
   return s;
 }
@@ -256,7 +260,7 @@ class MatchSceneOwner : public Component {
 }  // namespace
 
 MatchScene* BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
-                            std::unique_ptr<MatchPresentation> presentation) {
+                                   std::unique_ptr<MatchPresentation> presentation) {
   GameObject* root = engine.CreateObject("Game");
   auto* owner = root->AddComponent<MatchSceneOwner>();
   owner->presentation = presentation ? std::move(presentation) : std::make_unique<MatchPresentation>();

@@ -15,13 +15,10 @@ namespace kx {
 int IncompleteWeight(int m, WeatherCondition w) {
   switch (w) {
     case WeatherCondition::rainMed:
-    case WeatherCondition::snowMed:
-      return m + 2;
+    case WeatherCondition::snowMed: return m + 2;
     case WeatherCondition::rainFast:
-    case WeatherCondition::snowFast:
-      return m + 4;
-    default:
-      return m;
+    case WeatherCondition::snowFast: return m + 4;
+    default: return m;
   }
 }
 
@@ -181,9 +178,7 @@ void PassBallHandler::CompletionCheck() {
   const int m = IncompleteWeight(incompleteModifier, referee ? referee->FlightWeather() : WeatherCondition::clearCalm);
   const int r = random ? random->Int(0, O + m + Dsum) : 0;
   switch (CatchDraw(r, O, m, Dsum, R != nullptr, D != nullptr)) {
-    case CatchOutcome::Incomplete:
-      Incompletion();
-      return;
+    case CatchOutcome::Incomplete: Incompletion(); return;
     case CatchOutcome::Complete:
       if (R->isOutOfBounds) {
         Incompletion();

@@ -36,8 +36,7 @@ class RouteWalker {
   }
 
  private:
-  void WalkState(const Play& play, Position position, bool flipped, const State* state, Vec2 at,
-                 std::set<const State*>& seen) {
+  void WalkState(const Play& play, Position position, bool flipped, const State* state, Vec2 at, std::set<const State*>& seen) {
     if (!state || !seen.insert(state).second) return;
     // Each route action starts from where the player stands when it runs.
     for (const auto& ref : state->onEnterActions) {
@@ -48,9 +47,9 @@ class RouteWalker {
       for (Vec2 leg : *legs) {
         at = at + Vec2{leg.x, flipped && mirrors ? -leg.y : leg.y};
         if (std::fabs(at.y) + radius_ > kRouteMaxY) {
-          out_->push_back(fmt::format("Play \"{}\": {}{} in state \"{}\" reaches y {:.2f}, outside the field (|y| + {} at most {})",
-                                      play.name(), PositionName(position), flipped ? " (flipped)" : "", state->name(), at.y,
-                                      radius_, kRouteMaxY));
+          out_->push_back(fmt::format(
+              "Play \"{}\": {}{} in state \"{}\" reaches y {:.2f}, outside the field (|y| + {} at most {})", play.name(),
+              PositionName(position), flipped ? " (flipped)" : "", state->name(), at.y, radius_, kRouteMaxY));
           return;  // one report per state is enough to find the leg
         }
       }
@@ -59,7 +58,8 @@ class RouteWalker {
     for (const ActionList* list : {&state->onEnterActions, &state->updateActions, &state->fixedUpdateActions,
                                    &state->lateUpdateActions, &state->onExitActions})
       for (const auto& ref : *list)
-        if (const StateAction* a = ref.get(); a && a->nextState) WalkState(play, position, flipped, a->nextState.get(), at, seen);
+        if (const StateAction* a = ref.get(); a && a->nextState)
+          WalkState(play, position, flipped, a->nextState.get(), at, seen);
   }
 
   float radius_;
@@ -90,8 +90,8 @@ std::vector<std::string> CheckRoutesInsideField(const AssetDatabase& db, float p
         float x = 0;
         for (Vec2 leg : drop->pointsToReach) x += leg.x;
         if (x > 0)
-          out.push_back(fmt::format("State \"{}\": its zone drop moves {:.1f} yards toward the line instead of back from it",
-                                    state->name(), x));
+          out.push_back(fmt::format(
+              "State \"{}\": its zone drop moves {:.1f} yards toward the line instead of back from it", state->name(), x));
       }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -62,8 +62,7 @@ class ReaderVisitor final : public ActionFieldVisitor {
 void ReadActionList(AssetReader& r, const char* key, ActionList& list) {
   r.RefOrInlineList(key, list);
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].name.empty() && !list[i].ptr)
-      r.Fail(fmt::format("{}[{}]", key, i), "empty action entry");
+    if (list[i].name.empty() && !list[i].ptr) r.Fail(fmt::format("{}[{}]", key, i), "empty action entry");
 }
 
 template <class... Kinds>
@@ -74,14 +73,11 @@ struct KindList {
 
 using namespace actions;
 using PlayerKinds =
-    KindList<Player1Move, AIMove, DiveAction, PlaySetup, PlayPresnapAnimation, actions::PlayAnimation,
-             SetAnimTrigger, SetLastMoveDirAnim, actions::ChangeState, SetBlockState,
-             NewDestinationReached, GiveControlAction, GiveUserControlImmediatelyAction,
-             actions::SetCurrentBallCarrier, SetIsReceiver, SetHasBallAction, DecideController,
-             StateTimerExit, PassDrop, AIDoPass, QBCanHike, TakeHandoff, PassRoute, ZoneCoverDrop,
-             CheckZoneCover, CoverReceiver, SpyQBAction, SetAutoRush, ManCoverage, BlockPlayer,
-             PassBlockAction, StartEngagement, HandleEngagement, HandleLoseEngagement,
-             LoseEngagementTimer>;
+    KindList<Player1Move, AIMove, DiveAction, PlaySetup, PlayPresnapAnimation, actions::PlayAnimation, SetAnimTrigger, SetLastMoveDirAnim,
+             actions::ChangeState, SetBlockState, NewDestinationReached, GiveControlAction, GiveUserControlImmediatelyAction,
+             actions::SetCurrentBallCarrier, SetIsReceiver, SetHasBallAction, DecideController, StateTimerExit, PassDrop, AIDoPass,
+             QBCanHike, TakeHandoff, PassRoute, ZoneCoverDrop, CheckZoneCover, CoverReceiver, SpyQBAction, SetAutoRush, ManCoverage,
+             BlockPlayer, PassBlockAction, StartEngagement, HandleEngagement, HandleLoseEngagement, LoseEngagementTimer>;
 
 }  // namespace
 
@@ -101,19 +97,20 @@ void RegisterPlayerStateTypes(AssetDatabase& db) {
     ReadActionList(r, "updateActions", s.updateActions);
     ReadActionList(r, "lateUpdateActions", s.lateUpdateActions);
   });
-  db.Register<PlayerStateDatabaseAsset>(
-      "PlayerStateDatabase", [](AssetReader& r, PlayerStateDatabaseAsset& d) {
-        const std::pair<const char*, AssetRef<State>*> slots[] = {
-            {"catchKickState", &d.catchKickState},   {"blockState", &d.blockState},
-            {"giveControl", &d.giveControl},         {"userControlled", &d.userControlled},
-            {"aiControlled", &d.aiControlled},       {"engageState", &d.engageState},
-            {"loseEngagementState", &d.loseEngagementState},
-            {"defaultPresnapState", &d.defaultPresnapState}};
-        for (auto [key, slot] : slots) {
-          if (!r.Has(key)) r.Fail(key, "missing state name");
-          r.Ref(key, *slot);
-        }
-      });
+  db.Register<PlayerStateDatabaseAsset>("PlayerStateDatabase", [](AssetReader& r, PlayerStateDatabaseAsset& d) {
+    const std::pair<const char*, AssetRef<State>*> slots[] = {{"catchKickState", &d.catchKickState},
+                                                              {"blockState", &d.blockState},
+                                                              {"giveControl", &d.giveControl},
+                                                              {"userControlled", &d.userControlled},
+                                                              {"aiControlled", &d.aiControlled},
+                                                              {"engageState", &d.engageState},
+                                                              {"loseEngagementState", &d.loseEngagementState},
+                                                              {"defaultPresnapState", &d.defaultPresnapState}};
+    for (auto [key, slot] : slots) {
+      if (!r.Has(key)) r.Fail(key, "missing state name");
+      r.Ref(key, *slot);
+    }
+  });
   PlayerKinds::Register(db);
   RegisterKickingActionKinds(db);  // the kicker's and returner's kinds live in kick_ball.h
 }
@@ -123,8 +120,8 @@ std::vector<std::string> PlayerActionKindNames() { return PlayerKinds::Names(); 
 void ResetMatchWorkingValues(const AssetDatabase& db) {
   for (State* s : db.All<State>()) {
     s->forceExit = false;
-    for (const ActionList* list : {&s->onEnterActions, &s->onExitActions, &s->fixedUpdateActions, &s->updateActions,
-                                   &s->lateUpdateActions})
+    for (const ActionList* list :
+         {&s->onEnterActions, &s->onExitActions, &s->fixedUpdateActions, &s->updateActions, &s->lateUpdateActions})
       for (const AssetRef<StateAction>& a : *list)
         if (a) a->ResetWorkingValues();
   }
@@ -144,8 +141,7 @@ void PlayerStateDatabaseAsset::CopyTo(PlayerStateDatabase& db) const {
 
 namespace {
 bool ListHas(const ActionList& list, std::string_view kind) {
-  return std::any_of(list.begin(), list.end(),
-                     [&](const AssetRef<StateAction>& a) { return a && a->Kind() == kind; });
+  return std::any_of(list.begin(), list.end(), [&](const AssetRef<StateAction>& a) { return a && a->Kind() == kind; });
 }
 }  // namespace
 
@@ -175,8 +171,8 @@ bool CheckDatabasePairings(const PlayerStateDatabase& db, std::vector<std::strin
       continue;
     }
     if (!ListHas(n.entry ? n.state->onEnterActions : n.state->updateActions, n.kind))
-      errors.push_back(fmt::format("player state database: {} (\"{}\") lacks {} in its {} list",
-                                   n.slot, n.state->name(), n.kind, n.entry ? "entry" : "frame"));
+      errors.push_back(fmt::format("player state database: {} (\"{}\") lacks {} in its {} list", n.slot,
+                                   n.state->name(), n.kind, n.entry ? "entry" : "frame"));
   }
   return errors.size() == before;
 }

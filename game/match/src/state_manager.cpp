@@ -22,13 +22,9 @@ StateManager::~StateManager() = default;
 
 float StateManager::Delta() const { return context_->referee ? context_->referee->delta : 0.f; }
 
-void StateManager::SetWorldPosition(Vec2 p) {
-  transform().SetPosition(Vec3(p, transform().position().z));
-}
+void StateManager::SetWorldPosition(Vec2 p) { transform().SetPosition(Vec3(p, transform().position().z)); }
 
-void StateManager::SetLocalPosition(Vec2 p) {
-  transform().localPosition = Vec3(p, transform().localPosition.z);
-}
+void StateManager::SetLocalPosition(Vec2 p) { transform().localPosition = Vec3(p, transform().localPosition.z); }
 
 StateManager* StateManager::Of(Component& collider) {
   GameObject* o = collider.gameObject();
@@ -44,10 +40,8 @@ void StateManager::Init() {
   sr = render_bridge::FindSpriteRenderer(*gameObject());
   if (sr)
     render_bridge::AddVisibilityListener(*sr, Handle<Object>(this), [this](bool visible) {
-      if (visible)
-        OnBecameVisible();
-      else
-        OnBecameInvisible();
+      if (visible) OnBecameVisible();
+      else OnBecameInvisible();
     });
   // The object's animator; a player without one (headless) keeps what he was given.
   if (auto found = FindObjectAnimator(*gameObject())) {
@@ -82,9 +76,7 @@ void StateManager::FixedUpdate() {
   currentState_->FixedTick(*this);
 }
 
-bool StateManager::NetworkListening() const {
-  return context_->network && context_->network->IsListening();
-}
+bool StateManager::NetworkListening() const { return context_->network && context_->network->IsListening(); }
 
 void StateManager::TickFrameList() {
   timeInState += Delta();
@@ -142,9 +134,7 @@ void StateManager::ChangeState(const State* target) {
     net->SetCurrentControlledPlayer(PlayerPosition);
 }
 
-void StateManager::RegisterState(const std::string& id, const State* state) {
-  allStates[id] = state;
-}
+void StateManager::RegisterState(const std::string& id, const State* state) { allStates[id] = state; }
 
 const State* StateManager::GetState(std::string_view id) const {
   auto it = allStates.find(id);
@@ -165,10 +155,8 @@ void StateManager::SetIsBallCarrier(bool v) {
   AnimSetBool("HasBall", v);
   hasBall = v;
   if (!referee() || referee()->currentControlledDefender != this) {
-    if (controller == Controller::Player1)
-      userControlledPlayerIndicator.Show(v);
-    else if (controller == Controller::AI)
-      aiBallCarrierIndicator.Show(v);
+    if (controller == Controller::Player1) userControlledPlayerIndicator.Show(v);
+    else if (controller == Controller::AI) aiBallCarrierIndicator.Show(v);
   }
 }
 
@@ -266,8 +254,7 @@ void StateManager::UseSpeedBoost() {
   const GameConfiguration defaults;
   if (!cfg) cfg = &defaults;
   moveSpeedModifier += cfg->speedBoostPowerUpVal;
-  routines().Start("HandleSpeedBoostPowerup", &StateManager::SpeedBoostTimer, this,
-                   static_cast<double>(cfg->speedBoostTimer));
+  routines().Start("HandleSpeedBoostPowerup", &StateManager::SpeedBoostTimer, this, static_cast<double>(cfg->speedBoostTimer));
   if (audioSource && context_->audio) audioSource->PlayOneShot(context_->audio->SpeedBoostClip());
 }
 
@@ -278,8 +265,7 @@ void StateManager::UsePlowTruckPowerup() {
   --plowTruckCount;
   const GameConfiguration* cfg = referee() ? referee()->gameConfig : nullptr;
   const float seconds = cfg ? cfg->plowtruckTimer : GameConfiguration{}.plowtruckTimer;
-  routines().Start("HandlePlowtruckPowerUp", &StateManager::PlowTruckTimer, this,
-                   static_cast<double>(seconds));
+  routines().Start("HandlePlowtruckPowerUp", &StateManager::PlowTruckTimer, this, static_cast<double>(seconds));
   if (audioSource && context_->audio) audioSource->PlayOneShot(context_->audio->TrainClip());
 }
 
@@ -312,8 +298,7 @@ void StateManager::HandlePlayerCollision(StateManager* other) {
   const std::uint64_t step = context_->physics ? context_->physics->StepIndex() : 0;
   if (b->currentState_ == engageState && !(b->justEngaged && b->engagedStep == step)) return;
   if (currentState_ == engageState && b->hasBall) return;
-  if (controller == Controller::Player1 && context_->audio)
-    PlayRandomClip(context_->audio->EngageClips());
+  if (controller == Controller::Player1 && context_->audio) PlayRandomClip(context_->audio->EngageClips());
   const bool fresh = currentState_ != engageState;
   ChangeState(engageState);
   justEngaged = true;
@@ -328,8 +313,7 @@ void StateManager::OnBecameInvisible() {
 
 void StateManager::OnBecameVisible() {
   Referee* ref = referee();
-  if (ref && ref->currentControlledDefender == this && context_->display)
-    context_->display->SetOSI(this, false);
+  if (ref && ref->currentControlledDefender == this && context_->display) context_->display->SetOSI(this, false);
 }
 
 void StateManager::UpdateClientPositionServerRPC(float x, float y) {

@@ -53,7 +53,8 @@ void PaletteCycling::Update() {
   t = cycleSpeed;
   PaletteManager* manager = paletteManager.Get();
   if (!manager || !manager->storedLut) {
-    if (!reportedMissing_) LogWarning("KX: palette cycling on '" + gameObject()->name() + "' has no palette manager with a look-up texture");
+    if (!reportedMissing_)
+      LogWarning("KX: palette cycling on '" + gameObject()->name() + "' has no palette manager with a look-up texture");
     reportedMissing_ = true;
     return;
   }
@@ -66,9 +67,11 @@ void PaletteCycling::CycleColors(Texture& targetLUT, const std::vector<ColorPosi
   if (!cells.empty()) std::rotate(cells.begin(), cells.begin() + 1, cells.end());
   instancedPalette->SetPixels32(cells);
   instancedPalette->Apply();
-  if (!reportedShort_) reportedShort_ = palette_detail::ReportShortPalette("palette cycling", *instancedPalette, savedColorPositions.size());
+  if (!reportedShort_)
+    reportedShort_ = palette_detail::ReportShortPalette("palette cycling", *instancedPalette, savedColorPositions.size());
   const std::size_t n = std::min(cells.size(), savedColorPositions.size());
-  for (std::size_t i = 0; i < n; ++i) targetLUT.SetPixel32(savedColorPositions[i].x, savedColorPositions[i].z, cells[i]);
+  for (std::size_t i = 0; i < n; ++i)
+    targetLUT.SetPixel32(savedColorPositions[i].x, savedColorPositions[i].z, cells[i]);
   targetLUT.Apply();
 }
 
@@ -107,7 +110,8 @@ Routine PaletteLerper::LerpPalettesRoutine(TexturePtr targetLUT, std::vector<Col
       const ColorPosition& p = savedColorPositions[i];
       const Color c = targetLUT->GetPixel(p.x, p.z);
       const Color g = goal[i];
-      targetLUT->SetPixel(p.x, p.z, {c.r + (g.r - c.r) * k, c.g + (g.g - c.g) * k, c.b + (g.b - c.b) * k, c.a + (g.a - c.a) * k});
+      targetLUT->SetPixel(p.x, p.z,
+                          {c.r + (g.r - c.r) * k, c.g + (g.g - c.g) * k, c.b + (g.b - c.b) * k, c.a + (g.a - c.a) * k});
     }
     targetLUT->Apply();
     co_await NextFrame();

@@ -29,7 +29,8 @@ void PaletteManager::LoadTargetPalette() {
 }
 
 TexturePtr PaletteManager::LoadSkinColors(const Texture& sampledLUT) const {
-  TexturePtr dark = Texture::Create(TextureDef{sampledLUT.Width(), sampledLUT.Height(), false, false, FilterMode::Point, "DarkSkinLUT"});
+  TexturePtr dark = Texture::Create(
+      TextureDef{sampledLUT.Width(), sampledLUT.Height(), false, false, FilterMode::Point, "DarkSkinLUT"});
   CopyTexture(sampledLUT, *dark);
   dark->SetPixel32(skinColorBaseIndex.x, skinColorBaseIndex.y, newBaseSkinColor);
   dark->SetPixel32(skinColorSecondaryIndex.x, skinColorSecondaryIndex.y, newSecondarySkinColor);

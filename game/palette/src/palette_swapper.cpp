@@ -89,8 +89,8 @@ TexturePtr PaletteSwapperMethods::CreateEmptyLUT() {
   return lut;
 }
 
-std::vector<ColorPosition> PaletteSwapperMethods::ApplyTextureToLUT(const Texture& fromTexture, const Texture& toTexture,
-                                                                   Texture& LUT) {
+std::vector<ColorPosition> PaletteSwapperMethods::ApplyTextureToLUT(const Texture& fromTexture,
+                                                                    const Texture& toTexture, Texture& LUT) {
   const std::span<const Color32> base = fromTexture.Pixels32();
   const std::span<const Color32> target = toTexture.Pixels32();
   if (target.size() < base.size())

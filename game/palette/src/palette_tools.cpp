@@ -54,7 +54,8 @@ TexturePtr PaletteSwapperMethods::SampleTexture(const Texture& target) {
     if (!seen) kept.push_back(c);
   }
   if (kept.empty()) return nullptr;
-  TexturePtr palette = Texture::Create(TextureDef{static_cast<int>(kept.size()), 1, false, false, FilterMode::Point, target.Name() + "_sampled"});
+  TexturePtr palette = Texture::Create(
+      TextureDef{static_cast<int>(kept.size()), 1, false, false, FilterMode::Point, target.Name() + "_sampled"});
   palette->SetPixels32(kept);
   palette->Apply();
   return palette;
@@ -90,7 +91,8 @@ void RegisterPaletteToolTypes(AssetDatabase& db) {
     r.Ref("textureToSample", a.textureToSample);
     r.Field("samplePath", a.samplePath);
     for (const std::string* folder : {&a.lutPath, &a.samplePath})
-      if (MadePaletteFolder("/", *folder).empty()) r.Fail(folder == &a.lutPath ? "lutPath" : "samplePath", "must be a relative folder without \"..\"");
+      if (MadePaletteFolder("/", *folder).empty())
+        r.Fail(folder == &a.lutPath ? "lutPath" : "samplePath", "must be a relative folder without \"..\"");
   });
   db.Register<PaletteMaker>("PaletteMaker", [](AssetReader& r, PaletteMaker& m) {
     r.Ref("basePalette", m.basePaletteImage);
@@ -115,7 +117,8 @@ std::filesystem::path MadePaletteFolder(const std::filesystem::path& dataFolder,
 
 const Texture* PaletteMaker::BasePalette() {
   if (!basePalette && basePaletteImage.ptr)
-    if (const AssetDatabase* db = AssetDatabase::Current()) basePalette = LoadPaletteTexture(*basePaletteImage.ptr, *db);
+    if (const AssetDatabase* db = AssetDatabase::Current())
+      basePalette = LoadPaletteTexture(*basePaletteImage.ptr, *db);
   return basePalette.get();
 }
 
@@ -150,9 +153,11 @@ std::filesystem::path PaletteMaker::CreatePalette(const std::filesystem::path& d
   }
   std::vector<Color32> cells(base->Pixels32().begin(), base->Pixels32().end());
   if (cells.size() != colorSwaps.size())
-    LogWarning("KX: palette maker '" + name() + "': the base palette has " + std::to_string(cells.size()) + " colours and " +
-               std::to_string(colorSwaps.size()) + " color swaps; the counts are not equal (cells without a swap keep their colour)");
-  for (std::size_t i = 0; i < cells.size() && i < colorSwaps.size(); ++i) cells[i] = ToColor32(colorSwaps[i].targetColor);
+    LogWarning("KX: palette maker '" + name() + "': the base palette has " + std::to_string(cells.size()) +
+               " colours and " + std::to_string(colorSwaps.size()) +
+               " color swaps; the counts are not equal (cells without a swap keep their colour)");
+  for (std::size_t i = 0; i < cells.size() && i < colorSwaps.size(); ++i)
+    cells[i] = ToColor32(colorSwaps[i].targetColor);
   const TexturePtr copy = base->Clone();
   copy->SetPixels32(cells);
   copy->Apply();
@@ -168,8 +173,9 @@ std::filesystem::path PaletteMaker::CreatePalette(const std::filesystem::path& d
 std::string PaletteMaker::ToJson() const {
   // One pair per line, so the file stays easy to edit by hand.
   const auto text = [](const std::string& v) { return nlohmann::json(v).dump(); };
-  std::string out = "{\n \"type\": \"PaletteMaker\",\n \"name\": " + text(name()) + ",\n \"basePalette\": " +
-                    text(basePaletteImage.name) + ",\n \"targetPath\": " + text(targetPath) + ",\n \"colorSwaps\": [";
+  std::string out = "{\n \"type\": \"PaletteMaker\",\n \"name\": " + text(name()) +
+                    ",\n \"basePalette\": " + text(basePaletteImage.name) + ",\n \"targetPath\": " + text(targetPath) +
+                    ",\n \"colorSwaps\": [";
   for (std::size_t i = 0; i < colorSwaps.size(); ++i)
     out += std::string(i ? "," : "") + "\n  {\"baseColor\": " + ColorText(colorSwaps[i].baseColor) +
            ", \"targetColor\": " + ColorText(colorSwaps[i].targetColor) + "}";

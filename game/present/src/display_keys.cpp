@@ -17,7 +17,8 @@ void DisplayKeys::Follow() {
   if (!display || !referee) return;
   const bool offense = referee->whoHasPossession == referee->localPlayerTeam;
   const Handle<GameObject>* panels[2] = {&display->offensePlaySelectOverlay, &display->defensePlaySelectOverlay};
-  const std::vector<Handle<PlaySelectButton>>* buttons[2] = {&display->offensePlaySelectButtons, &display->defensePlaySelectButtons};
+  const std::vector<Handle<PlaySelectButton>>* buttons[2] = {&display->offensePlaySelectButtons,
+                                                             &display->defensePlaySelectButtons};
   const Play* selected[2] = {referee->selectedOffensivePlay, referee->selectedDefensivePlay};
   // Axis edges: one step per push of the stick, the arrows or WASD.
   const float axis = input ? input->GetAxis(kAxisHorizontal) : 0.f;
@@ -32,7 +33,9 @@ void DisplayKeys::Follow() {
       // A new selection starts on the card of the play that stands.
       focus_[side] = 0;
       for (int i = 0; i < n; ++i)
-        if (PlaySelectButton* b = (*buttons[side])[static_cast<std::size_t>(i)].Get(); b && b->play && b->play == selected[side]) focus_[side] = i;
+        if (PlaySelectButton* b = (*buttons[side])[static_cast<std::size_t>(i)].Get();
+            b && b->play && b->play == selected[side])
+          focus_[side] = i;
     }
     wasOpen_[side] = open;
     if (open && n > 0) {
@@ -40,7 +43,8 @@ void DisplayKeys::Follow() {
       const Play* now = side == 0 ? referee->selectedOffensivePlay : referee->selectedDefensivePlay;
       if (now != lastPick_[side])
         for (int i = 0; i < n; ++i)
-          if (PlaySelectButton* b = (*buttons[side])[static_cast<std::size_t>(i)].Get(); b && b->play && b->play == now) focus_[side] = i;
+          if (PlaySelectButton* b = (*buttons[side])[static_cast<std::size_t>(i)].Get(); b && b->play && b->play == now)
+            focus_[side] = i;
       lastPick_[side] = now;
       focus_[side] = ((focus_[side] + step) % n + n) % n;
       if (action)
@@ -48,17 +52,22 @@ void DisplayKeys::Follow() {
     }
     for (int i = 0; i < n; ++i) {
       const PlaySelectButton* b = (*buttons[side])[static_cast<std::size_t>(i)].Get();
-      const bool picked = open && b && b->play && b->play == (side == 0 ? referee->selectedOffensivePlay : referee->selectedDefensivePlay);
+      const bool picked = open && b && b->play &&
+                          b->play == (side == 0 ? referee->selectedOffensivePlay : referee->selectedDefensivePlay);
       if (static_cast<std::size_t>(i) < pickedMarks[side].size())
-        if (GameObject* m = pickedMarks[side][static_cast<std::size_t>(i)].Get(); m && m->activeSelf() != picked) m->SetActive(picked);
+        if (GameObject* m = pickedMarks[side][static_cast<std::size_t>(i)].Get(); m && m->activeSelf() != picked)
+          m->SetActive(picked);
       const bool focused = open && i == focus_[side] && !picked;
       if (static_cast<std::size_t>(i) < focusMarks[side].size())
-        if (GameObject* m = focusMarks[side][static_cast<std::size_t>(i)].Get(); m && m->activeSelf() != focused) m->SetActive(focused);
+        if (GameObject* m = focusMarks[side][static_cast<std::size_t>(i)].Get(); m && m->activeSelf() != focused)
+          m->SetActive(focused);
     }
   }
   if (ui::Text* t = note.Get()) {
     const GameObject* panel = panels[offense ? 0 : 1]->Get();
-    const std::string text = panel && panel->activeInHierarchy() ? PlaySelectNote(offense, referee->extraPointTry, referee->currentDown) : "";
+    const std::string text = panel && panel->activeInHierarchy()
+                                 ? PlaySelectNote(offense, referee->extraPointTry, referee->currentDown)
+                                 : "";
     t->text = text;
     if (t->gameObject()->activeSelf() != !text.empty()) t->gameObject()->SetActive(!text.empty());
   }

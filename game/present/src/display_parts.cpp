@@ -24,7 +24,9 @@ void DistanceView::Follow() {
   if (!t || !referee) return;
   const GameObject* chains = referee->chains;
   const bool shown = chains && !referee->isKickoff() && !referee->extraPointTry && !referee->gameOver;
-  t->text = shown ? DistanceText(referee->currentLOS, chains->transform().localPosition.x, chains->transform().localScale.x) : "";
+  t->text = shown
+                ? DistanceText(referee->currentLOS, chains->transform().localPosition.x, chains->transform().localScale.x)
+                : "";
 }
 
 void OffScreenMarkerView::Follow() {
@@ -38,7 +40,8 @@ void OffScreenMarkerView::Follow() {
   if (!rt || marker->max.x <= 0 || marker->max.y <= 0) return;
   const Transform& t = marker->transform();
   rt->anchorMin = rt->anchorMax = {0, 0};
-  rt->anchoredPosition = {t.localPosition.x * canvasSize.x / marker->max.x, t.localPosition.y * canvasSize.y / marker->max.y};
+  rt->anchoredPosition = {t.localPosition.x * canvasSize.x / marker->max.x,
+                          t.localPosition.y * canvasSize.y / marker->max.y};
   a->transform().localScale.x = t.localScale.x < 0 ? -1.f : 1.f;
 }
 

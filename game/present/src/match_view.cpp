@@ -74,8 +74,8 @@ bool AddPlayerMarkers(Engine& engine, const AssetDatabase& db, UIManager& ui, co
 
 }  // namespace
 
-std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, const AssetDatabase& db, LiveMatchPresentation& display,
-                                            std::string* error, Input* uiInput) {
+std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, const AssetDatabase& db,
+                                            LiveMatchPresentation& display, std::string* error, Input* uiInput) {
   // The display's managers are single instances for the process: a second view would lose its
   // own to the first and be left half built.
   if (UIManager::instance()) {
@@ -133,7 +133,8 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   // The field art: 120 x 17 units (in bounds between y = -8 and +8), end zones at both ends.
   GameObject* fieldObject = engine.CreateObject("Field Art");
   auto* fieldSprite = fieldObject->AddComponent<SpriteRenderer>();
-  fieldSprite->sprite = Sprite::Create({.texture = field, .rect = {0, 0, field->Width(), field->Height()}, .pixelsPerUnit = 4.f});
+  fieldSprite->sprite = Sprite::Create(
+      {.texture = field, .rect = {0, 0, field->Width(), field->Height()}, .pixelsPerUnit = 4.f});
   fieldSprite->sortingOrder = -100000;
   // The home team's logo at midfield, painted on the grass (set once the teams are known).
   GameObject* logo = engine.CreateObject("Midfield Logo");
@@ -182,7 +183,9 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
   display.cameras = view->cameras;
   display.ConnectAudio(scene, AudioManager::instance(), FXManager::instance());
   display.findTarget = [&engine](std::string_view name) {
-    return engine.Find(name == "LineOfScrimmage" ? std::string_view("Line Of Scrimmage") : name == "PassBall" ? std::string_view("Pass Ball") : name);
+    return engine.Find(name == "LineOfScrimmage" ? std::string_view("Line Of Scrimmage")
+                       : name == "PassBall"      ? std::string_view("Pass Ball")
+                                                 : name);
   };
   BuildMatchOverlays(engine, scene, db, *view, display, *camera);
   return view;
@@ -212,7 +215,8 @@ void MatchView::BindTeams() {
       std::string error;
       if (TexturePtr t = LoadSharedTexture(db_->root() / image->file_path, &error))
         // About six yards across.
-        midfieldLogo->sprite = Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = static_cast<float>(t->Width()) / 6.f});
+        midfieldLogo->sprite = Sprite::Create(
+            {.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = static_cast<float>(t->Width()) / 6.f});
     }
   if (ref->homeTeam && ref->awayTeam) {
     const Team& local = ref->homeTeam->controller == Controller::Player1 ? *ref->homeTeam : *ref->awayTeam;

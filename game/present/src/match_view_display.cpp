@@ -59,8 +59,8 @@ ui::Text* AddText(GameObject* parent, const std::string& name, Vec2 at, Vec2 siz
 }
 
 // A picture (or, without one, a plain rectangle of `c`); only panels and buttons take touches.
-ui::Image* AddImage(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, SpritePtr sprite, Vec2 anchor = kCentre,
-                    Color c = Color::White(), bool touchable = false) {
+ui::Image* AddImage(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, SpritePtr sprite,
+                    Vec2 anchor = kCentre, Color c = Color::White(), bool touchable = false) {
   auto* i = ui::AddNode<ui::Image>(parent, name);
   Place(i->rectTransform(), at, size, anchor);
   i->sprite = std::move(sprite);
@@ -112,7 +112,8 @@ void BuildRibbon(UIManager* ui, GameObject* root, DisplayArt& art, GameManager* 
 // Versus screen: both logos, cities, mascots and players' names; the scoreboard overlay: logos,
 // scores and the clock.
 void BuildOverlays(UIManager* ui, GameObject* root, DisplayArt& art) {
-  GameObject* vs = AddImage(root, "Versus Screen", {0, 40}, {1500, 760}, art("UI Versus Screen"), kCentre, Color::White(), true)->gameObject();
+  GameObject* vs =
+      AddImage(root, "Versus Screen", {0, 40}, {1500, 760}, art("UI Versus Screen"), kCentre, Color::White(), true)->gameObject();
   ui->vsScreenOverlay = vs;
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? -420.f : 420.f;
@@ -144,20 +145,22 @@ void BuildPlaySelect(UIManager* ui, GameObject* root, DisplayArt& art, GameManag
   const SpritePtr panelArt = art("UI Play Select Panel"), buttonArt = art("UI Play Button");
   for (int side = 0; side < 2; ++side) {
     const bool defense = side == 1;
-    GameObject* panel = AddImage(root, defense ? "Defense Play Select" : "Offense Play Select", {0, -300}, {1700, 300}, panelArt,
-                                 kCentre, Color::White(), true)->gameObject();
+    GameObject* panel = AddImage(root, defense ? "Defense Play Select" : "Offense Play Select", {0, -300}, {1700, 300},
+                                 panelArt, kCentre, Color::White(), true)
+                            ->gameObject();
     (defense ? ui->defensePlaySelectOverlay : ui->offensePlaySelectOverlay) = panel;
     for (int i = 0; i < kButtonsPerSide; ++i) {
       const Vec2 at{-735.f + static_cast<float>(i) * 210.f, 0};
       // Frames behind the card: gold while it is the play that runs, white while focused.
       for (int mark = 0; mark < 2; ++mark) {
-        GameObject* frame = AddImage(panel, (mark == 0 ? "Picked " : "Focus ") + std::to_string(i), at, {208, 268}, nullptr, kCentre,
-                                     mark == 0 ? Color{1.f, 0.8f, 0.1f, 1.f} : Color::White())->gameObject();
+        GameObject* frame = AddImage(panel, (mark == 0 ? "Picked " : "Focus ") + std::to_string(i), at, {208, 268},
+                                     nullptr, kCentre, mark == 0 ? Color{1.f, 0.8f, 0.1f, 1.f} : Color::White())
+                                ->gameObject();
         frame->SetActive(false);
         (mark == 0 ? keys->pickedMarks : keys->focusMarks)[side].push_back(frame);
       }
-      GameObject* face = AddImage(panel, "Play " + std::to_string(i), at, {190, 250}, buttonArt, kCentre,
-                                  Color::White(), true)->gameObject();
+      GameObject* face =
+          AddImage(panel, "Play " + std::to_string(i), at, {190, 250}, buttonArt, kCentre, Color::White(), true)->gameObject();
       auto* button = face->AddComponent<ui::Button>();
       auto* play = face->AddComponent<PlaySelectButton>();
       play->isDefense = defense;
@@ -228,7 +231,8 @@ void BuildOffScreenMarker(UIManager* ui, Engine& engine, GameObject* root, Displ
 }
 
 void BuildBoxScore(UIManager* ui, GameObject* root, DisplayArt& art, GameManager* referee, DisplayKeys* keys) {
-  GameObject* box = AddImage(root, "Box Score", {0, 0}, {1100, 900}, art("UI Box Score Panel"), kCentre, Color::White(), true)->gameObject();
+  GameObject* box =
+      AddImage(root, "Box Score", {0, 0}, {1100, 900}, art("UI Box Score Panel"), kCentre, Color::White(), true)->gameObject();
   ui->gameOverObj = box;
   ui->winnerText = AddText(box, "Winner", {0, 390}, {1000, 70}, 52);
   ui->homeLogoBS = AddImage(box, "Home Logo", {-450, 300}, {100, 100}, nullptr);
@@ -241,8 +245,8 @@ void BuildBoxScore(UIManager* ui, GameObject* root, DisplayArt& art, GameManager
     const float y = 210.f - static_cast<float>(i) * 36.f;
     AddText(box, std::string(kBoxScoreRows[i]), {0, y}, {300, 34}, 26)->text = std::string(kBoxScoreRows[i]);
     for (int side = 0; side < 2; ++side)
-      ui->boxScoreRows[side].push_back(
-          AddText(box, (side == 0 ? "h_" : "a_") + std::string(kBoxScoreRows[i]), {side == 0 ? -300.f : 300.f, y}, {260, 34}, 26));
+      ui->boxScoreRows[side].push_back(AddText(box, (side == 0 ? "h_" : "a_") + std::string(kBoxScoreRows[i]),
+                                               {side == 0 ? -300.f : 300.f, y}, {260, 34}, 26));
   }
   // The button that leaves the match (a click, or "Action" through DisplayKeys).
   ui::Image* face = AddImage(box, "Continue", {0, -395}, {320, 70}, nullptr, kCentre, Color{1.f, 0.8f, 0.1f, 1.f}, true);
@@ -273,8 +277,11 @@ void BuildMobileControls(UIManager* ui, GameObject* root, DisplayArt& art, Input
     const char* button;
     const char* label;
     Vec2 at;
-  } const buttons[] = {{"Action", "A", {-250, 130}}, {"PassB", "B", {-140, 240}}, {"PassX", "X", {-360, 240}},
-                       {"PassY", "Y", {-250, 350}}, {"Fire1", "Fire", {-520, 130}}};
+  } const buttons[] = {{"Action", "A", {-250, 130}},
+                       {"PassB", "B", {-140, 240}},
+                       {"PassX", "X", {-360, 240}},
+                       {"PassY", "Y", {-250, 350}},
+                       {"Fire1", "Fire", {-520, 130}}};
   const SpritePtr face = art("UI Touch Button");
   for (const Spot& p : buttons) {
     ui::Image* image = AddImage(controls, p.button, p.at, {130, 130}, face, {1, 0}, Color::White(), true);
@@ -295,7 +302,8 @@ void BuildMobileControls(UIManager* ui, GameObject* root, DisplayArt& art, Input
 
 }  // namespace
 
-UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDatabase& db, std::string* error, Input* matchInput) {
+UIManager* BuildMatchDisplay(Engine& engine, GameManager* referee, const AssetDatabase& db, std::string* error,
+                             Input* matchInput) {
   ui::Canvas* canvas = ui::CreateCanvas(engine, "Match UI", {kMatchWidth, kMatchHeight});
   GameObject* root = canvas->gameObject();
   UIManager* ui = root->AddComponent<UIManager>();

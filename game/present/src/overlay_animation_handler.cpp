@@ -16,10 +16,8 @@ void Show(const Handle<GameObject>& o, bool on) {
 
 bool OverlayAnimationHandler::Begin(GameObject* scene, bool hideScoreboard) {
   if (!scene) return false;
-  if (hideScoreboard)
-    Show(scoreboard, false);
-  else if (UIManager* d = display.Get())
-    d->SetInGameRibbonActive(false);
+  if (hideScoreboard) Show(scoreboard, false);
+  else if (UIManager* d = display.Get()) d->SetInGameRibbonActive(false);
   return true;
 }
 
@@ -105,8 +103,8 @@ void OverlayAnimationHandler::ShowHeadsOrTails(bool heads) {
   EasterEggDraw(*o);
 }
 
-void OverlayAnimationHandler::PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking,
-                                                   const PaletteTexture* returning) {
+void OverlayAnimationHandler::PlayKickoffAnimation(FacingDirection directionReceiverIsFacing,
+                                                   const PaletteTexture* kicking, const PaletteTexture* returning) {
   GameObject* o = preKickoffParent.Get();
   if (!o) return;
   // The scene is drawn kicking toward +x; a receiver attacking +x is kicked to toward -x.

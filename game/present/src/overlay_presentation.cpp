@@ -15,8 +15,8 @@ void LiveMatchPresentation::PlayCoinFlipSequence(const Team* home, const Team* a
 void LiveMatchPresentation::ShowHeadsOrTails(bool heads) {
   if (overlays) overlays->ShowHeadsOrTails(heads);
 }
-void LiveMatchPresentation::PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking,
-                                                 const PaletteTexture* returning) {
+void LiveMatchPresentation::PlayKickoffAnimation(FacingDirection directionReceiverIsFacing,
+                                                 const PaletteTexture* kicking, const PaletteTexture* returning) {
   if (overlays) overlays->PlayKickoffAnimation(directionReceiverIsFacing, kicking, returning);
 }
 void LiveMatchPresentation::PlayTouchdownSequence(const PaletteTexture* whoScored, const PaletteTexture* didntScore) {

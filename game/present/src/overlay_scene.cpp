@@ -19,12 +19,23 @@ struct SlotWait {
   float low, high;
 };
 constexpr SlotWait kWaits[] = {
-    {"teamIntroParent", 6, 6},       {"coinFlipAnimParent", 7, 7},      {"coinHeads", 3, 3},
-    {"coinTails", 3, 3},             {"clearCalm", 5, 5},               {"clearMed", 5, 5},
-    {"clearFast", 5, 5},             {"overcastCalm", 5, 5},            {"overcastMed", 5, 5},
-    {"overcastFast", 5, 5},          {"preKickoffParent", 4, 4},        {"touchDownSeqParent", 4, 4},
-    {"qbSackSeqParent", 3, 3},       {"fieldGoalGoodParent", 2, 2},     {"fieldGoalNotGoodParent", 2, 3},  // a missed kick 2 s, a failed try 3 s
-    {"penaltyParent", 2.5f, 2.5f},   {"emberCupChampAnimParent", 10, 10},
+    {"teamIntroParent", 6, 6},
+    {"coinFlipAnimParent", 7, 7},
+    {"coinHeads", 3, 3},
+    {"coinTails", 3, 3},
+    {"clearCalm", 5, 5},
+    {"clearMed", 5, 5},
+    {"clearFast", 5, 5},
+    {"overcastCalm", 5, 5},
+    {"overcastMed", 5, 5},
+    {"overcastFast", 5, 5},
+    {"preKickoffParent", 4, 4},
+    {"touchDownSeqParent", 4, 4},
+    {"qbSackSeqParent", 3, 3},
+    {"fieldGoalGoodParent", 2, 2},
+    {"fieldGoalNotGoodParent", 2, 3},  // a missed kick 2 s, a failed try 3 s
+    {"penaltyParent", 2.5f, 2.5f},
+    {"emberCupChampAnimParent", 10, 10},
 };
 constexpr std::string_view kSafetySlot = "safetyParent";
 constexpr std::string_view kInterceptionSlot = "interceptionParent";  // no operation shows it
@@ -61,7 +72,8 @@ void ReadObject(AssetReader& r, OverlayObjectDef& o, float length) {
   o.team = ReadTeam(r, "team");
   o.fieldTeam = ReadTeam(r, "fieldTeam");
   r.Field("easterEgg", o.easterEgg);
-  if (o.team != OverlayTeam::None && o.fieldTeam != OverlayTeam::None) r.Fail("fieldTeam", "a figure wears one set of colours");
+  if (o.team != OverlayTeam::None && o.fieldTeam != OverlayTeam::None)
+    r.Fail("fieldTeam", "a figure wears one set of colours");
   r.List("keys", o.keys, [&](AssetReader& k, OverlayKey& key) {
     if (!k.Field("time", key.time)) k.Fail("time", "a key needs its time");
     if (key.time < 0 || key.time > length) k.Fail("time", "outside the scene's length");
@@ -110,7 +122,8 @@ void RegisterOverlayAssetTypes(AssetDatabase& db) {
   db.Register<OverlayScene>("OverlayScene", [](AssetReader& r, OverlayScene& s) {
     if (!r.Field("slot", s.slot)) r.Fail("slot", "a scene names the handler field it fills");
     const auto& slots = OverlaySlotNames();
-    if (std::find(slots.begin(), slots.end(), s.slot) == slots.end()) r.Fail("slot", "unknown scene slot \"" + s.slot + "\"");
+    if (std::find(slots.begin(), slots.end(), s.slot) == slots.end())
+      r.Fail("slot", "unknown scene slot \"" + s.slot + "\"");
     if (!r.Field("length", s.length) || !(s.length > 0)) r.Fail("length", "a scene needs a length above 0 seconds");
     if (r.Field("pixelsPerUnit", s.pixelsPerUnit) && !(s.pixelsPerUnit > 0)) r.Fail("pixelsPerUnit", "must be above 0");
     r.List("objects", s.objects, [&](AssetReader& o, OverlayObjectDef& def) { ReadObject(o, def, s.length); });
@@ -130,22 +143,23 @@ std::vector<std::string> CheckOverlayContent(const AssetDatabase& db) {
     std::vector<const OverlayScene*> found;
     for (const OverlayScene* s : scenes)
       if (s->slot == slot) found.push_back(s);
-    if (found.empty() && slot != kInterceptionSlot) problems.push_back("no overlay scene for \"" + std::string(slot) + "\"");
-    if (found.size() > 1) problems.push_back(found[1]->file() + ": a second overlay scene for \"" + std::string(slot) + "\"");
+    if (found.empty() && slot != kInterceptionSlot)
+      problems.push_back("no overlay scene for \"" + std::string(slot) + "\"");
+    if (found.size() > 1)
+      problems.push_back(found[1]->file() + ": a second overlay scene for \"" + std::string(slot) + "\"");
     float low = lowDelay, high = highDelay;
     for (const SlotWait& w : kWaits)
       if (w.slot == slot) low = w.low, high = w.high;
     for (const OverlayScene* s : found)
       if (slot != kInterceptionSlot && (s->length < low - 1e-4f || s->length > high + 1e-4f))
-        problems.push_back(fmt::format("{}: field 'length': {:g} s, but the match waits {:g}{} s", s->file(), s->length, low,
-                                       high > low ? fmt::format(" to {:g}", high) : std::string()));
+        problems.push_back(fmt::format("{}: field 'length': {:g} s, but the match waits {:g}{} s", s->file(), s->length,
+                                       low, high > low ? fmt::format(" to {:g}", high) : std::string()));
   }
   for (const OverlayScene* s : scenes)
     for (const OverlayObjectDef& o : s->objects)
       for (const AssetRef<ImageAsset>& f : o.frames) {
         std::string error;
-        if (!f)
-          problems.push_back(s->file() + ": object '" + o.name + "': no picture \"" + f.name + "\"");
+        if (!f) problems.push_back(s->file() + ": object '" + o.name + "': no picture \"" + f.name + "\"");
         else if (!LoadSharedTexture(db.root() / f->file_path, &error))
           problems.push_back(s->file() + ": object '" + o.name + "': " + error);
       }
@@ -210,7 +224,8 @@ GameObject* InstantiateOverlayScene(Engine& engine, const OverlayScene& scene, c
     track->Pose(0);
     if (def.team != OverlayTeam::None || def.easterEgg) {
       if (!marker) marker = root->AddComponent<AnimationPMHandler>();
-      if (def.team != OverlayTeam::None) (def.team == OverlayTeam::Home ? marker->homeSR : marker->awaySR).push_back(sr);
+      if (def.team != OverlayTeam::None)
+        (def.team == OverlayTeam::Home ? marker->homeSR : marker->awaySR).push_back(sr);
       if (def.easterEgg) {
         marker->easterEggs.push_back(o);
         o->SetActive(false);

@@ -24,14 +24,10 @@ constexpr int kMaxParticles = 2000;
 void LoadEffect(AssetReader& r, ParticleEffectDef& d) {
   std::string emit;
   if (!r.Field("emit", emit)) r.Fail("emit", "missing emit (\"fall\", \"burst\" or \"trail\")");
-  if (emit == "fall")
-    d.emit = ParticleEmit::Fall;
-  else if (emit == "burst")
-    d.emit = ParticleEmit::Burst;
-  else if (emit == "trail")
-    d.emit = ParticleEmit::Trail;
-  else
-    r.Fail("emit", "unknown emit \"" + emit + "\" (\"fall\", \"burst\" or \"trail\")");
+  if (emit == "fall") d.emit = ParticleEmit::Fall;
+  else if (emit == "burst") d.emit = ParticleEmit::Burst;
+  else if (emit == "trail") d.emit = ParticleEmit::Trail;
+  else r.Fail("emit", "unknown emit \"" + emit + "\" (\"fall\", \"burst\" or \"trail\")");
   if (!r.Field("count", d.count)) r.Fail("count", "missing count");
   if (d.count < 1 || d.count > kMaxParticles) r.Fail("count", "must be 1 to " + std::to_string(kMaxParticles));
   r.Field("speed", d.speed);
@@ -53,13 +49,15 @@ void LoadEffect(AssetReader& r, ParticleEffectDef& d) {
 }
 
 void LoadEffects(AssetReader& r, FXManagerEffects& a) {
-  if (!r.RefList("gameEffects", a.gameEffects) || a.gameEffects.empty()) r.Fail("gameEffects", "needs the weather effects");
+  if (!r.RefList("gameEffects", a.gameEffects) || a.gameEffects.empty())
+    r.Fail("gameEffects", "needs the weather effects");
   for (const auto& e : a.gameEffects)
     if (e.name.empty()) r.Fail("gameEffects", "empty effect name");
   const std::pair<const char*, AssetRef<ParticleEffectDef>*> fields[] = {
-      {"expRewardFX", &a.expRewardFX},       {"creditRewardFX", &a.creditRewardFX}, {"daimondRewardFX", &a.daimondRewardFX},
-      {"snowRewardFX", &a.snowRewardFX},     {"RecJuiceRewardFX", &a.RecJuiceRewardFX},
-      {"plowTruckSFX", &a.plowTruckSFX},     {"speedBoostSFX", &a.speedBoostSFX}};
+      {"expRewardFX", &a.expRewardFX},           {"creditRewardFX", &a.creditRewardFX},
+      {"daimondRewardFX", &a.daimondRewardFX},   {"snowRewardFX", &a.snowRewardFX},
+      {"RecJuiceRewardFX", &a.RecJuiceRewardFX}, {"plowTruckSFX", &a.plowTruckSFX},
+      {"speedBoostSFX", &a.speedBoostSFX}};
   for (const auto& [key, ref] : fields)
     if (!r.Ref(key, *ref) || ref->name.empty()) r.Fail(key, "missing effect");
 }
@@ -89,9 +87,11 @@ void ParticleEffect::AttachPass() {
   width_ = static_cast<float>(renderer->Frame().Width());
   height_ = static_cast<float>(renderer->Frame().Height());
   Handle<ParticleEffect> self(this);
-  pass_ = renderer->AddInterfacePass([self](Canvas& canvas) {
-    if (const ParticleEffect* e = self.Get()) e->Draw(canvas);
-  }, kEffectPassOrder);
+  pass_ = renderer->AddInterfacePass(
+      [self](Canvas& canvas) {
+        if (const ParticleEffect* e = self.Get()) e->Draw(canvas);
+      },
+      kEffectPassOrder);
 }
 
 void ParticleEffect::DetachPass() {
@@ -106,7 +106,8 @@ void ParticleEffect::Restart() {
   age_ = 0;
   toEmit_ = 0;
   if (def.emit == ParticleEmit::Fall) {
-    for (int i = 0; i < def.count; ++i) particles_.push_back(Spawn(random_.Float(0, width_), random_.Float(0, height_)));
+    for (int i = 0; i < def.count; ++i)
+      particles_.push_back(Spawn(random_.Float(0, width_), random_.Float(0, height_)));
   } else if (def.emit == ParticleEmit::Burst) {
     for (int i = 0; i < def.count; ++i) particles_.push_back(Spawn(def.origin[0] * width_, def.origin[1] * height_));
   }
@@ -150,7 +151,8 @@ void ParticleEffect::Step(float dt) {
     float x = 0, y = 0;
     if (ScreenOfParent(x, y)) {
       toEmit_ += static_cast<float>(def.count) * dt;
-      for (; toEmit_ >= 1.f && static_cast<int>(particles_.size()) < kMaxParticles; toEmit_ -= 1.f) particles_.push_back(Spawn(x, y));
+      for (; toEmit_ >= 1.f && static_cast<int>(particles_.size()) < kMaxParticles; toEmit_ -= 1.f)
+        particles_.push_back(Spawn(x, y));
     }
   }
   for (Particle& p : particles_) {
@@ -167,8 +169,7 @@ void ParticleEffect::Step(float dt) {
       if (p.x > width_ + margin) p.x -= width_ + 2 * margin;
     }
   }
-  if (def.emit != ParticleEmit::Fall)
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  if (def.emit != ParticleEmit::Fall) std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
   if (particles_.empty()) {
     if (def.emit == ParticleEmit::Burst && age_ > 0) gameObject()->SetActive(false);
     if (def.emit == ParticleEmit::Trail && age_ > def.duration) kx::Destroy(gameObject());
@@ -232,7 +233,8 @@ FXManager* BuildFXManager(GameObject& object, const AssetDatabase& db, std::stri
     if (const ImageAsset* sprite = ref->sprite.get()) {
       std::string why;
       fx->texture = LoadSharedTexture(db.root() / sprite->file_path, &why);
-      if (!fx->texture) LogWarning("KX: effect " + ref->name() + " draws plain particles: sprite " + sprite->name() + ": " + why);
+      if (!fx->texture)
+        LogWarning("KX: effect " + ref->name() + " draws plain particles: sprite " + sprite->name() + ": " + why);
     }
     return o;
   };

@@ -12,8 +12,8 @@ namespace {
 // The yards the picture spans: behind the line to past it, sideline to sideline.
 constexpr float kMinX = -12.f, kMaxX = 16.f, kHalfY = 9.f;
 
-const Color32 kGrass{34, 96, 44, 255}, kLine{235, 235, 235, 255}, kOffense{250, 250, 250, 255}, kDefense{230, 70, 60, 255},
-    kRoute{250, 200, 40, 255}, kDrop{120, 190, 255, 255};
+const Color32 kGrass{34, 96, 44, 255}, kLine{235, 235, 235, 255}, kOffense{250, 250, 250, 255},
+    kDefense{230, 70, 60, 255}, kRoute{250, 200, 40, 255}, kDrop{120, 190, 255, 255};
 
 // What a state's entry list does, as the diagram draws it: the legs of its route, and whether
 // it blocks (run blocks step forward, pass blocks step back) or rushes.

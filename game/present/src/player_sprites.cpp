@@ -9,8 +9,8 @@
 
 namespace kx {
 
-bool AddPlayerSprites(Engine& engine, GameManager& referee, const AssetDatabase& db, PaletteManager* home, PaletteManager* away,
-                      std::string* error) {
+bool AddPlayerSprites(Engine& engine, GameManager& referee, const AssetDatabase& db, PaletteManager* home,
+                      PaletteManager* away, std::string* error) {
   const auto* controller = db.Get<AnimatorController>(kPlayerAnimatorName);
   if (!controller || controller->states.empty()) {
     if (error) *error = "no animator controller \"" + std::string(kPlayerAnimatorName) + "\" for the players";

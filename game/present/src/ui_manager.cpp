@@ -89,7 +89,8 @@ void UI_PlaySelectPanelManager::SetupPlaySelectButtons(const Playbook& playbook)
 }
 
 std::string OpponentDisplayName(GameType type, std::string_view networkPlayerDisplayName) {
-  if (type == GameType::FriendlyChallenge || type == GameType::Multiplayer) return std::string(networkPlayerDisplayName);
+  if (type == GameType::FriendlyChallenge || type == GameType::Multiplayer)
+    return std::string(networkPlayerDisplayName);
   return "AI";
 }
 
@@ -122,7 +123,9 @@ float ContrastRatio(const ColorRGBA& a, const ColorRGBA& b) {
   return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-bool NeedsNamePlate(const ColorRGBA& text) { return ContrastRatio(text, kPlateColour) > ContrastRatio(text, kRibbonColour); }
+bool NeedsNamePlate(const ColorRGBA& text) {
+  return ContrastRatio(text, kPlateColour) > ContrastRatio(text, kRibbonColour);
+}
 
 std::vector<std::string> BoxScoreTexts(const GameStatsContainer& s) {
   auto of = [](int a, int b) { return fmt::format("{} / {}", a, b); };
@@ -156,13 +159,16 @@ void UIManager::UpdateGameClock(float t) {
   SetText(timeSecsSB, fmt::format("{:02}", r));
 }
 
-void UIManager::UpdatePlayClock(int t) { SetText(playClockText, t >= 10 ? ":" + std::to_string(t) : ":0" + std::to_string(t)); }
+void UIManager::UpdatePlayClock(int t) {
+  SetText(playClockText, t >= 10 ? ":" + std::to_string(t) : ":0" + std::to_string(t));
+}
 
 void UIManager::UpdatePlaySelectionTimer(int t) { SetText(playSelectionTimerText, "..." + std::to_string(t)); }
 
 void UIManager::UpdateWeather(int windSpeed, int windDirection) {
   SetText(windSpeedTxt, std::to_string(windSpeed) + " mph");
-  if (GameObject* arrow = windDirectionIndicator.Get()) arrow->transform().localScale.x = windDirection == 1 ? 1.f : -1.f;
+  if (GameObject* arrow = windDirectionIndicator.Get())
+    arrow->transform().localScale.x = windDirection == 1 ? 1.f : -1.f;
 }
 
 void UIManager::UpdateTeams(const Team& home, const Team& away, std::string_view localName, std::string_view otherName) {
@@ -239,7 +245,8 @@ void UIManager::SetMobileControls(bool b) {
 void UIManager::XFlip(const std::vector<Handle<PlaySelectButton>>& buttons, bool facingLeft, bool defense) {
   for (const auto& h : buttons)
     if (PlaySelectButton* b = h.Get())
-      if (ui::Image* image = b->playImage.Get()) image->gameObject()->transform().localScale = {facingLeft ? -1.f : 1.f, 1.f, 1.f};
+      if (ui::Image* image = b->playImage.Get())
+        image->gameObject()->transform().localScale = {facingLeft ? -1.f : 1.f, 1.f, 1.f};
   // The images lost their y flip, so the plays must too.
   if (referee) (defense ? referee->defPlayFlippedY : referee->offPlayFlippedY) = false;
 }
@@ -274,7 +281,8 @@ void UIManager::SetGameOverScreen(const Team& home, int homeScore, const Team& a
     const GameStatsContainer* stats = teams[side]->gameStatsContainer.get();
     if (!stats) continue;
     const std::vector<std::string> rows = BoxScoreTexts(*stats);
-    for (std::size_t i = 0; i < rows.size() && i < boxScoreRows[side].size(); ++i) SetText(boxScoreRows[side][i], rows[i]);
+    for (std::size_t i = 0; i < rows.size() && i < boxScoreRows[side].size(); ++i)
+      SetText(boxScoreRows[side][i], rows[i]);
   }
   // The last announcement ("End of Quarter 4") is over; the box score takes the screen.
   if (ui::Text* t = announcement.Get()) t->gameObject()->SetActive(false);

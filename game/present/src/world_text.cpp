@@ -7,7 +7,8 @@ namespace kx {
 
 void CameraFollower::Start() {
   // After the camera rigs (which move the main camera late in the frame), before drawing.
-  hook_ = engine().AddHook(FramePhase::EventBus, [this] { Follow(); }, -900);
+  hook_ = engine().AddHook(
+      FramePhase::EventBus, [this] { Follow(); }, -900);
 }
 
 void CameraFollower::OnDestroy() {
@@ -25,7 +26,8 @@ void WorldPinnedTexts::Follow() {
     const Vec3 v = camera->WorldToViewportPoint({pin.world.x, pin.world.y, 0});
     const Vec2 at{v.x * canvasSize.x, v.y * canvasSize.y};
     const Vec2 half{rt->sizeDelta.x * 0.5f, rt->sizeDelta.y * 0.5f};
-    const bool shown = at.x + half.x > 0 && at.x - half.x < canvasSize.x && at.y + half.y > 0 && at.y - half.y < canvasSize.y;
+    const bool shown = at.x + half.x > 0 && at.x - half.x < canvasSize.x && at.y + half.y > 0 &&
+                       at.y - half.y < canvasSize.y;
     if (t->gameObject()->activeSelf() != shown) t->gameObject()->SetActive(shown);
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->pivot = {0.5f, 0.5f};

@@ -86,8 +86,7 @@ struct Backlog {
 // thread, apart from `attempt`, `settled` and `backlog`.
 struct Connection {
   Connection(asio::io_context& io, std::uint64_t gen, const Limits& l)
-      : tcp(io), udp(io), stall(io), limits(l), assembler(l.maxFrameLength),
-        backlog(std::make_shared<Backlog>(l)), generation(gen) {}
+      : tcp(io), udp(io), stall(io), limits(l), assembler(l.maxFrameLength), backlog(std::make_shared<Backlog>(l)), generation(gen) {}
 
   asio::ip::tcp::socket tcp;
   asio::ip::udp::socket udp;
@@ -257,31 +256,28 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
   }
 
   void Receive(const ConnectionPtr& c) {
-    c->udp.async_receive_from(asio::buffer(c->datagram), c->sender,
-                              [this, c](const asio::error_code& error, std::size_t n) {
-                                if (!Live(c)) return;
-                                if (error) {
-                                  LogWarning("KX: realtime UDP receive failed (" + error.message() +
-                                             "); disconnecting");
-                                  Lost(c);
-                                  return;
-                                }
-                                if (c->sender != c->server) {  // not the server's: not ours to read
-                                  Receive(c);
-                                  return;
-                                }
-                                const std::uint8_t* data = c->datagram.data();
-                                const std::int32_t length = n >= 4 ? LoadInt32(data) : 0;
-                                if (n < 4 || length < FrameAssembler::kMinFrameLength ||
-                                    length > c->limits.maxFrameLength ||
-                                    static_cast<std::size_t>(length) > n - 4) {
-                                  LogWarning("KX: realtime datagram shorter than its length; disconnecting");
-                                  Lost(c);
-                                  return;
-                                }
-                                Queue(c, std::vector<std::uint8_t>(data + 4, data + 4 + length));
-                                if (!Pause(c, c->backlog->udpPaused)) Receive(c);
-                              });
+    c->udp.async_receive_from(asio::buffer(c->datagram), c->sender, [this, c](const asio::error_code& error, std::size_t n) {
+      if (!Live(c)) return;
+      if (error) {
+        LogWarning("KX: realtime UDP receive failed (" + error.message() + "); disconnecting");
+        Lost(c);
+        return;
+      }
+      if (c->sender != c->server) {  // not the server's: not ours to read
+        Receive(c);
+        return;
+      }
+      const std::uint8_t* data = c->datagram.data();
+      const std::int32_t length = n >= 4 ? LoadInt32(data) : 0;
+      if (n < 4 || length < FrameAssembler::kMinFrameLength || length > c->limits.maxFrameLength ||
+          static_cast<std::size_t>(length) > n - 4) {
+        LogWarning("KX: realtime datagram shorter than its length; disconnecting");
+        Lost(c);
+        return;
+      }
+      Queue(c, std::vector<std::uint8_t>(data + 4, data + 4 + length));
+      if (!Pause(c, c->backlog->udpPaused)) Receive(c);
+    });
   }
 
   void OpenUdp(const ConnectionPtr& c, std::uint16_t port) {
@@ -305,8 +301,12 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
   // It holds no socket: it may outlive the client in the static queue.
   struct HeldFrame {
     HeldFrame(std::weak_ptr<Impl> i, const ConnectionPtr& c, std::vector<std::uint8_t>&& f)
-        : impl(std::move(i)), backlog(c->backlog), connection(c), generation(c->generation),
-          frame(std::move(f)), size(frame.size()) {}
+        : impl(std::move(i)),
+          backlog(c->backlog),
+          connection(c),
+          generation(c->generation),
+          frame(std::move(f)),
+          size(frame.size()) {}
     HeldFrame(const HeldFrame&) = delete;
     HeldFrame& operator=(const HeldFrame&) = delete;
     ~HeldFrame() {
@@ -405,10 +405,10 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work;
   std::thread thread;
-  ConnectionPtr current;                   // I/O thread only
-  std::atomic<std::uint64_t> generation{0};  // of the newest connection
+  ConnectionPtr current;                                 // I/O thread only
+  std::atomic<std::uint64_t> generation{0};              // of the newest connection
   std::atomic<std::size_t> heldFrames{0}, heldBytes{0};  // received, not yet dispatched
-  RepeatedLog receiveLog;                                  // bad frames: a peer can send them at will
+  RepeatedLog receiveLog;                                // bad frames: a peer can send them at will
 };
 
 Client::Client(std::chrono::milliseconds timeout) : timeout_(timeout), impl_(std::make_shared<Impl>(*this)) {}
@@ -555,10 +555,10 @@ void Client::DispatchFrame(std::uint64_t generation, std::vector<std::uint8_t>& 
   } catch (const nlohmann::json::exception& e) {
     // Its text quotes the input: only the error number is logged.
     impl_->receiveLog.Error("json", "KX: a realtime frame of type " + std::to_string(type) +
-                                   " was dropped: JSON error " + std::to_string(e.id));
+                                        " was dropped: JSON error " + std::to_string(e.id));
   } catch (const std::exception&) {
-    impl_->receiveLog.Error("handler " + std::to_string(type), "KX: a realtime frame of type " + std::to_string(type) +
-                                                              " was dropped: its handler failed");
+    impl_->receiveLog.Error("handler " + std::to_string(type),
+                            "KX: a realtime frame of type " + std::to_string(type) + " was dropped: its handler failed");
   }
 }
 
@@ -584,12 +584,14 @@ void Client::Handshake(Packet& packet) {
 }
 
 void Client::TCP::SendData(const Packet& packet) {
-  asio::post(owner_.impl_->io, [impl = owner_.impl_, bytes = packet.ToArray()]() mutable { impl->SendTcp(std::move(bytes)); });
+  asio::post(owner_.impl_->io,
+             [impl = owner_.impl_, bytes = packet.ToArray()]() mutable { impl->SendTcp(std::move(bytes)); });
 }
 
 void Client::UDP::SendData(Packet& packet) {
   packet.InsertInt(owner_.id_);
-  asio::post(owner_.impl_->io, [impl = owner_.impl_, bytes = packet.ToArray()]() mutable { impl->SendUdp(std::move(bytes)); });
+  asio::post(owner_.impl_->io,
+             [impl = owner_.impl_, bytes = packet.ToArray()]() mutable { impl->SendUdp(std::move(bytes)); });
 }
 
 void Client::UDP::Connect(std::uint16_t port) {

@@ -23,9 +23,9 @@ U LoadLittle(const std::uint8_t* bytes) {
 
 // Unsigned twin of a wire type (floats travel as their bit pattern).
 template <class T>
-using Bits = std::conditional_t<sizeof(T) == 1, std::uint8_t,
-             std::conditional_t<sizeof(T) == 2, std::uint16_t,
-             std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+using Bits =
+    std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                       std::conditional_t<sizeof(T) == 2, std::uint16_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
 
 // Appends one byte per UTF-16 unit of the UTF-8 `text`: ASCII as is, everything else "?".
 // A malformed UTF-8 byte counts as one unit, as its replacement character would.
@@ -39,7 +39,7 @@ void AppendWireText(std::vector<std::uint8_t>& out, std::string_view text) {
       ++i;
       continue;
     }
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
                          : lead >= 0xE0 && lead < 0xF0 ? 3
                          : lead >= 0xC2 && lead < 0xE0 ? 2
                                                        : 0;
@@ -58,7 +58,9 @@ Packet::Packet(std::int32_t first) { Write(first); }
 
 Packet::Packet(std::span<const std::uint8_t> bytes) { SetBytes(bytes); }
 
-void Packet::SetBytes(std::span<const std::uint8_t> bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
+void Packet::SetBytes(std::span<const std::uint8_t> bytes) {
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
 
 void Packet::InsertFront(std::int32_t value) {
   std::uint8_t word[4];
@@ -124,10 +126,16 @@ T Packet::ReadFixed(const char* failure, bool move) {
   return std::bit_cast<T>(bits);
 }
 
-std::uint8_t Packet::ReadByte(bool move) { return ReadFixed<std::uint8_t>("Could not read value of type 'byte'!", move); }
-std::int16_t Packet::ReadShort(bool move) { return ReadFixed<std::int16_t>("Could not read value of type 'short'!", move); }
+std::uint8_t Packet::ReadByte(bool move) {
+  return ReadFixed<std::uint8_t>("Could not read value of type 'byte'!", move);
+}
+std::int16_t Packet::ReadShort(bool move) {
+  return ReadFixed<std::int16_t>("Could not read value of type 'short'!", move);
+}
 std::int32_t Packet::ReadInt(bool move) { return ReadFixed<std::int32_t>("Could not read value of type 'int'!", move); }
-std::int64_t Packet::ReadLong(bool move) { return ReadFixed<std::int64_t>("Could not read value of type 'long'!", move); }
+std::int64_t Packet::ReadLong(bool move) {
+  return ReadFixed<std::int64_t>("Could not read value of type 'long'!", move);
+}
 float Packet::ReadFloat(bool move) { return ReadFixed<float>("Could not read value of type 'float'!", move); }
 double Packet::ReadDouble(bool move) { return ReadFixed<double>("Could not read value of type 'double'!", move); }
 bool Packet::ReadBool(bool move) { return ReadFixed<std::uint8_t>("Could not read value of type 'bool'!", move) != 0; }

@@ -51,7 +51,10 @@ struct Kit {
   SpritePtr button, panel, input, row;
 
   explicit Kit(const RealtimeWindowStyle& s)
-      : style(s), button(Picture(s.buttonPicture)), panel(Picture(s.panelPicture)), input(Picture(s.inputPicture)),
+      : style(s),
+        button(Picture(s.buttonPicture)),
+        panel(Picture(s.panelPicture)),
+        input(Picture(s.inputPicture)),
         row(Picture(s.rowPicture)) {}
 
   static SpritePtr Picture(const AssetRef<ImageAsset>& ref) {
@@ -200,15 +203,16 @@ ui::Template RequestRow(const Kit& kit) {
 }
 
 ui::Template MessageRow(const Kit& kit) {
-  return {"Message Row", [kit](GameObject& root) {
-            const float h = static_cast<float>(kit.style.rowHeight) * 1.5f;
-            kit.RowFace(root, h);
-            auto* row = root.AddComponent<UI_ChatItem>();
-            row->_nameText = kit.Label(&root, "Name", {-300, h / 4}, {560, h / 2}, "", ui::TextAnchor::MiddleLeft, 0.8f);
-            row->_nameText->color = {1, 0.85f, 0.3f, 1};
-            row->_timeText = kit.Label(&root, "Time", {330, h / 4}, {480, h / 2}, "", ui::TextAnchor::MiddleRight, 0.7f);
-            row->_messageText = kit.Label(&root, "Message", {0, -h / 4}, {1140, h / 2}, "", ui::TextAnchor::MiddleLeft);
-          }};
+  return {
+      "Message Row", [kit](GameObject& root) {
+        const float h = static_cast<float>(kit.style.rowHeight) * 1.5f;
+        kit.RowFace(root, h);
+        auto* row = root.AddComponent<UI_ChatItem>();
+        row->_nameText = kit.Label(&root, "Name", {-300, h / 4}, {560, h / 2}, "", ui::TextAnchor::MiddleLeft, 0.8f);
+        row->_nameText->color = {1, 0.85f, 0.3f, 1};
+        row->_timeText = kit.Label(&root, "Time", {330, h / 4}, {480, h / 2}, "", ui::TextAnchor::MiddleRight, 0.7f);
+        row->_messageText = kit.Label(&root, "Message", {0, -h / 4}, {1140, h / 2}, "", ui::TextAnchor::MiddleLeft);
+      }};
 }
 
 }  // namespace

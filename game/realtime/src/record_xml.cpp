@@ -31,7 +31,9 @@ constexpr const char* NameOf(Tag<OpponentData>) { return "OpponentData"; }
 constexpr const char* NameOf(Tag<PlayerData>) { return "PlayerData"; }
 
 template <class T>
-concept Record = requires { NameOf(Tag<T>{}); };
+concept Record = requires {
+  NameOf(Tag<T>{});
+};
 template <class T>
 struct IsList : std::false_type {};
 template <class T>
@@ -153,9 +155,7 @@ void Fields(V& v, PlayerData& r) {
 
 // ---- scalar values as text ----
 
-std::string Fail(const char* field, const char* what) {
-  return std::string("field ") + field + ": " + what;
-}
+std::string Fail(const char* field, const char* what) { return std::string("field ") + field + ": " + what; }
 
 std::string ToText(const std::string& v, const char*) { return v; }
 std::string ToText(bool v, const char*) { return v ? "true" : "false"; }
@@ -183,12 +183,11 @@ std::string ToText(DateTime v, const char*) {
   return text;
 }
 template <class E>
-  requires std::is_enum_v<E>
-std::string ToText(E v, const char* field) {
-  const auto name = EnumName(v);
-  if (name.empty()) throw XmlError(Fail(field, "the value has no name"));
-  return std::string(name);
-}
+  requires std::is_enum_v<E> std::string ToText(E v, const char* field) {
+    const auto name = EnumName(v);
+    if (name.empty()) throw XmlError(Fail(field, "the value has no name"));
+    return std::string(name);
+  }
 
 std::string_view TrimXmlSpace(std::string_view t) {
   const auto first = t.find_first_not_of(" \t\r\n");
@@ -260,8 +259,7 @@ void FromText(std::string_view t, DateTime& v, const char* field) {
   const bool colon2 = Expect(t, at, ':');
   const int second = Digits(t, at, 2);
   const auto fail = [&] { return XmlError(Fail(field, "not an XML date-time")); };
-  if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || !dashes || !dash2 || !tee ||
-      !colon || !colon2)
+  if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || !dashes || !dash2 || !tee || !colon || !colon2)
     throw fail();
   auto parsed = DateTime::FromParts(year, month, day, hour, minute, second);
   if (!parsed) throw fail();
@@ -414,8 +412,7 @@ bool HasOnlyPredefinedReferences(std::string_view text) {
       if (hex) ++k;
       const std::size_t digits_start = k;
       while (k < rest.size() && k < 12 &&
-             (std::isdigit(static_cast<unsigned char>(rest[k])) ||
-              (hex && std::isxdigit(static_cast<unsigned char>(rest[k])))))
+             (std::isdigit(static_cast<unsigned char>(rest[k])) || (hex && std::isxdigit(static_cast<unsigned char>(rest[k])))))
         ++k;
       ok = k > digits_start && k < rest.size() && rest[k] == ';';
     }
@@ -458,9 +455,7 @@ void CheckTree(const pugi::xml_document& document) {
   }
 }
 
-std::string Clipped(std::string_view text) {
-  return std::string(text.substr(0, 64)) + (text.size() > 64 ? "..." : "");
-}
+std::string Clipped(std::string_view text) { return std::string(text.substr(0, 64)) + (text.size() > 64 ? "..." : ""); }
 
 }  // namespace
 
@@ -488,12 +483,10 @@ T Deserialize(std::string_view xml) {
   if (!HasOnlyPredefinedReferences(xml)) throw XmlError("entity references are not accepted");
   pugi::xml_document document;
   // Line ends are kept as sent so that text values read back exactly as written.
-  const unsigned flags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single |
-                         pugi::parse_doctype;
+  const unsigned flags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
   const auto result = document.load_buffer(xml.data(), xml.size(), flags, pugi::encoding_utf8);
   if (!result)
-    throw XmlError(std::string("malformed XML at byte ") + std::to_string(result.offset) + ": " +
-                   result.description());
+    throw XmlError(std::string("malformed XML at byte ") + std::to_string(result.offset) + ": " + result.description());
   CheckTree(document);
   const auto root = document.document_element();
   if (std::string_view(root.name()) != RootName<T>())
@@ -503,10 +496,10 @@ T Deserialize(std::string_view xml) {
   return record;
 }
 
-#define KX_REALTIME_XML_INSTANCE(T)                                       \
-  template std::string Serialize<T>(const T&);                            \
-  template T Deserialize<T>(std::string_view);                            \
-  template std::string Serialize<std::vector<T>>(const std::vector<T>&);  \
+#define KX_REALTIME_XML_INSTANCE(T)                                      \
+  template std::string Serialize<T>(const T&);                           \
+  template T Deserialize<T>(std::string_view);                           \
+  template std::string Serialize<std::vector<T>>(const std::vector<T>&); \
   template std::vector<T> Deserialize<std::vector<T>>(std::string_view);
 KX_REALTIME_XML_RECORDS(KX_REALTIME_XML_INSTANCE)
 #undef KX_REALTIME_XML_INSTANCE

@@ -19,11 +19,10 @@ std::string SaveDataToJson(const SaveData& d) {
   s.lFG = d.lFG, s.mPY = d.mPY, s.mRY = d.mRY, s.mP = d.mP, s.sI = d.sI, s.sM = d.sM;
   s.qD = d.qD, s.sD = d.sD, s.sMWI = d.sMWI, s.dW = d.dW;
   const auto full = nlohmann::ordered_json::parse(GameSaveToJson(s));
-  static constexpr const char* kKeys[] = {"cJS", "cL",  "cs",  "m",   "aOJS", "aOL", "aOP", "offP", "defP", "lPG",
-                                          "rJC", "cA",  "cSC", "cSR", "fA",   "fSR", "dcC", "ts",   "sExp", "lGP",
-                                          "lGW", "oGP", "oGW", "cW",  "pF",   "pA",  "tS",  "fGM",  "fGA",  "iG",
-                                          "iT",  "lFG", "mPY", "mRY", "mP",   "sI",  "sM",  "qD",   "sD",   "sMWI",
-                                          "dW"};
+  static constexpr const char* kKeys[] = {
+      "cJS", "cL",  "cs",  "m",   "aOJS", "aOL", "aOP", "offP", "defP", "lPG", "rJC", "cA",   "cSC", "cSR",
+      "fA",  "fSR", "dcC", "ts",  "sExp", "lGP", "lGW", "oGP",  "oGW",  "cW",  "pF",  "pA",   "tS",  "fGM",
+      "fGA", "iG",  "iT",  "lFG", "mPY",  "mRY", "mP",  "sI",   "sM",   "qD",  "sD",  "sMWI", "dW"};
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const char* key : kKeys) out[key] = full.at(key);
   return out.dump();

@@ -50,36 +50,40 @@ void Sender::SendUDPData(Packet& packet) {
 }
 
 // The TCP and UDP families differ only in the transport.
-#define KX_DEFINE_SEND_FORMS(Name, Transport)                                                                    \
-  void Sender::Name(Packet& packet) { SendFree(Transport, packet); }                                             \
-  void Sender::Name(std::int32_t packetID) { SendNull(Transport, packetID); }                                    \
-  void Sender::Name(std::int32_t packetID, std::string_view value) {                                             \
-    SendTyped(Transport, Packet::ID::STRING, packetID, value);                                                   \
-  }                                                                                                              \
-  void Sender::Name(std::int32_t packetID, const char* value) {                                                  \
-    if (value) SendTyped(Transport, Packet::ID::STRING, packetID, std::string_view(value));                      \
-  }                                                                                                              \
-  void Sender::Name(std::int32_t packetID, std::span<const std::uint8_t> value) {                                \
-    SendBytes(Transport, packetID, value);                                                                       \
-  }                                                                                                              \
-  void Sender::Name(std::int32_t packetID, std::uint8_t value) { SendTyped(Transport, Packet::ID::BYTE, packetID, value); } \
-  void Sender::Name(std::int32_t packetID, std::int32_t value) {                                                 \
-    SendTyped(Transport, Packet::ID::INTEGER, packetID, value);                                                  \
-  }                                                                                                              \
+#define KX_DEFINE_SEND_FORMS(Name, Transport)                                                                          \
+  void Sender::Name(Packet& packet) { SendFree(Transport, packet); }                                                   \
+  void Sender::Name(std::int32_t packetID) { SendNull(Transport, packetID); }                                          \
+  void Sender::Name(std::int32_t packetID, std::string_view value) {                                                   \
+    SendTyped(Transport, Packet::ID::STRING, packetID, value);                                                         \
+  }                                                                                                                    \
+  void Sender::Name(std::int32_t packetID, const char* value) {                                                        \
+    if (value) SendTyped(Transport, Packet::ID::STRING, packetID, std::string_view(value));                            \
+  }                                                                                                                    \
+  void Sender::Name(std::int32_t packetID, std::span<const std::uint8_t> value) {                                      \
+    SendBytes(Transport, packetID, value);                                                                             \
+  }                                                                                                                    \
+  void Sender::Name(std::int32_t packetID, std::uint8_t value) {                                                       \
+    SendTyped(Transport, Packet::ID::BYTE, packetID, value);                                                           \
+  }                                                                                                                    \
+  void Sender::Name(std::int32_t packetID, std::int32_t value) {                                                       \
+    SendTyped(Transport, Packet::ID::INTEGER, packetID, value);                                                        \
+  }                                                                                                                    \
   void Sender::Name(std::int32_t packetID, bool value) { SendTyped(Transport, Packet::ID::BOOLEAN, packetID, value); } \
   void Sender::Name(std::int32_t packetID, float value) { SendTyped(Transport, Packet::ID::FLOAT, packetID, value); }  \
-  void Sender::Name(std::int32_t packetID, std::int16_t value) {                                                 \
-    SendTyped(Transport, Packet::ID::SHORT, packetID, value);                                                    \
-  }                                                                                                              \
-  void Sender::Name(std::int32_t packetID, std::int64_t value) { SendTyped(Transport, Packet::ID::LONG, packetID, value); } \
-  void Sender::Name(std::int32_t packetID, const Vector3& value) {                                               \
-    SendTyped(Transport, Packet::ID::VECTOR3, packetID, value);                                                  \
-  }                                                                                                              \
-  void Sender::Name(std::int32_t packetID, const Vec3& value) {                                                  \
-    SendTyped(Transport, Packet::ID::VECTOR3, packetID, value);                                                  \
-  }                                                                                                              \
-  void Sender::Name(std::int32_t packetID, const Quaternion& value) {                                            \
-    SendTyped(Transport, Packet::ID::QUATERNION, packetID, value);                                               \
+  void Sender::Name(std::int32_t packetID, std::int16_t value) {                                                       \
+    SendTyped(Transport, Packet::ID::SHORT, packetID, value);                                                          \
+  }                                                                                                                    \
+  void Sender::Name(std::int32_t packetID, std::int64_t value) {                                                       \
+    SendTyped(Transport, Packet::ID::LONG, packetID, value);                                                           \
+  }                                                                                                                    \
+  void Sender::Name(std::int32_t packetID, const Vector3& value) {                                                     \
+    SendTyped(Transport, Packet::ID::VECTOR3, packetID, value);                                                        \
+  }                                                                                                                    \
+  void Sender::Name(std::int32_t packetID, const Vec3& value) {                                                        \
+    SendTyped(Transport, Packet::ID::VECTOR3, packetID, value);                                                        \
+  }                                                                                                                    \
+  void Sender::Name(std::int32_t packetID, const Quaternion& value) {                                                  \
+    SendTyped(Transport, Packet::ID::QUATERNION, packetID, value);                                                     \
   }
 
 KX_DEFINE_SEND_FORMS(TCP_Send, &Sender::SendTCPData)

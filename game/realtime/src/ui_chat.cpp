@@ -172,10 +172,8 @@ void UI_Chat::Update() {
     LogWarning("KX: a chat message got no answer");
     UnlockInput(false);
   }
-  if (timer < static_cast<float>(Data::chatSyncPeriod))
-    timer += dt;
-  else if (!updating)
-    Poll();
+  if (timer < static_cast<float>(Data::chatSyncPeriod)) timer += dt;
+  else if (!updating) Poll();
 }
 
 void UI_Chat::ChatSynced(const std::vector<Data::CharMessage>& messages) {

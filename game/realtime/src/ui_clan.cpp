@@ -110,26 +110,19 @@ Row* MakeRow(const ui::Template& tmpl, const Handle<GameObject>& parent) {
 
 std::string JoinTypeText(Data::ClanJoinType type) {
   switch (type) {
-    case Data::ClanJoinType::AnyoneCanJoin:
-      return "Anyone Can Join";
-    case Data::ClanJoinType::TakingJoinRequests:
-      return "Request Only";
-    case Data::ClanJoinType::NotAcceptingNewMembers:
-      return "Closed";
+    case Data::ClanJoinType::AnyoneCanJoin: return "Anyone Can Join";
+    case Data::ClanJoinType::TakingJoinRequests: return "Request Only";
+    case Data::ClanJoinType::NotAcceptingNewMembers: return "Closed";
   }
   return "Closed";
 }
 
 std::optional<std::string> RankText(std::int32_t rank) {
   switch (rank) {
-    case 2:
-      return "Co-Leader";
-    case 1:
-      return "Leader";
-    case 0:
-      return "Member";
-    default:
-      return std::nullopt;
+    case 2: return "Co-Leader";
+    case 1: return "Leader";
+    case 0: return "Member";
+    default: return std::nullopt;
   }
 }
 
@@ -164,10 +157,8 @@ void UI_ClanMember::Initialize(const Data::ClanMember& member, bool viewerMayKic
 }
 
 void UI_ClanMember::KickResponse(std::int32_t result) {
-  if (result == 1)
-    Destroy(gameObject());
-  else
-    SetUsable(_kickButton, true);
+  if (result == 1) Destroy(gameObject());
+  else SetUsable(_kickButton, true);
 }
 
 void UI_ClanJoinRequest::Initialize(const Data::JoinRequest& request, bool viewerMayAnswer) {
@@ -446,18 +437,10 @@ void UI_Clan::CreateResponse(std::int32_t result) {
       Close();
       Toast("Clan Created Successfully!", AnnouncementColor::Green());
       break;
-    case 2:
-      Toast("You already are in a clan!", AnnouncementColor::Red());
-      break;
-    case 3:
-      Toast("You can only join a clan once every 24 hours!", AnnouncementColor::Red());
-      break;
-    case 4:
-      Toast("You don't have enough resources!", AnnouncementColor::Red());
-      break;
-    default:
-      Toast("Failed to create the clan!", AnnouncementColor::Red());
-      break;
+    case 2: Toast("You already are in a clan!", AnnouncementColor::Red()); break;
+    case 3: Toast("You can only join a clan once every 24 hours!", AnnouncementColor::Red()); break;
+    case 4: Toast("You don't have enough resources!", AnnouncementColor::Red()); break;
+    default: Toast("Failed to create the clan!", AnnouncementColor::Red()); break;
   }
 }
 

@@ -36,7 +36,8 @@ std::string StoredPassword() {
 void StorePassword(const std::string& password) {
   if (CredentialStore* c = Services().credentials) {
     std::string error;
-    if (!c->Put(User::password_key, password, &error)) LogWarning("KX: the realtime credential was not stored: " + error);
+    if (!c->Put(User::password_key, password, &error))
+      LogWarning("KX: the realtime credential was not stored: " + error);
   }
 }
 
@@ -88,8 +89,7 @@ void User::InitializeServerLogin() {
   data = {};
   saveData = {};
   const std::string password = StoredPassword();
-  const std::string username =
-      Services().preferences ? Services().preferences->GetString(username_key, "") : std::string();
+  const std::string username = Services().preferences ? Services().preferences->GetString(username_key, "") : std::string();
   if (!ConnectionMade()) return;
   Send(Requests::Auth(Services().deviceID, password, username));
 }
@@ -162,10 +162,8 @@ void User::Route(std::int32_t id, Packet& packet) {
     case RequestsID::OPENCLAN: {
       auto found = Requests::ReadOpenClanAnswer(packet);
       if (!clan) break;
-      if (found)
-        clan->ClanOpen(std::move(*found));
-      else
-        clan->profileClan.reset();
+      if (found) clan->ClanOpen(std::move(*found));
+      else clan->profileClan.reset();
       break;
     }
     case RequestsID::GETCLANS: {
@@ -175,9 +173,7 @@ void User::Route(std::int32_t id, Packet& packet) {
     }
     case RequestsID::JOINCLAN:
     case RequestsID::LEAVECLAN:
-    case RequestsID::EDITCLAN:
-      Requests::ReadResult(packet);
-      break;
+    case RequestsID::EDITCLAN: Requests::ReadResult(packet); break;
     case RequestsID::CREATECLAN: {
       const std::int32_t result = Requests::ReadResult(packet);
       if (clan) clan->CreateResponse(result);
@@ -213,8 +209,7 @@ void User::Route(std::int32_t id, Packet& packet) {
       }
       break;
     }
-    default:
-      break;  // not the session's answer
+    default: break;  // not the session's answer
   }
 }
 
@@ -273,8 +268,7 @@ bool User::LoggedIn() {
 
 void User::ShowNotConnected() {
   if (UI_Announcement* toasts = UI_Announcement::instance())
-    toasts->DisplayAnnouncement("Failed to connect to KX Servers... Conferences and Chat Disabled",
-                                AnnouncementColor::Red());
+    toasts->DisplayAnnouncement("Failed to connect to KX Servers... Conferences and Chat Disabled", AnnouncementColor::Red());
 }
 
 void User::RestartGame(Engine& engine) { engine.scenes().LoadScene(1); }

@@ -20,7 +20,8 @@ void Show(const Handle<GameObject>& window, bool on) {
   if (GameObject* w = window.Get()) {
     w->SetActive(on);
     // In front of its siblings (other windows) while shown.
-    if (Transform* p = w->transform().parent(); on && p) w->transform().SetSiblingIndex(static_cast<int>(p->childCount()) - 1);
+    if (Transform* p = w->transform().parent(); on && p)
+      w->transform().SetSiblingIndex(static_cast<int>(p->childCount()) - 1);
   }
 }
 }  // namespace
@@ -30,10 +31,12 @@ void Show(const Handle<GameObject>& window, bool on) {
 void TextInputWindowManager::Awake() {
   // One persistent listener each; the save runs the actions of the current opening.
   if (ui::Button* b = saveBtn.Get())
-    b->onClick.AddPersistentListener([this] {
-      auto actions = saveActions_;
-      for (auto fn : actions) (this->*fn)();
-    }, this);
+    b->onClick.AddPersistentListener(
+        [this] {
+          auto actions = saveActions_;
+          for (auto fn : actions) (this->*fn)();
+        },
+        this);
   if (ui::Button* b = cancelBtn.Get()) b->onClick.AddPersistentListener([this] { CloseWindow(); }, this);
   Show(window, false);
 }
@@ -61,9 +64,15 @@ void TextInputWindowManager::SetTVH(TextValueHolder* holder) {
 }
 
 // The friend opening keeps the last limit applied.
-void TextInputWindowManager::InitForAddFriend() { Open("Enter Friend Display Name", 0, &TextInputWindowManager::TrySubmitFriendRequest); }
-void TextInputWindowManager::InitForCreateConference() { Open("Enter Conference Name", 30, &TextInputWindowManager::TryCreateConferenceGroup); }
-void TextInputWindowManager::InitForJoinConference() { Open("Enter Conference Name", 30, &TextInputWindowManager::TryJoinConference); }
+void TextInputWindowManager::InitForAddFriend() {
+  Open("Enter Friend Display Name", 0, &TextInputWindowManager::TrySubmitFriendRequest);
+}
+void TextInputWindowManager::InitForCreateConference() {
+  Open("Enter Conference Name", 30, &TextInputWindowManager::TryCreateConferenceGroup);
+}
+void TextInputWindowManager::InitForJoinConference() {
+  Open("Enter Conference Name", 30, &TextInputWindowManager::TryJoinConference);
+}
 
 void TextInputWindowManager::OpenWindow() {
   Show(window, true);
@@ -104,10 +113,18 @@ void TextInputWindowManager::SetTeamInfo() {
   SessionManager* hub = SessionManager::instance();
   Team* team = hub ? hub->GetPlayerTeam() : nullptr;
   switch (holder->infoToChange) {
-    case TeamInfoType::SchoolCity: if (team) team->CitySchool = text; break;
-    case TeamInfoType::Mascot: if (team) team->teamMascot = text; break;
-    case TeamInfoType::Location: if (team) team->teamLocation = text; break;
-    case TeamInfoType::HeadCoach: if (team) team->headCoachName = text; break;
+    case TeamInfoType::SchoolCity:
+      if (team) team->CitySchool = text;
+      break;
+    case TeamInfoType::Mascot:
+      if (team) team->teamMascot = text;
+      break;
+    case TeamInfoType::Location:
+      if (team) team->teamLocation = text;
+      break;
+    case TeamInfoType::HeadCoach:
+      if (team) team->headCoachName = text;
+      break;
     case TeamInfoType::UserDisplayName:
       // The profile's name, and the account's name on the backend.
       if (hub && hub->currentPlayerProfile) hub->currentPlayerProfile->userDisplayName = text;

@@ -60,7 +60,8 @@ class MatchViewOwner : public Component {
   std::unique_ptr<MatchView> view;
 };
 
-SessionMatchDirector* AddDirector(Engine& engine, Input& input, bool autopilot, std::function<void(const MatchResult&)> onGameOver) {
+SessionMatchDirector* AddDirector(Engine& engine, Input& input, bool autopilot,
+                                  std::function<void(const MatchResult&)> onGameOver) {
   auto* director = engine.CreateObject("Match Director")->AddComponent<SessionMatchDirector>();
   director->autopilot = autopilot;
   director->input = &input;

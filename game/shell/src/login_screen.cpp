@@ -40,8 +40,10 @@ StartLoading* BuildLoginScreen(Engine& engine, const AssetDatabase& db, float mi
   // The choices.
   screen->_buttonCreate = ShellButton(art, panel, "Create Account", "Create Account", {-300, 150}, {560, 100});
   screen->_buttonRecover = ShellButton(art, panel, "Email Login", "Log In With E-mail", {300, 150}, {560, 100});
-  screen->_buttonPlayAsGuest = ShellButton(art, panel, "Play As Guest", "Play As Guest", {-300, 20}, {560, 100}, shell_art::kAccentButton);
-  screen->_buttonSignInWithPlatform = ShellButton(art, panel, "Platform Sign In", "Games Service Sign-In", {300, 20}, {560, 100});
+  screen->_buttonPlayAsGuest = ShellButton(art, panel, "Play As Guest", "Play As Guest", {-300, 20}, {560, 100},
+                                           shell_art::kAccentButton);
+  screen->_buttonSignInWithPlatform = ShellButton(art, panel, "Platform Sign In", "Games Service Sign-In", {300, 20},
+                                                  {560, 100});
   // The forms.
   screen->_inputName = ShellInput(art, panel, "Name", "User name", {0, 190});
   screen->_inputEmail = ShellInput(art, panel, "Email", "E-mail", {0, 95}, {760, 84}, ui::ContentType::EmailAddress);
@@ -55,8 +57,8 @@ StartLoading* BuildLoginScreen(Engine& engine, const AssetDatabase& db, float mi
   GameObject* guest = ShellPanel(art, root, "Guest Warning", {0, -150}, {1300, 560})->gameObject();
   ShellLabel(guest, "Text", s.guestWarningText, {0, 90}, {1200, 260}, 42);
   screen->_guestWarningPanel = guest;
-  screen->_buttonConfirmPlayAsGuest = ShellButton(art, guest, "Confirm Guest", "Play As Guest", {-240, -170}, {440, 100},
-                                                  shell_art::kAccentButton);
+  screen->_buttonConfirmPlayAsGuest = ShellButton(art, guest, "Confirm Guest", "Play As Guest", {-240, -170},
+                                                  {440, 100}, shell_art::kAccentButton);
   screen->_buttonCancelPlayAsGuest = ShellButton(art, guest, "Back", "Back", {240, -170}, {440, 100});
   guest->SetActive(false);
 

@@ -57,7 +57,8 @@ void MainMenuUIManager::Start() {
 
 void MainMenuUIManager::Init() {
   SessionManager* hub = SessionManager::instance();
-  if (!hub || !hub->isPlayerAuthenticated) LogWarning("Player not authenticated when trying to initialize main menu...");
+  if (!hub || !hub->isPlayerAuthenticated)
+    LogWarning("Player not authenticated when trying to initialize main menu...");
   if (hub && hub->isNewUser) SetNewUserPanelActive();
   // The test panel exists only in developer builds.
   EnableTestButton(KX_DEVELOPER_TOOLS && accounts && accounts->isTester());
@@ -165,7 +166,8 @@ void MainMenuUIManager::UpdateRecoveryTimeUI() {
   const bool canPlay = team && team->canPlay;
   if (ui::Button* b = multiplayerBtn.Get()) b->interactable = canPlay;
   if (ui::Text* t = recoveryTimeRemainingTxt.Get()) {
-    if (team && !canPlay) t->text = "Recovery Time Remaining: " + BackEndLogin::FormatTimespan(WholeSeconds(team->GetRecoveryTimeRemaining()));
+    if (team && !canPlay)
+      t->text = "Recovery Time Remaining: " + BackEndLogin::FormatTimespan(WholeSeconds(team->GetRecoveryTimeRemaining()));
     t->gameObject()->SetActive(team && !canPlay);
   }
 }

@@ -81,11 +81,14 @@ void BuildQuickPlayPanel(const ShellArt& art, GameObject* layer, MainMenuUIManag
     std::function<void(float)> set;
   };
   const Row rows[] = {
-      {"Quarter Length", "Quarter length (minutes)", s.quarterLength, shown.quarterLength, [qp](float v) { qp->SetQuarterLength(v); }},
-      {"Play Clock", "Play clock (seconds)", s.playClockTime, shown.playClockTime, [qp](float v) { qp->SetPlayClockTime(v); }},
+      {"Quarter Length", "Quarter length (minutes)", s.quarterLength, shown.quarterLength,
+       [qp](float v) { qp->SetQuarterLength(v); }},
+      {"Play Clock", "Play clock (seconds)", s.playClockTime, shown.playClockTime,
+       [qp](float v) { qp->SetPlayClockTime(v); }},
       {"End Of Quarter Delay", "End-of-quarter delay (seconds)", s.endOfQuarterDelay, shown.endOfQuarterDelay,
        [qp](float v) { qp->SetEndOfQuarterDelay(static_cast<int>(v)); }},
-      {"Presnap Delay", "Pre-snap delay (seconds)", s.presnapDelay, shown.presnapDelay, [qp](float v) { qp->SetPresnapDelay(static_cast<int>(v)); }},
+      {"Presnap Delay", "Pre-snap delay (seconds)", s.presnapDelay, shown.presnapDelay,
+       [qp](float v) { qp->SetPresnapDelay(static_cast<int>(v)); }},
       {"Wind Speed", "Wind speed", s.windSpeed, shown.windSpeed, [qp](float v) { qp->SetWindSpeed(static_cast<int>(v)); }},
   };
   float y = 250;
@@ -129,7 +132,8 @@ void BuildPlayChoices(const ShellArt& art, GameObject* layer, MainMenuUIManager*
   menu->seasonRecordTxt = ShellLabel(p, "Season Record", "", {200, -260}, {380, 70}, 36);
   menu->recoveryTimeRemainingTxt = ShellLabel(p, "Recovery Time", "", {0, -300}, {800, 60}, 32);
   // Shown with the countdown: ends the rest for diamonds or juice.
-  ui::Button* recover = ShellButton(art, menu->recoveryTimeRemainingTxt->gameObject(), "Recover", "Recover", {180, 140}, {220, 100});
+  ui::Button* recover = ShellButton(art, menu->recoveryTimeRemainingTxt->gameObject(), "Recover", "Recover", {180, 140},
+                                    {220, 100});
   recover->onClick.AddPersistentListener([menu] { menu->EnableRecoveryWindow(); });
   menu->recoveryTimeRemainingTxt->gameObject()->SetActive(false);
   BackButton(art, p, cover, {0, -360});
@@ -154,19 +158,23 @@ SettingsManager* BuildSettings(const ShellArt& art, GameObject* layer, AppStorag
   const char* names[3] = {"Master Volume", "Music Volume", "SFX Volume"};
   Handle<ui::Slider>* sliders[3] = {&m->masterVolumeSlider, &m->musicVolumeSlider, &m->sfxVolumeSlider};
   for (int i = 0; i < 3; ++i) {
-    ShellLabel(p, std::string(names[i]) + " Label", names[i], {-420, 220.f - static_cast<float>(90 * i)}, {420, 70}, 40, ui::TextAnchor::MiddleLeft);
+    ShellLabel(p, std::string(names[i]) + " Label", names[i], {-420, 220.f - static_cast<float>(90 * i)}, {420, 70}, 40,
+               ui::TextAnchor::MiddleLeft);
     *sliders[i] = ShellSlider(art, p, names[i], {180, 220.f - static_cast<float>(90 * i)}, {640, 50}, s.volumeSliderMin, 1);
   }
-  m->_updateContactEmailTxt = ShellLabel(p, "Contact Email Caption", "Contact e-mail", {-480, -50}, {400, 70}, 40, ui::TextAnchor::MiddleLeft);
+  m->_updateContactEmailTxt = ShellLabel(p, "Contact Email Caption", "Contact e-mail", {-480, -50}, {400, 70}, 40,
+                                         ui::TextAnchor::MiddleLeft);
   m->_isVerified = ShellLabel(p, "Verified", "Verified", {-480, -110}, {400, 50}, 32)->gameObject();
   m->_isNotVerified = ShellLabel(p, "Not Verified", "Not verified", {-480, -110}, {400, 50}, 32)->gameObject();
-  ui::InputField* email = ShellInput(art, p, "Contact Email", "name@example.com", {140, -50}, {700, 84}, ui::ContentType::EmailAddress);
+  ui::InputField* email = ShellInput(art, p, "Contact Email", "name@example.com", {140, -50}, {700, 84},
+                                     ui::ContentType::EmailAddress);
   m->_emailInput = email;
   m->_emailInputFieldBox = email->gameObject();
   m->_updateButton = ShellButton(art, p, "Update Email", "Update", {610, -50}, {220, 84});
   m->_saveButton = ShellButton(art, p, "Save Email", "Save", {610, -50}, {220, 84}, shell_art::kAccentButton);
   m->_cancelButton = ShellButton(art, p, "Cancel Email", "Cancel", {610, -140}, {220, 84});
-  m->_accountBindingTextLabel = ShellLabel(p, "Binding Label", "Keep your guest team: bind an e-mail", {-200, -200}, {900, 60}, 36);
+  m->_accountBindingTextLabel = ShellLabel(p, "Binding Label", "Keep your guest team: bind an e-mail", {-200, -200},
+                                           {900, 60}, 36);
   m->_BindBtn = ShellButton(art, p, "Bind Account", "Bind", {480, -200}, {260, 84});
   m->_accountBindingTextLabel->gameObject()->SetActive(false);
   m->_BindBtn->gameObject()->SetActive(false);
@@ -190,7 +198,8 @@ SettingsManager* BuildSettings(const ShellArt& art, GameObject* layer, AppStorag
   m->_emailBindingInput = ShellInput(art, bp, "Email", "E-mail", {0, 190}, {760, 84}, ui::ContentType::EmailAddress);
   m->_usernameBindingInput = ShellInput(art, bp, "Username", "User name", {0, 80});
   m->_passwordBindingInput = ShellInput(art, bp, "Password", "Password", {0, -30}, {760, 84}, ui::ContentType::Password);
-  m->_passwordConfirmBindingInput = ShellInput(art, bp, "Confirm Password", "Repeat password", {0, -140}, {760, 84}, ui::ContentType::Password);
+  m->_passwordConfirmBindingInput = ShellInput(art, bp, "Confirm Password", "Repeat password", {0, -140}, {760, 84},
+                                               ui::ContentType::Password);
   m->_confirmBindBtn = ShellButton(art, bp, "Confirm", "Bind", {-220, -290}, {380, 96}, shell_art::kAccentButton);
   m->_closeBindBtn = ShellButton(art, bp, "Cancel", "Cancel", {220, -290}, {380, 96});
   m->_accountBindingWindow = bind;
@@ -262,7 +271,8 @@ MainMenuUIManager* BuildMainMenuScene(Engine& engine, const MainMenuSceneConfig&
   menu->playButton->gameObject()->GetComponentInChildren<ui::Text>()->fontSize = 72;
   // Daily-win stars under the play button.
   for (int i = 0; i < 3; ++i) {
-    ui::Image* star = ShellPanel(art, panel, fmt::format("Daily Win Star {}", i), {-90.f + static_cast<float>(90 * i), -190}, {72, 72}, shell_art::kStar);
+    ui::Image* star = ShellPanel(art, panel, fmt::format("Daily Win Star {}", i),
+                                 {-90.f + static_cast<float>(90 * i), -190}, {72, 72}, shell_art::kStar);
     star->raycastTarget = false;
     menu->dailyWinStars.push_back(star);
   }

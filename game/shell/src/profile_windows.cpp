@@ -127,8 +127,10 @@ MainMenuWindow InventoryWindow() {
   return {"Inventory", [](MainMenuWindowContext& c) {
             GameObject* panel = ShellWindow(c.art, &c.windowLayer, "Inventory", "Inventory", {1000, 560});
             auto* inventory = panel->AddComponent<InventoryWindowManager>();
-            inventory->recoveryJuiceValTxt = ShellValueRow(c.art, panel, "Recovery Juice", "Recovery juice", {0, 60}, {800, 90});
-            inventory->trainingSlotValTxt = ShellValueRow(c.art, panel, "Training Slots", "Training slots", {0, -60}, {800, 90});
+            inventory->recoveryJuiceValTxt = ShellValueRow(c.art, panel, "Recovery Juice", "Recovery juice", {0, 60},
+                                                           {800, 90});
+            inventory->trainingSlotValTxt = ShellValueRow(c.art, panel, "Training Slots", "Training slots", {0, -60},
+                                                          {800, 90});
             return Shower(CoverOf(panel), [h = Handle<InventoryWindowManager>(inventory)] {
               if (InventoryWindowManager* m = h.Get()) m->Init();
             });
@@ -156,7 +158,8 @@ SeasonResultsWindowManager* BuildSeasonResultsWindow(const ShellArt& art, GameOb
       {"Punts", "Punts", &SeasonResultsWindowManager::puntTxt},
   };
   for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
-    results->*rows[i].text = ShellValueRow(art, panel, rows[i].name, rows[i].label, {0, 300.f - 72.f * static_cast<float>(i)}, {900, 64});
+    results->*rows[i].text = ShellValueRow(art, panel, rows[i].name, rows[i].label,
+                                           {0, 300.f - 72.f * static_cast<float>(i)}, {900, 64});
   std::function<void()> show = Shower(CoverOf(panel), nullptr);
   menu.onSeasonEnded = [h = Handle<SeasonResultsWindowManager>(results), show](const SeasonEndedEvent& e) {
     SeasonResultsWindowManager* m = h.Get();

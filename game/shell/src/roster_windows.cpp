@@ -262,8 +262,9 @@ void TrainPlayerWindow::ChangeSkinColor() {
 
 int32_t RecoveryWindowManager::DiamondCostFor(TimeSpan remaining) {
   const std::int64_t minutes = WholeMinutes(remaining);
-  const std::int64_t cost = minutes > std::numeric_limits<std::int32_t>::max() ? std::int64_t{std::numeric_limits<std::int32_t>::max()}
-                                                                                 : 2 * minutes;
+  const std::int64_t cost = minutes > std::numeric_limits<std::int32_t>::max()
+                                ? std::int64_t{std::numeric_limits<std::int32_t>::max()}
+                                : 2 * minutes;
   // A rest already over costs nothing rather than paying diamonds out.
   return static_cast<int32_t>(std::clamp<std::int64_t>(cost, 0, std::numeric_limits<std::int32_t>::max()));
 }
@@ -447,7 +448,8 @@ RosterWindows BuildRosterWindows(const AssetDatabase& db, const ShellArt& art, G
   diamondImg->raycastTarget = false;
   rw->diamondImg = diamondImg;
   rw->diamondCostValueTxt = ShellLabel(cp, "Diamond Cost", "", {260, -90}, {200, 60}, 40);
-  rw->spendDiamondsButton = ShellButton(art, cp, "Spend Diamonds", "Use Diamonds", {260, -190}, {400, 100}, shell_art::kAccentButton);
+  rw->spendDiamondsButton = ShellButton(art, cp, "Spend Diamonds", "Use Diamonds", {260, -190}, {400, 100},
+                                        shell_art::kAccentButton);
   ui::Button* closeRec = ShellButton(art, cp, "Close", "Close", {0, -310}, {320, 90});
   closeRec->onClick.AddPersistentListener([rw] { rw->OnCloseWindow(); });
   out.recovery = rw;

@@ -28,7 +28,9 @@ void AxisSpin::Turn(Transform& tr, float dx, float dy, float dz) {
 void Rotator::Update() {
   const float step = speed * engine().time().deltaTime;
   // Flags add up: forward and reverse on one axis cancel.
-  auto amount = [step](bool forward, bool reverse) { return step * (static_cast<float>(forward) - static_cast<float>(reverse)); };
+  auto amount = [step](bool forward, bool reverse) {
+    return step * (static_cast<float>(forward) - static_cast<float>(reverse));
+  };
   spin_.Turn(transform(), amount(ForwardX, ReverseX), amount(ForwardY, ReverseY), amount(ForwardZ, ReverseZ));
 }
 

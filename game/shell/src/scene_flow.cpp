@@ -28,8 +28,9 @@ void BuildAuthentication(Engine& engine, const AssetDatabase& db, const SceneFlo
 }
 
 void BuildGame(Engine& engine, const AssetDatabase& db, const SceneFlowContent& content) {
-  const bool started = content.buildMatch ? content.buildMatch(engine)
-                                          : BuildHeadlessGameScene(engine, db, Input::Main(), content.autopilot, content.onGameOver);
+  const bool started = content.buildMatch
+                           ? content.buildMatch(engine)
+                           : BuildHeadlessGameScene(engine, db, Input::Main(), content.autopilot, content.onGameOver);
   // A match that cannot start drops back to the menu instead of leaving an empty scene.
   if (!started) engine.scenes().LoadScene(kMainMenuScene);
 }

@@ -66,10 +66,13 @@ void SettingsManager::Start() {
   Bind(_logoutConfirmBtn, this, &SettingsManager::CompleteLogout);
   Bind(_confirmBindBtn, this, &SettingsManager::BindAccountDetails);
   Bind(_editDisplayNameBtn, this, &SettingsManager::EditDisplayName);
-  if (ui::Button* b = _logoutCancelBtn.Get()) b->onClick.AddListener(this, [this] { SetActive(_logoutWarningPanel, false); });
+  if (ui::Button* b = _logoutCancelBtn.Get())
+    b->onClick.AddListener(this, [this] { SetActive(_logoutWarningPanel, false); });
   if (ui::Button* b = _BindBtn.Get()) b->onClick.AddListener(this, [this] { SetActive(_accountBindingWindow, true); });
-  if (ui::Button* b = _closeBindBtn.Get()) b->onClick.AddListener(this, [this] { SetActive(_accountBindingWindow, false); });
-  if (ui::InputField* f = _emailInput.Get()) f->onValueChanged.AddListener(this, [this](const std::string& t) { ContactEmail(t); });
+  if (ui::Button* b = _closeBindBtn.Get())
+    b->onClick.AddListener(this, [this] { SetActive(_accountBindingWindow, false); });
+  if (ui::InputField* f = _emailInput.Get())
+    f->onValueChanged.AddListener(this, [this](const std::string& t) { ContactEmail(t); });
   // The stored volumes (default 1), applied to the mixer through the sliders' setters.
   for (int i = 0; i < 3; ++i) {
     ui::Slider* s = SliderOf(i);

@@ -15,10 +15,13 @@ std::vector<std::string> CheckShellContent(const AssetDatabase& db) {
     const ImageAsset* image = db.Get<ImageAsset>(name);
     std::string why;
     if (!image) problems.push_back(std::string("no image asset \"") + name + "\"");
-    else if (!LoadSharedTexture(db.root() / image->file_path, &why)) problems.push_back(std::string("\"") + name + "\": " + why);
+    else if (!LoadSharedTexture(db.root() / image->file_path, &why))
+      problems.push_back(std::string("\"") + name + "\": " + why);
   }
-  if (!db.Get<ShellSettings>(kShellSettingsAsset)) problems.push_back(std::string("no \"") + kShellSettingsAsset + "\"");
-  if (!db.Get<RosterWindowLayout>(kRosterWindowLayoutAsset)) problems.push_back(std::string("no \"") + kRosterWindowLayoutAsset + "\"");
+  if (!db.Get<ShellSettings>(kShellSettingsAsset))
+    problems.push_back(std::string("no \"") + kShellSettingsAsset + "\"");
+  if (!db.Get<RosterWindowLayout>(kRosterWindowLayoutAsset))
+    problems.push_back(std::string("no \"") + kRosterWindowLayoutAsset + "\"");
   return problems;
 }
 

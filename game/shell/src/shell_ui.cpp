@@ -13,8 +13,7 @@ SpritePtr ShellArt::operator()(std::string_view name) const {
   TexturePtr t = image ? LoadSharedTexture(db_.root() / image->file_path, &why) : nullptr;
   if (!t) {
     static std::set<std::string, std::less<>> reported;
-    if (reported.insert(std::string(name)).second)
-      LogError("KX: shell art \"" + std::string(name) + "\": " + why);
+    if (reported.insert(std::string(name)).second) LogError("KX: shell art \"" + std::string(name) + "\": " + why);
     return nullptr;
   }
   return Sprite::Create({.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = 100.f});
@@ -23,7 +22,8 @@ SpritePtr ShellArt::operator()(std::string_view name) const {
 void ShellShow(GameObject* o, bool on) {
   if (!o) return;
   o->SetActive(on);
-  if (Transform* p = o->transform().parent(); on && p) o->transform().SetSiblingIndex(static_cast<int>(p->childCount()) - 1);
+  if (Transform* p = o->transform().parent(); on && p)
+    o->transform().SetSiblingIndex(static_cast<int>(p->childCount()) - 1);
 }
 
 void ShellPlace(ui::RectTransform* rt, Vec2 at, Vec2 size, Vec2 anchor) {
@@ -51,8 +51,8 @@ ui::Text* ShellLabel(GameObject* parent, std::string name, std::string text, Vec
   return t;
 }
 
-ui::Button* ShellButton(const ShellArt& art, GameObject* parent, std::string name, std::string label, Vec2 at, Vec2 size,
-                        const char* picture) {
+ui::Button* ShellButton(const ShellArt& art, GameObject* parent, std::string name, std::string label, Vec2 at,
+                        Vec2 size, const char* picture) {
   ui::Image* face = ShellPanel(art, parent, std::move(name), at, size, picture);
   auto* b = face->gameObject()->AddComponent<ui::Button>();
   b->targetGraphic = face;
@@ -68,8 +68,8 @@ ui::InputField* ShellInput(const ShellArt& art, GameObject* parent, std::string 
   f->targetGraphic = face;
   ui::Text* text = ShellLabel(face->gameObject(), "Text", "", {0, 0}, {size.x - 40, size.y}, 38, ui::TextAnchor::MiddleLeft);
   text->color = {0.08f, 0.09f, 0.16f, 1};
-  ui::Text* hint = ShellLabel(face->gameObject(), "Placeholder", std::move(placeholder), {0, 0}, {size.x - 40, size.y}, 38,
-                              ui::TextAnchor::MiddleLeft);
+  ui::Text* hint = ShellLabel(face->gameObject(), "Placeholder", std::move(placeholder), {0, 0}, {size.x - 40, size.y},
+                              38, ui::TextAnchor::MiddleLeft);
   hint->color = {0.35f, 0.37f, 0.45f, 1};
   f->textComponent = text;
   f->placeholder = hint;

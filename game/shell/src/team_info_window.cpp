@@ -146,8 +146,8 @@ ui::Image* TilePicture(GameObject* tile, const char* name, Vec2 at, Vec2 size) {
 }
 
 /// A text of the team with its Edit button, which opens the shared dialog on a holder.
-ui::Text* EditableRow(const ShellArt& art, GameObject* panel, MainMenuUIManager& menu, const char* name, const char* label,
-                      const char* caption, TeamInfoType kind, float y) {
+ui::Text* EditableRow(const ShellArt& art, GameObject* panel, MainMenuUIManager& menu, const char* name,
+                      const char* label, const char* caption, TeamInfoType kind, float y) {
   ui::Text* value = ShellValueRow(art, panel, name, label, {-440, y}, {760, 76});
   GameObject* row = &value->transform().parent()->gameObject();
   auto* holder = row->AddComponent<TextValueHolder>();
@@ -187,7 +187,8 @@ PlaybookManager* BuildPlaybookEditor(const ShellArt& art, GameObject& layer) {
   const Handle<PlaybookManager> target(editor);
   for (const bool defense : {false, true}) {
     const float y = defense ? -210.f : 200.f;
-    ShellLabel(panel, defense ? "Defense Label" : "Offense Label", defense ? "Defense" : "Offense", {0, y + 190}, {600, 60}, 40);
+    ShellLabel(panel, defense ? "Defense Label" : "Offense Label", defense ? "Defense" : "Offense", {0, y + 190},
+               {600, 60}, 40);
     ui::RectTransform* grid = ui::CreateNode(panel, defense ? "Defense" : "Offense");
     ShellPlace(grid, {0, y}, {1660, 300});
     auto* layout = grid->gameObject()->AddComponent<ui::GridLayoutGroup>();
@@ -234,92 +235,95 @@ PlaybookManager* BuildPlaybookEditor(const ShellArt& art, GameObject& layer) {
     (defense ? editor->defensePlaySelectWindow : editor->offensePlaySelectWindow) = window->gameObject();
     (defense ? editor->defensePlaySelectParent : editor->offensePlaySelectParent) = window->gameObject();
   }
-  editor->playSelectButtonTemplate = {"Play Choice", [&art](GameObject& root) {
-                                        PlaySelectButton* b = PlayButton(art, &root, true);
-                                        root.GetComponent<ui::Button>()->onClick.AddPersistentListener(
-                                            [h = Handle<PlaySelectButton>(b)] {
-                                              if (PlaySelectButton* s = h.Get()) s->SetPlay();
-                                            });
-                                      }};
+  editor->playSelectButtonTemplate = {
+      "Play Choice", [&art](GameObject& root) {
+        PlaySelectButton* b = PlayButton(art, &root, true);
+        root.GetComponent<ui::Button>()->onClick.AddPersistentListener([h = Handle<PlaySelectButton>(b)] {
+          if (PlaySelectButton* s = h.Get()) s->SetPlay();
+        });
+      }};
   return editor;
 }
 
 }  // namespace
 
 MainMenuWindow TeamInfoWindow() {
-  return {"Team", [](MainMenuWindowContext& c) {
-            const ShellArt* art = &c.art;
-            GameObject* panel = ShellWindow(c.art, &c.windowLayer, "Team", "Team", {1760, 1000});
-            GameObject* cover = &panel->transform().parent()->gameObject();
-            auto* w = cover->AddComponent<UI_TeamInfoManager>();
-            w->art = art;
-            w->schoolCity_txt = EditableRow(c.art, panel, c.menu, "School City", "City or school", "Enter City or School Name",
-                                            TeamInfoType::SchoolCity, 320);
-            w->mascot_txt = EditableRow(c.art, panel, c.menu, "Mascot", "Mascot", "Enter Mascot Name", TeamInfoType::Mascot, 230);
-            w->location_txt =
-                EditableRow(c.art, panel, c.menu, "Location", "Location", "Enter Team Location", TeamInfoType::Location, 140);
-            w->HC_txt =
-                EditableRow(c.art, panel, c.menu, "Head Coach", "Head coach", "Enter Head Coach Name", TeamInfoType::HeadCoach, 50);
-            w->homeSample = TilePicture(panel, "Home Sample", {280, 200}, {220, 260});
-            w->awaySample = TilePicture(panel, "Away Sample", {520, 200}, {220, 260});
-            w->currentLogo = TilePicture(panel, "Logo", {760, 220}, {200, 200});
-            ShellLabel(panel, "Home Label", "Home", {280, 45}, {220, 44}, 30);
-            ShellLabel(panel, "Away Label", "Away", {520, 45}, {220, 44}, 30);
-            ShellLabel(panel, "Jerseys Label", "Jersey sets", {-620, -40}, {400, 50}, 34, ui::TextAnchor::MiddleLeft);
-            w->jerseySelectPanelParent = PickerRow(panel, "Jersey Picker", {0, -130}, 130);
-            ShellLabel(panel, "Logos Label", "Logos", {-620, -225}, {400, 50}, 34, ui::TextAnchor::MiddleLeft);
-            w->logoSelectPanelParent = PickerRow(panel, "Logo Picker", {0, -310}, 110);
-            w->jerseySelectButtonTemplate = {"Jersey Button", [art](GameObject& root) {
-                                               root.GetComponent<ui::RectTransform>()->sizeDelta = {200, 130};
-                                               ui::Image* face = ShellPanel(*art, &root, "Face", {0, 0}, {0, 0}, shell_art::kTile);
-                                               face->rectTransform()->Stretch();
-                                               auto* h = root.AddComponent<JerseySelectButtonHandler>();
-                                               h->art = art;
-                                               h->homeSpriteHolder = TilePicture(&root, "Home", {-45, 0}, {84, 110});
-                                               h->awaySpriteHolder = TilePicture(&root, "Away", {45, 0}, {84, 110});
-                                               auto* b = root.AddComponent<ui::Button>();
-                                               b->targetGraphic = face;
-                                               b->onClick.AddPersistentListener([hh = Handle<JerseySelectButtonHandler>(h)] {
-                                                 if (JerseySelectButtonHandler* x = hh.Get()) x->OnClickSetJerseySet();
-                                               });
-                                             }};
-            w->logoSelectBtnTemplate = {"Logo Button", [art](GameObject& root) {
-                                          root.GetComponent<ui::RectTransform>()->sizeDelta = {110, 110};
-                                          ui::Image* face = ShellPanel(*art, &root, "Face", {0, 0}, {0, 0}, shell_art::kTile);
-                                          face->rectTransform()->Stretch();
-                                          auto* h = root.AddComponent<LogoSelectButtonHandler>();
-                                          h->art = art;
-                                          h->spriteHolder = TilePicture(&root, "Logo", {0, 0}, {90, 90});
-                                          auto* b = root.AddComponent<ui::Button>();
-                                          b->targetGraphic = face;
-                                          b->onClick.AddPersistentListener([hh = Handle<LogoSelectButtonHandler>(h)] {
-                                            if (LogoSelectButtonHandler* x = hh.Get()) x->OnClickSetLogo();
-                                          });
-                                        }};
-            // The team's changes are live; closing the window saves them.
-            ui::FindChild<ui::Button>(panel, "Close")->onClick.AddPersistentListener(
-                [m = Handle<MainMenuUIManager>(&c.menu)] {
-                  if (MainMenuUIManager* mm = m.Get()) mm->SavePlayerProfile();
-                });
-            PlaybookManager* editor = BuildPlaybookEditor(c.art, c.windowLayer);
-            GameObject* editorCover = editor->gameObject();
-            ui::Button* playbook = ShellButton(c.art, panel, "Playbook", "Playbook", {620, -430}, {340, 90}, shell_art::kAccentButton);
-            playbook->onClick.AddPersistentListener([h = Handle<PlaybookManager>(editor), g = Handle<GameObject>(editorCover)] {
-              PlaybookManager* m = h.Get();
-              GameObject* window = g.Get();
-              if (!m || !window) return;
-              m->ClosePlaybookWindow();  // a fresh set of choice buttons at every opening
-              m->Init();
-              Front(window);
-            });
-            return std::function<void()>([h = Handle<UI_TeamInfoManager>(w), g = Handle<GameObject>(cover)] {
-              UI_TeamInfoManager* m = h.Get();
-              GameObject* window = g.Get();
-              if (!m || !window) return;
-              m->Init();
-              Front(window);
-            });
-          }};
+  return {
+      "Team", [](MainMenuWindowContext& c) {
+        const ShellArt* art = &c.art;
+        GameObject* panel = ShellWindow(c.art, &c.windowLayer, "Team", "Team", {1760, 1000});
+        GameObject* cover = &panel->transform().parent()->gameObject();
+        auto* w = cover->AddComponent<UI_TeamInfoManager>();
+        w->art = art;
+        w->schoolCity_txt = EditableRow(c.art, panel, c.menu, "School City", "City or school",
+                                        "Enter City or School Name", TeamInfoType::SchoolCity, 320);
+        w->mascot_txt = EditableRow(c.art, panel, c.menu, "Mascot", "Mascot", "Enter Mascot Name", TeamInfoType::Mascot, 230);
+        w->location_txt = EditableRow(c.art, panel, c.menu, "Location", "Location", "Enter Team Location",
+                                      TeamInfoType::Location, 140);
+        w->HC_txt = EditableRow(c.art, panel, c.menu, "Head Coach", "Head coach", "Enter Head Coach Name",
+                                TeamInfoType::HeadCoach, 50);
+        w->homeSample = TilePicture(panel, "Home Sample", {280, 200}, {220, 260});
+        w->awaySample = TilePicture(panel, "Away Sample", {520, 200}, {220, 260});
+        w->currentLogo = TilePicture(panel, "Logo", {760, 220}, {200, 200});
+        ShellLabel(panel, "Home Label", "Home", {280, 45}, {220, 44}, 30);
+        ShellLabel(panel, "Away Label", "Away", {520, 45}, {220, 44}, 30);
+        ShellLabel(panel, "Jerseys Label", "Jersey sets", {-620, -40}, {400, 50}, 34, ui::TextAnchor::MiddleLeft);
+        w->jerseySelectPanelParent = PickerRow(panel, "Jersey Picker", {0, -130}, 130);
+        ShellLabel(panel, "Logos Label", "Logos", {-620, -225}, {400, 50}, 34, ui::TextAnchor::MiddleLeft);
+        w->logoSelectPanelParent = PickerRow(panel, "Logo Picker", {0, -310}, 110);
+        w->jerseySelectButtonTemplate = {
+            "Jersey Button", [art](GameObject& root) {
+              root.GetComponent<ui::RectTransform>()->sizeDelta = {200, 130};
+              ui::Image* face = ShellPanel(*art, &root, "Face", {0, 0}, {0, 0}, shell_art::kTile);
+              face->rectTransform()->Stretch();
+              auto* h = root.AddComponent<JerseySelectButtonHandler>();
+              h->art = art;
+              h->homeSpriteHolder = TilePicture(&root, "Home", {-45, 0}, {84, 110});
+              h->awaySpriteHolder = TilePicture(&root, "Away", {45, 0}, {84, 110});
+              auto* b = root.AddComponent<ui::Button>();
+              b->targetGraphic = face;
+              b->onClick.AddPersistentListener([hh = Handle<JerseySelectButtonHandler>(h)] {
+                if (JerseySelectButtonHandler* x = hh.Get()) x->OnClickSetJerseySet();
+              });
+            }};
+        w->logoSelectBtnTemplate = {
+            "Logo Button", [art](GameObject& root) {
+              root.GetComponent<ui::RectTransform>()->sizeDelta = {110, 110};
+              ui::Image* face = ShellPanel(*art, &root, "Face", {0, 0}, {0, 0}, shell_art::kTile);
+              face->rectTransform()->Stretch();
+              auto* h = root.AddComponent<LogoSelectButtonHandler>();
+              h->art = art;
+              h->spriteHolder = TilePicture(&root, "Logo", {0, 0}, {90, 90});
+              auto* b = root.AddComponent<ui::Button>();
+              b->targetGraphic = face;
+              b->onClick.AddPersistentListener([hh = Handle<LogoSelectButtonHandler>(h)] {
+                if (LogoSelectButtonHandler* x = hh.Get()) x->OnClickSetLogo();
+              });
+            }};
+        // The team's changes are live; closing the window saves them.
+        ui::FindChild<ui::Button>(panel, "Close")->onClick.AddPersistentListener([m = Handle<MainMenuUIManager>(&c.menu)] {
+          if (MainMenuUIManager* mm = m.Get()) mm->SavePlayerProfile();
+        });
+        PlaybookManager* editor = BuildPlaybookEditor(c.art, c.windowLayer);
+        GameObject* editorCover = editor->gameObject();
+        ui::Button* playbook = ShellButton(c.art, panel, "Playbook", "Playbook", {620, -430}, {340, 90},
+                                           shell_art::kAccentButton);
+        playbook->onClick.AddPersistentListener([h = Handle<PlaybookManager>(editor), g = Handle<GameObject>(editorCover)] {
+          PlaybookManager* m = h.Get();
+          GameObject* window = g.Get();
+          if (!m || !window) return;
+          m->ClosePlaybookWindow();  // a fresh set of choice buttons at every opening
+          m->Init();
+          Front(window);
+        });
+        return std::function<void()>([h = Handle<UI_TeamInfoManager>(w), g = Handle<GameObject>(cover)] {
+          UI_TeamInfoManager* m = h.Get();
+          GameObject* window = g.Get();
+          if (!m || !window) return;
+          m->Init();
+          Front(window);
+        });
+      }};
 }
 
 }  // namespace kx

@@ -63,7 +63,9 @@ void Testing::ScoreTD() {
     p.IncrementTouchdownsScored();
   });
 }
-void Testing::GameOverEventFire() { IfTester([] { Queue<GameOverEvent>(); }); }
+void Testing::GameOverEventFire() {
+  IfTester([] { Queue<GameOverEvent>(); });
+}
 void Testing::ScoreFG() {
   OnProfile([](PlayerProfile& p) {
     Queue<MadeFieldGoalEvent>();
@@ -92,7 +94,8 @@ void Testing::WinChampionshipGame() {
 }
 void Testing::AddDelayedWinEvent() {
   IfTester([] {
-    if (SessionManager* hub = SessionManager::instance()) hub->inGameEventsQueue.push_back(std::make_shared<WinGameEvent>());
+    if (SessionManager* hub = SessionManager::instance())
+      hub->inGameEventsQueue.push_back(std::make_shared<WinGameEvent>());
   });
 }
 void Testing::AddDelayedTDEvent() {
@@ -145,7 +148,8 @@ void Testing::AddSeasonModeGameResult(int value) {
 
 void Testing::SendTestNotificiation() {
   IfTester([] {
-    if (NotificationLink* n = SessionLinks::Get().notifications) n->SendNotificationNow("Test Now Title", "Test Now Text");
+    if (NotificationLink* n = SessionLinks::Get().notifications)
+      n->SendNotificationNow("Test Now Title", "Test Now Text");
   });
 }
 void Testing::SendDelayedTestNotification() {
@@ -163,7 +167,8 @@ std::filesystem::path ScreenShotter::TargetPath() const {
 void ScreenShotter::Update() {
   Input& keys = input ? *input : Input::Main();
   // Typing a "t" into a text box is not a screenshot.
-  if (keys.GetKeyDown(Key::T) && !ui::InputField::Focused()) routines().Start("Capture", &ScreenShotter::CaptureAtEndOfFrame, this);
+  if (keys.GetKeyDown(Key::T) && !ui::InputField::Focused())
+    routines().Start("Capture", &ScreenShotter::CaptureAtEndOfFrame, this);
 }
 
 Routine ScreenShotter::CaptureAtEndOfFrame() {
@@ -222,7 +227,9 @@ GameObject* BuildTestingPanel(const ShellArt& art, GameObject& layer, MainMenuUI
       {"Notify Later", &Testing::SendDelayedTestNotification},
   };
   const Handle<Testing> target(testing);
-  auto place = [](int i) { return Vec2{-600.f + 400.f * static_cast<float>(i % 4), 280.f - 120.f * static_cast<float>(i / 4)}; };
+  auto place = [](int i) {
+    return Vec2{-600.f + 400.f * static_cast<float>(i % 4), 280.f - 120.f * static_cast<float>(i / 4)};
+  };
   int i = 0;
   for (const Action& a : actions) {
     ui::Button* b = ShellButton(art, panel, a.label, a.label, place(i++), {380, 100});
@@ -244,7 +251,8 @@ GameObject* BuildTestingPanel(const ShellArt& art, GameObject& layer, MainMenuUI
       b->onClick.AddPersistentListener([h = Handle<GameObject>(cover)] {
         if (GameObject* g = h.Get()) {
           g->SetActive(true);
-          if (Transform* p = g->transform().parent()) g->transform().SetSiblingIndex(static_cast<int>(p->childCount()) - 1);
+          if (Transform* p = g->transform().parent())
+            g->transform().SetSiblingIndex(static_cast<int>(p->childCount()) - 1);
         }
       });
   return cover;

@@ -4,7 +4,9 @@
 
 namespace kx {
 
-void DestroyAfterSeconds::Start() { routines().Start("DestroyLater", &DestroyAfterSeconds::DestroyLater, this, waitTime); }
+void DestroyAfterSeconds::Start() {
+  routines().Start("DestroyLater", &DestroyAfterSeconds::DestroyLater, this, waitTime);
+}
 
 Routine DestroyAfterSeconds::DestroyLater(float seconds) {
   co_await WaitSeconds(seconds);

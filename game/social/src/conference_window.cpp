@@ -39,10 +39,8 @@ void ConferenceUIManager::Open() {
 
 void ConferenceUIManager::Init() {
   BackEndLogin* login = BackEndLogin::instance();
-  if (login && login->isInConf)
-    EnableConferenceView();
-  else
-    EnableJoinCreate();
+  if (login && login->isInConf) EnableConferenceView();
+  else EnableJoinCreate();
   GameObject* w = window.Get();
   if (!w) return;
   w->transform().localScale = {0, 0, 1};
@@ -55,10 +53,8 @@ void ConferenceUIManager::Refresh() {
   if (!w || !w->activeSelf()) return;
   // The open window shows the new listing in place (no second pop-in).
   BackEndLogin* login = BackEndLogin::instance();
-  if (login && login->isInConf)
-    EnableConferenceView();
-  else
-    EnableJoinCreate();
+  if (login && login->isInConf) EnableConferenceView();
+  else EnableJoinCreate();
 }
 
 void ConferenceUIManager::EnableConferenceView() {
@@ -125,10 +121,9 @@ void ConferenceUIManager::OnClickCreateConfBtn() {
 void ConferenceUIManager::OnClickLeaveGroup() {
   MainMenuUIManager* menu = MainMenuUIManager::instance();
   if (!menu || !menu->confirmationInputHandler) return;
-  menu->confirmationInputHandler->Ask("Are you sure want to leave this conference?",
-                                      [self = Handle<ConferenceUIManager>(this)] {
-                                        if (ConferenceUIManager* me = self.Get()) me->LeaveGroup();
-                                      });
+  menu->confirmationInputHandler->Ask("Are you sure want to leave this conference?", [self = Handle<ConferenceUIManager>(this)] {
+    if (ConferenceUIManager* me = self.Get()) me->LeaveGroup();
+  });
 }
 
 void ConferenceUIManager::LeaveGroup() {
@@ -158,10 +153,9 @@ void ConferenceUIManager::CloseWindow() {
     OnCompleteTween();
     return;
   }
-  ui::TweenScale(w, {0, 0, 1}, ui::kPanelTweenSeconds, Ease::InOutQuart,
-                 [self = Handle<ConferenceUIManager>(this)] {
-                   if (ConferenceUIManager* me = self.Get()) me->OnCompleteTween();
-                 });
+  ui::TweenScale(w, {0, 0, 1}, ui::kPanelTweenSeconds, Ease::InOutQuart, [self = Handle<ConferenceUIManager>(this)] {
+    if (ConferenceUIManager* me = self.Get()) me->OnCompleteTween();
+  });
 }
 
 void ConferenceUIManager::OnCompleteTween() {

@@ -25,14 +25,14 @@ void LeaderboardWindowManager::Show(bool friends, const std::string& title, cons
   if (ui::Text* t = leaderboardLabelTxt.Get()) t->text = title;
   BackEndLogin* backend = BackEndLogin::instance();
   if (!backend) return;
-  if (friends)
-    backend->GetFriendsLeaderBoard(statistic, 0, kFriendCount);
-  else
-    backend->GetLeaderBoard(statistic, 0, kGlobalCount);
+  if (friends) backend->GetFriendsLeaderBoard(statistic, 0, kFriendCount);
+  else backend->GetLeaderBoard(statistic, 0, kGlobalCount);
 }
 
 void LeaderboardWindowManager::ShowGlobalTrophiesLeaderboard() { Show(false, "Trophies", "Trophies"); }
-void LeaderboardWindowManager::ShowGlobalLongFGLeaderboard() { Show(false, "Longest Field Goal Made", "Longest Field Goal"); }
+void LeaderboardWindowManager::ShowGlobalLongFGLeaderboard() {
+  Show(false, "Longest Field Goal Made", "Longest Field Goal");
+}
 void LeaderboardWindowManager::ShowGlobalMostPassLeaderboard() {
   Show(false, "Most Pass Yards In A Game", "Passing Yards In A Game");
 }
@@ -40,7 +40,9 @@ void LeaderboardWindowManager::ShowGlobalRushLeaderboard() {
   Show(false, "Most Rushing Yards In A Game", "Rushing Yards In A Game");
 }
 void LeaderboardWindowManager::ShowFriendTrophiesLeaderboard() { Show(true, "Trophies", "Trophies"); }
-void LeaderboardWindowManager::ShowFriendLongFGLeaderboard() { Show(true, "Longest Field Goal Made", "Longest Field Goal"); }
+void LeaderboardWindowManager::ShowFriendLongFGLeaderboard() {
+  Show(true, "Longest Field Goal Made", "Longest Field Goal");
+}
 void LeaderboardWindowManager::ShowFriendMostPassLeaderboard() {
   Show(true, "Most Pass Yards In A Game", "Passing Yards In A Game");
 }
@@ -49,7 +51,9 @@ void LeaderboardWindowManager::ShowFriendRushLeaderboard() {
 }
 
 void LeaderboardWindowManager::DisplayLeaderboard(const backend::GetLeaderboardResult& result) { AddRows(result); }
-void LeaderboardWindowManager::DisplayFriendLeaderboard(const backend::GetLeaderboardResult& result) { AddRows(result); }
+void LeaderboardWindowManager::DisplayFriendLeaderboard(const backend::GetLeaderboardResult& result) {
+  AddRows(result);
+}
 
 void LeaderboardWindowManager::AddRows(const backend::GetLeaderboardResult& result) {
   for (const backend::LeaderboardEntry& e : result.leaderboard) {

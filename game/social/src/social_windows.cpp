@@ -121,16 +121,14 @@ std::function<void()> BuildFriendsWindow(GameObject& layer, const ShellArt& art,
     conference->onClick.AddPersistentListener(std::move(openConference));
   }
   m->friendsContentParent = RowList(panel, "Rows", {0, 0}, {1200, 680});
-  m->friendRowTemplate = {"Friend Row", [art](GameObject& row) {
-                            row.GetComponent<ui::RectTransform>()->sizeDelta = {1200, 80};
-                            auto* f = row.AddComponent<FriendListObject>();
-                            f->friendNameTextObject =
-                                ShellLabel(&row, "FriendName", "", {-300, 0}, {560, 70}, 34, ui::TextAnchor::MiddleLeft);
-                            OnClick(ShellButton(art, &row, "Challenge", "Challenge", {180, 0}, {260, 70}), f,
-                                    &FriendListObject::ChallengeFriend);
-                            OnClick(ShellButton(art, &row, "Remove", "Remove", {460, 0}, {230, 70}), f,
-                                    &FriendListObject::DeleteFriend);
-                          }};
+  m->friendRowTemplate = {
+      "Friend Row", [art](GameObject& row) {
+        row.GetComponent<ui::RectTransform>()->sizeDelta = {1200, 80};
+        auto* f = row.AddComponent<FriendListObject>();
+        f->friendNameTextObject = ShellLabel(&row, "FriendName", "", {-300, 0}, {560, 70}, 34, ui::TextAnchor::MiddleLeft);
+        OnClick(ShellButton(art, &row, "Challenge", "Challenge", {180, 0}, {260, 70}), f, &FriendListObject::ChallengeFriend);
+        OnClick(ShellButton(art, &row, "Remove", "Remove", {460, 0}, {230, 70}), f, &FriendListObject::DeleteFriend);
+      }};
   CloseButton(art, panel, {480, 410}, Hider(w));
   return [h = Handle<GameObject>(w), mh = Handle<FriendsManager>(m)] {
     if (GameObject* g = h.Get()) g->SetActive(true);
@@ -167,26 +165,29 @@ std::function<void()> BuildConferenceWindow(GameObject& layer, const ShellArt& a
   m->memberViewParent = RowList(view, "Members", {-560, -20}, {520, 600});
   m->applicationViewParent = RowList(view, "Applications", {0, -20}, {520, 600});
   m->chatViewParent = RowList(view, "Chat", {560, 0}, {520, 560});
-  m->memberRowTemplate = {"Member Row", [art](GameObject& row) {
-                            row.GetComponent<ui::RectTransform>()->sizeDelta = {520, 70};
-                            auto* r = row.AddComponent<GroupMemberListObject>();
-                            r->memberNameTxt = ShellLabel(&row, "Name", "", {-90, 10}, {340, 40}, 24, ui::TextAnchor::MiddleLeft);
-                            r->memberRoleTxt = ShellLabel(&row, "Role", "", {-90, -22}, {340, 26}, 20, ui::TextAnchor::MiddleLeft);
-                            r->kickMemberBtn = ShellButton(art, &row, "Remove", "Remove", {180, 0}, {150, 60});
-                            OnClick(r->kickMemberBtn.Get(), r, &GroupMemberListObject::OnClickKickMember);
-                          }};
-  m->applicantRowTemplate = {"Applicant Row", [art](GameObject& row) {
-                               row.GetComponent<ui::RectTransform>()->sizeDelta = {520, 70};
-                               auto* r = row.AddComponent<GroupApplicantListObject>();
-                               r->memberNameTxt = ShellLabel(&row, "Name", "", {-90, 0}, {340, 60}, 24, ui::TextAnchor::MiddleLeft);
-                               r->acceptMemberBtn = ShellButton(art, &row, "Accept", "Accept", {180, 0}, {150, 60});
-                               OnClick(r->acceptMemberBtn.Get(), r, &GroupApplicantListObject::OnClickAcceptMember);
-                             }};
-  m->chatLineTemplate = {"Chat Line", [](GameObject& row) {
-                           row.GetComponent<ui::RectTransform>()->sizeDelta = {520, 76};
-                           ShellLabel(&row, "Name", "", {0, 20}, {500, 34}, 26, ui::TextAnchor::MiddleLeft)->color = kNameGreen;
-                           ShellLabel(&row, "Message", "", {0, -18}, {500, 40}, 24, ui::TextAnchor::MiddleLeft);
-                         }};
+  m->memberRowTemplate = {
+      "Member Row", [art](GameObject& row) {
+        row.GetComponent<ui::RectTransform>()->sizeDelta = {520, 70};
+        auto* r = row.AddComponent<GroupMemberListObject>();
+        r->memberNameTxt = ShellLabel(&row, "Name", "", {-90, 10}, {340, 40}, 24, ui::TextAnchor::MiddleLeft);
+        r->memberRoleTxt = ShellLabel(&row, "Role", "", {-90, -22}, {340, 26}, 20, ui::TextAnchor::MiddleLeft);
+        r->kickMemberBtn = ShellButton(art, &row, "Remove", "Remove", {180, 0}, {150, 60});
+        OnClick(r->kickMemberBtn.Get(), r, &GroupMemberListObject::OnClickKickMember);
+      }};
+  m->applicantRowTemplate = {
+      "Applicant Row", [art](GameObject& row) {
+        row.GetComponent<ui::RectTransform>()->sizeDelta = {520, 70};
+        auto* r = row.AddComponent<GroupApplicantListObject>();
+        r->memberNameTxt = ShellLabel(&row, "Name", "", {-90, 0}, {340, 60}, 24, ui::TextAnchor::MiddleLeft);
+        r->acceptMemberBtn = ShellButton(art, &row, "Accept", "Accept", {180, 0}, {150, 60});
+        OnClick(r->acceptMemberBtn.Get(), r, &GroupApplicantListObject::OnClickAcceptMember);
+      }};
+  m->chatLineTemplate = {
+      "Chat Line", [](GameObject& row) {
+        row.GetComponent<ui::RectTransform>()->sizeDelta = {520, 76};
+        ShellLabel(&row, "Name", "", {0, 20}, {500, 34}, 26, ui::TextAnchor::MiddleLeft)->color = kNameGreen;
+        ShellLabel(&row, "Message", "", {0, -18}, {500, 40}, 24, ui::TextAnchor::MiddleLeft);
+      }};
   ui::InputField* chat = ShellInput(art, view, "Chat Input", "Say something", {470, -370}, {700, 80});
   chat->characterLimit = m->chatInputCharacterLimit;
   ui::Button* send = ShellButton(art, view, "Send", "Send", {740, -370}, {180, 80});

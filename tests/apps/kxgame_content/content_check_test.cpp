@@ -113,7 +113,8 @@ TEST(ContentCheckTest, ABrokenCopyFailsNamingFileAndField) {
   copy.Edit("core/plays/defense/cover_2.json", [](json& j) { j["formation"] = "Shotgun"; });
   copy.Edit("core/playbooks/balanced_playbook.json", [](json& j) { j.erase("punt"); });
   copy.Edit("core/playbooks/blitz_playbook.json", [](json& j) { j["defensivePlays"].erase(7); });
-  copy.Edit("core/registries/all_plays.json", [](json& j) { j["allItems"].erase(std::find(j["allItems"].begin(), j["allItems"].end(), "Four Verticals")); });
+  copy.Edit("core/registries/all_plays.json",
+            [](json& j) { j["allItems"].erase(std::find(j["allItems"].begin(), j["allItems"].end(), "Four Verticals")); });
   copy.Edit("core/bundles/j1.json", [](json& j) { j["allItems"].push_back("Ghost Jersey"); });
   copy.Edit("core/formations/nickel.json", [](json& j) { j["positionsList"][0]["spot"] = 1; });
   fs::remove(copy.root() / "core/jerseys/midnight.json");
@@ -163,7 +164,8 @@ TEST(ContentCheckTest, SpecialTeamsBreakingTheRefereesRulesFail) {
     for (json& d : j["positions"])
       if (d["position"] == static_cast<int>(Position::MLB)) d["position"] = static_cast<int>(Position::QB);
   });
-  copy.Edit("core/plays/special/kickoff.json", [](json& j) { j["positions"][0]["playerToBlock"] = static_cast<int>(Position::WR1); });
+  copy.Edit("core/plays/special/kickoff.json",
+            [](json& j) { j["positions"][0]["playerToBlock"] = static_cast<int>(Position::WR1); });
   std::string out;
   EXPECT_EQ(Check(copy.root(), out), 1);
   EXPECT_NE(out.find("needs an MLB"), std::string::npos) << out;

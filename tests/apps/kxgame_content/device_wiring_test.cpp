@@ -47,7 +47,8 @@ TEST(DeviceWiringTest, AMessageAppendedToTheInboxReachesThePushManagersLog) {
     };
     ASSERT_TRUE(until([&] { return push->isPushServiceInitialized; }));
     engine.RunFrames(3);
-    std::ofstream(folder / "push_inbox.jsonl", std::ios::app) << R"({"topic": "EmberCup", "from": "wiring"})" << "\n";
+    std::ofstream(folder / "push_inbox.jsonl", std::ios::app) << R"({"topic": "EmberCup", "from": "wiring"})"
+                                                              << "\n";
     EXPECT_TRUE(until([&] { return log.Contains("from: wiring"); }));
   }
   EXPECT_EQ(PushProvider::Current(), nullptr);

@@ -26,7 +26,6 @@ using flow::kH;
 using flow::kW;
 using flow::Navy;
 
-
 bool Orange(Color32 c) { return c.r > 200 && c.g > 110 && c.g < 190 && c.b < 90; }
 bool White(Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 

@@ -36,13 +36,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using flow::AccentRed;
 using flow::At;
+using flow::Describe;
+using flow::FieldGreen;
 using flow::GameRun;
 using flow::kH;
 using flow::kW;
-using flow::AccentRed;
-using flow::Describe;
-using flow::FieldGreen;
 using flow::Navy;
 
 // Runs frames until `answered` is set by a backend answer (false: it never came).
@@ -97,8 +97,8 @@ std::string CloudDisplayName(GameRun& run) {
 // From the sign-in choices through the guest login to the main menu.
 bool GuestSignIn(GameRun& run) {
   return run.RunUntil([&] { return run.driver->Visible("Login Canvas/Sign In Panel/Play As Guest"); }, 400) &&
-         run.Click("Login Canvas/Sign In Panel/Play As Guest") && run.Click("Login Canvas/Guest Warning/Confirm Guest") &&
-         run.MainMenu();
+         run.Click("Login Canvas/Sign In Panel/Play As Guest") &&
+         run.Click("Login Canvas/Guest Warning/Confirm Guest") && run.MainMenu();
 }
 
 TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
@@ -180,14 +180,16 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
   // The quick-play options: the shortest quarters, then the match.
   ASSERT_TRUE(run.Click("Main Menu Canvas/Main Panel/Play"));
   ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Play Choices/Panel/Quick Play"));
-  ASSERT_TRUE(run.driver->SetSlider("Main Menu Canvas/Windows/Quick Play Options/Panel/Quarter Length", 0)) << run.driver->error();
+  ASSERT_TRUE(run.driver->SetSlider("Main Menu Canvas/Windows/Quick Play Options/Panel/Quarter Length", 0))
+      << run.driver->error();
   EXPECT_FLOAT_EQ(hub->quickplayGameConfig->quarterLength, 1.f);
   run.Shot("4_quick_play_options");
   ASSERT_TRUE(run.Click("Main Menu Canvas/Windows/Quick Play Options/Panel/Start Match"));
   ASSERT_TRUE(run.RunUntil([] { return GameManager::instance != nullptr; }, 5));
   EXPECT_EQ(hub->gameType, GameType::Exhibition);
   Renderer2D::Of(run.app->engine()).SetAutoRender(false);
-  ASSERT_TRUE(run.RunUntil([] { return GameManager::instance && GameManager::instance->gameOver; }, 400000)) << "the match never ended";
+  ASSERT_TRUE(run.RunUntil([] { return GameManager::instance && GameManager::instance->gameOver; }, 400000))
+      << "the match never ended";
   Renderer2D::Of(run.app->engine()).SetAutoRender(true);
   const int exp1 = profile.GetCurrentExp(), credits1 = profile.GetCurrentCredits();
   EXPECT_GT(exp1, exp0);

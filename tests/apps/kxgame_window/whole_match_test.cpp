@@ -32,7 +32,8 @@ int CountNear(const Texture& shot, int x, int y, int radius, Color32 c, int tole
   for (int dy = -radius; dy <= radius; ++dy)
     for (int dx = -radius; dx <= radius; ++dx) {
       const int px = x + dx, py = y + dy;
-      if (px >= 0 && py >= 0 && px < shot.Width() && py < shot.Height() && Close(shot.GetPixel32(px, py), c, tolerance)) ++n;
+      if (px >= 0 && py >= 0 && px < shot.Width() && py < shot.Height() && Close(shot.GetPixel32(px, py), c, tolerance))
+        ++n;
     }
   return n;
 }
@@ -65,7 +66,8 @@ class Person {
     GameManager& ref = w_.referee();
     UIManager& ui = w_.ui();
     ReleaseHeld();
-    const bool panelOpen = ui.offensePlaySelectOverlay->activeInHierarchy() || ui.defensePlaySelectOverlay->activeInHierarchy();
+    const bool panelOpen = ui.offensePlaySelectOverlay->activeInHierarchy() ||
+                           ui.defensePlaySelectOverlay->activeInHierarchy();
     const std::string said = ui.announcement->gameObject()->activeSelf() ? ui.announcement->text : "";
     if (wasPanelOpen_ && said.rfind("End of Quarter", 0) == 0 && said != lastSaid_) ++quartersEndedInSelection;
     lastSaid_ = said;
@@ -86,8 +88,8 @@ class Person {
     if (ui.gameOverObj->activeInHierarchy() || ref.gameOver) return;
     const bool mine = ref.whoHasPossession == ref.localPlayerTeam;
     StateManager* kicker = ref.GetPlayerByPosition(Position::K);
-    if (!ref.inPlay && kicker && kicker->team == ref.localPlayerTeam && ui.kickPowerBar->activeInHierarchy() && !ref.kickPowerSet &&
-        !idleDown_) {
+    if (!ref.inPlay && kicker && kicker->team == ref.localPlayerTeam && ui.kickPowerBar->activeInHierarchy() &&
+        !ref.kickPowerSet && !idleDown_) {
       // The bar fills; he stops it high, then stops the needle near the middle.
       if (ref.kickPowerBar->GetPowerAmount() > 0.85f) Tap(SDL_SCANCODE_SPACE);
       return;
@@ -100,7 +102,8 @@ class Person {
     if (!ref.inPlay) {
       snappedAt_ = 0;
       // His quarterback waits over the ball: he snaps after a moment, unless he leaves it.
-      if (mine && !idleDown_ && carrier && carrier->PlayerPosition == Position::QB && carrier->GetCurrentState() == carrier->presnapState) {
+      if (mine && !idleDown_ && carrier && carrier->PlayerPosition == Position::QB &&
+          carrier->GetCurrentState() == carrier->presnapState) {
         if (++presnapFrames_ == 40) Tap(SDL_SCANCODE_SPACE);
       } else {
         presnapFrames_ = 0;
@@ -252,7 +255,8 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
       const Texture shot = w.Shot("ball_at_the_spot");
       const Camera* camera = Camera::Main(w.match().engine());
       const Vec3 spot = camera->WorldToScreenPoint({ref.currentLOS, 0, 0});
-      EXPECT_GE(CountNear(shot, static_cast<int>(spot.x), static_cast<int>(spot.y), 14, kBallBrown), 12) << "no ball at the spot";
+      EXPECT_GE(CountNear(shot, static_cast<int>(spot.x), static_cast<int>(spot.y), 14, kBallBrown), 12)
+          << "no ball at the spot";
       spotShot = true;
     }
     if (!cardShot && person.pickedCard >= 0 && person.pickedCard != lastPicked && person.pickedCard != 0) {
@@ -273,8 +277,9 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
     }
     lastPicked = person.pickedCard;
     StateManager* wr1 = ref.GetPlayerByPosition(Position::WR1);
-    if (!hintShot && !ref.inPlay && qb && qb->PlayerPosition == Position::QB && qb->team == ref.localPlayerTeam && qb->userControlledPlayerIndicator.shown && wr1 &&
-        wr1->team == ref.localPlayerTeam && wr1->playerPassIdentifier.shown && !ui.offensePlaySelectOverlay->activeInHierarchy()) {
+    if (!hintShot && !ref.inPlay && qb && qb->PlayerPosition == Position::QB && qb->team == ref.localPlayerTeam &&
+        qb->userControlledPlayerIndicator.shown && wr1 && wr1->team == ref.localPlayerTeam &&
+        wr1->playerPassIdentifier.shown && !ui.offensePlaySelectOverlay->activeInHierarchy()) {
       for (int i = 0; i < 10; ++i) w.Step();  // the players settle on their spots
       const Texture shot = w.Shot("user_marker_and_pass_hints");
       const Camera* camera = Camera::Main(w.match().engine());
@@ -282,7 +287,8 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
       const Vec3 head = camera->WorldToScreenPoint({qb->WorldPosition().x, qb->WorldPosition().y + 1.15f, 0});
       EXPECT_GE(CountNear(shot, static_cast<int>(head.x), static_cast<int>(head.y), 10, kMarkerGold), 6) << "no user marker";
       const Vec3 hint = camera->WorldToScreenPoint({wr1->WorldPosition().x, wr1->WorldPosition().y + 1.6f, 0});
-      EXPECT_GE(CountNear(shot, static_cast<int>(hint.x), static_cast<int>(hint.y), 24, kHintGold, 40), 6) << "no pass hint over WR1";
+      EXPECT_GE(CountNear(shot, static_cast<int>(hint.x), static_cast<int>(hint.y), 24, kHintGold, 40), 6)
+          << "no pass hint over WR1";
       hintShot = true;
     }
     if (!ribbonShot && ui.ribbonGO->activeInHierarchy() && w.frames() > 3000) {
@@ -297,7 +303,8 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
       ribbonShot = true;
     }
   }
-  ASSERT_TRUE(ui.gameOverObj->activeInHierarchy()) << "no box score after " << w.frames() << " frames, quarter " << ref.currentQuarter;
+  ASSERT_TRUE(ui.gameOverObj->activeInHierarchy())
+      << "no box score after " << w.frames() << " frames, quarter " << ref.currentQuarter;
   renderer.SetAutoRender(true);
   const Texture box = w.Shot("box_score");
   EXPECT_EQ(ui.homeScoreBS->text, std::to_string(ref.homeScore));

@@ -124,7 +124,8 @@ class WindowMatch {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::vector<std::uint8_t> png = EncodeToPNG(shown);
-    std::ofstream(dir / (name + ".png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(dir / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return shown;
   }
 

@@ -22,9 +22,8 @@ namespace Requests = realtime::Requests;
 class KxrealtimeProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("kxrealtime_test_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("kxrealtime_test_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     Start();
@@ -129,9 +128,18 @@ TEST_F(KxrealtimeProcess, ConnectionsThatBreakTheRulesAreClosed) {
          p.WriteLength();
          c.SendRaw(p.ToArray());
        }},
-      {"a frame past the bound", [](BareClient& c) { c.SendRaw({0xFF, 0xFF, 0xFF, 0x7F, 3, 0, 0, 0}); }},
-      {"a frame length below the type word", [](BareClient& c) { c.SendRaw({2, 0, 0, 0, 3, 0}); }},
-      {"a 64 KiB frame before the login", [](BareClient& c) { c.SendRaw({0, 0, 1, 0, 3, 0, 0, 0}); }},
+      {"a frame past the bound",
+       [](BareClient& c) {
+         c.SendRaw({0xFF, 0xFF, 0xFF, 0x7F, 3, 0, 0, 0});
+       }},
+      {"a frame length below the type word",
+       [](BareClient& c) {
+         c.SendRaw({2, 0, 0, 0, 3, 0});
+       }},
+      {"a 64 KiB frame before the login",
+       [](BareClient& c) {
+         c.SendRaw({0, 0, 1, 0, 3, 0, 0, 0});
+       }},
       {"a string count past its bound",
        [](BareClient& c) {
          Packet p(std::int32_t{1});  // AUTH with a device text claiming 1 MiB
@@ -215,8 +223,7 @@ TEST_F(KxrealtimeProcess, AJoinRequestAcceptedByTheLeaderMakesAMember) {
   auto leader = Player("leader-dev", "Lea");
   auto asker = Player("asker-dev", "Ask");
   auto member = Player("member-dev", "Mem");
-  ASSERT_EQ(leader->Result(Requests::CreateClan(Form("Requesters", Data::ClanJoinType::TakingJoinRequests)),
-                           RequestsID::CREATECLAN),
+  ASSERT_EQ(leader->Result(Requests::CreateClan(Form("Requesters", Data::ClanJoinType::TakingJoinRequests)), RequestsID::CREATECLAN),
             1);
   const std::int64_t clan = leader->Sync("leader-dev").clanID;
   ASSERT_EQ(member->Result(Requests::JoinClan(clan), RequestsID::JOINCLAN), 7) << "the request is recorded";

@@ -31,8 +31,8 @@ class AnimData : public ::testing::Test {
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) sheet.SetPixel32(x, y, cells[(y < 4 ? 2 : 0) + (x < 4 ? 0 : 1)]);
     auto png = EncodeToPNG(sheet);
-    std::ofstream(root_ / "sprites/sheet.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                       static_cast<std::streamsize>(png.size()));
+    std::ofstream(root_ / "sprites/sheet.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
   void TearDown() override { fs::remove_all(root_); }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
@@ -136,11 +136,14 @@ TEST_F(AnimData, MalformedClipsAndControllersAreLoadErrors) {
       {R"({"type": "SpriteClip", "name": "a", "sheet": "sprites/bad.png", "cell": [4, 4], "frames": [0]})", "sheet"},
       {R"({"type": "SpriteClip", "name": "a", "sheet": "sprites/sheet.png", "cell": [4, 4], "frames": [0], "fps": 0})", "fps"},
       {R"({"type": "AnimatorController", "name": "c", "states": [{"name": "A"}],
-          "parameters": [{"name": "p", "kind": "colour"}]})", "kind"},
+          "parameters": [{"name": "p", "kind": "colour"}]})",
+       "kind"},
       {R"({"type": "AnimatorController", "name": "c", "states": [{"name": "A"}],
-          "transitions": [{"from": "A", "to": "B"}]})", "to"},
+          "transitions": [{"from": "A", "to": "B"}]})",
+       "to"},
       {R"({"type": "AnimatorController", "name": "c", "states": [{"name": "A"}],
-          "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "x"}]}]})", "parameter"},
+          "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "x"}]}]})",
+       "parameter"},
   };
   Write("sprites/bad.png", "not a png");
   for (const auto& c : cases) {

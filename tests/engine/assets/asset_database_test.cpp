@@ -182,39 +182,26 @@ TEST_F(AssetDatabaseTest, ErrorsNameTheFileAndTheField) {
       {"unknown type", "t.json", R"({"type":"Gadget","name":"T"})", "type", "unknown asset type 'Gadget'"},
       {"missing type", "mt.json", R"({"name":"MT"})", "type", "missing asset type"},
       {"missing name", "mn.json", R"({"type":"Widget"})", "name", "missing asset name"},
-      {"unknown field", "u.json", R"({"type":"Widget","name":"U","colour":[1,1,1,1]})", "colour",
-       "unknown field"},
-      {"unknown nested field", "n.json", R"({"type":"Widget","name":"N","parts":[{},{"slt":1}]})",
-       "parts[1].slt", "unknown field"},
-      {"enum too high", "e.json", R"({"type":"Widget","name":"E","shade":3})", "shade",
-       "enum number 3 out of range 0..2"},
-      {"enum negative", "e2.json", R"({"type":"Widget","name":"E2","shade":-1})", "shade",
-       "out of range"},
-      {"wrong kind", "k.json", R"({"type":"Widget","name":"K","count":"7"})", "count",
-       "expected a 32-bit integer"},
-      {"not an integer", "k2.json", R"({"type":"Widget","name":"K2","count":2.5})", "count",
-       "expected a 32-bit integer"},
-      {"integer too large", "k3.json", R"({"type":"Widget","name":"K3","count":3000000000})",
-       "count", "expected a 32-bit integer"},
-      {"colour length", "c.json", R"({"type":"Widget","name":"C","color":[1,1,1]})", "color",
-       "expected 4 numbers, found 3"},
-      {"unresolved name", "r.json", R"({"type":"Widget","name":"R","parts":[{"target":"Nobody"}]})",
-       "parts[0].target", "unresolved name 'Nobody'"},
-      {"name of another type", "o.json", R"({"type":"Widget","name":"O","next":"Hop2"})", "next",
-       "asset 'Hop2' is not a 'Widget'"},
+      {"unknown field", "u.json", R"({"type":"Widget","name":"U","colour":[1,1,1,1]})", "colour", "unknown field"},
+      {"unknown nested field", "n.json", R"({"type":"Widget","name":"N","parts":[{},{"slt":1}]})", "parts[1].slt", "unknown field"},
+      {"enum too high", "e.json", R"({"type":"Widget","name":"E","shade":3})", "shade", "enum number 3 out of range 0..2"},
+      {"enum negative", "e2.json", R"({"type":"Widget","name":"E2","shade":-1})", "shade", "out of range"},
+      {"wrong kind", "k.json", R"({"type":"Widget","name":"K","count":"7"})", "count", "expected a 32-bit integer"},
+      {"not an integer", "k2.json", R"({"type":"Widget","name":"K2","count":2.5})", "count", "expected a 32-bit integer"},
+      {"integer too large", "k3.json", R"({"type":"Widget","name":"K3","count":3000000000})", "count", "expected a 32-bit integer"},
+      {"colour length", "c.json", R"({"type":"Widget","name":"C","color":[1,1,1]})", "color", "expected 4 numbers, found 3"},
+      {"unresolved name", "r.json", R"({"type":"Widget","name":"R","parts":[{"target":"Nobody"}]})", "parts[0].target",
+       "unresolved name 'Nobody'"},
+      {"name of another type", "o.json", R"({"type":"Widget","name":"O","next":"Hop2"})", "next", "asset 'Hop2' is not a 'Widget'"},
       {"inline of unknown type", "i.json", R"({"type":"Widget","name":"I","actions":[{"type":"Fly"}]})",
        "actions[0].type", "unknown asset type 'Fly'"},
-      {"inline of wrong type", "i2.json",
-       R"({"type":"Widget","name":"I2","actions":[{"type":"Widget"}]})", "actions[0]",
-       "is not a 'Action'"},
-      {"path outside data", "p.json", R"({"type":"Text","name":"P","file":"../secret.txt"})", "file",
-       "must be relative"},
-      {"missing text file", "p2.json", R"({"type":"Text","name":"P2","file":"nope.txt"})", "file",
-       "file 'nope.txt' not found"},
+      {"inline of wrong type", "i2.json", R"({"type":"Widget","name":"I2","actions":[{"type":"Widget"}]})",
+       "actions[0]", "is not a 'Action'"},
+      {"path outside data", "p.json", R"({"type":"Text","name":"P","file":"../secret.txt"})", "file", "must be relative"},
+      {"missing text file", "p2.json", R"({"type":"Text","name":"P2","file":"nope.txt"})", "file", "file 'nope.txt' not found"},
       {"malformed json", "m.json", R"({"type":"Widget","name":)", "", "malformed JSON"},
       {"not an object", "a.json", R"([1,2])", "", "one JSON object"},
-      {"duplicate name", "zz_dup.json", R"({"type":"Jump","name":"Hop2"})", "name",
-       "duplicate Jump 'Hop2' (also in hop2.json)"},
+      {"duplicate name", "zz_dup.json", R"({"type":"Jump","name":"Hop2"})", "name", "duplicate Jump 'Hop2' (also in hop2.json)"},
   };
   data_.Write("hop2.json", R"({"type":"Jump","name":"Hop2"})");
   data_.Write("good.json", R"({"type":"Widget","name":"Good"})");
@@ -223,8 +210,7 @@ TEST_F(AssetDatabaseTest, ErrorsNameTheFileAndTheField) {
 
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
-    auto it = std::find_if(r.errors.begin(), r.errors.end(),
-                           [&](const AssetError& e) { return e.file == c.file; });
+    auto it = std::find_if(r.errors.begin(), r.errors.end(), [&](const AssetError& e) { return e.file == c.file; });
     ASSERT_NE(it, r.errors.end()) << r.ToString();
     EXPECT_EQ(it->field, c.field);
     EXPECT_NE(it->message.find(c.message), std::string::npos) << it->ToString();
@@ -241,8 +227,8 @@ TEST_F(AssetDatabaseTest, QuotedValuesInErrorsAreBoundedAndDeepFilesRefused) {
   const std::string deep_value = std::string(60, '[') + std::string(60, ']');  // deep, yet within the limit
   data_.Write("deep_value.json", R"({"type":"Widget","name":"DV","count":)" + deep_value + "}");
   data_.Write("long_text.json", R"({"type":"Widget","name":"LT","count":")" + std::string(100000, 'x') + "\"}");
-  data_.Write("too_deep.json", R"({"type":"Widget","name":"TD","count":)" + std::string(100000, '[') +
-                                   std::string(100000, ']') + "}");
+  data_.Write("too_deep.json",
+              R"({"type":"Widget","name":"TD","count":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
   LoadReport r = Load();
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"deep_value.json", "expected a 32-bit integer, found an array"},

@@ -26,19 +26,19 @@ class TempData : public ::testing::Test {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kx_audio_assets_" + std::to_string(::getpid()));
   void SetUp() override { std::filesystem::create_directories(dir / "sounds"); }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  void Write(const std::string& rel, const std::string& bytes) {
-    std::ofstream(dir / rel, std::ios::binary) << bytes;
-  }
+  void Write(const std::string& rel, const std::string& bytes) { std::ofstream(dir / rel, std::ios::binary) << bytes; }
 };
 
 TEST_F(TempData, ClipsDecodeAtLoadAndBadFilesAreReported) {
   // A 16-bit mono WAV of two samples.
-  const std::string wav("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\x04\0\0\0\0\0\0\x40", 48);
+  const std::string wav(
+      "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\x04\0\0\0\0\0\0\x40", 48);
   Write("sounds/whistle.wav", wav);
   Write("sounds/broken.wav", "RIFF");
   Write("whistle.json", R"({"type": "AudioClip", "name": "Whistle", "file": "sounds/whistle.wav"})");
   Write("broken.json", R"({"type": "AudioClip", "name": "Broken", "file": "sounds/broken.wav"})");
-  Write("mixer.json", R"({"type": "AudioMixer", "name": "Bad", "groups": [{"name": "Master"}, {"name": "SFX", "parent": "Main"}]})");
+  Write("mixer.json",
+        R"({"type": "AudioMixer", "name": "Bad", "groups": [{"name": "Master"}, {"name": "SFX", "parent": "Main"}]})");
   AssetDatabase db(dir);
   RegisterAudioAssets(db);
   LoadReport report = db.LoadAll();

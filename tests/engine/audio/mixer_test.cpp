@@ -14,9 +14,8 @@ TEST(Decibels, ConversionTable) {
     float db;
   };
   const Row rows[] = {
-      {1.f, 0.f},          {0.5f, -6.0206f},   {0.1f, -20.f},   {0.01f, -40.f},
-      {0.0001f, -80.f},    {0.00001f, -80.f},  {0.f, -80.f},    {-1.f, -80.f},
-      {2.f, 6.0206f},
+      {1.f, 0.f},        {0.5f, -6.0206f}, {0.1f, -20.f}, {0.01f, -40.f}, {0.0001f, -80.f},
+      {0.00001f, -80.f}, {0.f, -80.f},     {-1.f, -80.f}, {2.f, 6.0206f},
   };
   for (const Row& r : rows) EXPECT_NEAR(LinearToDecibels(r.value), r.db, 1e-3) << "value " << r.value;
   EXPECT_EQ(LinearToDecibels(std::numeric_limits<float>::quiet_NaN()), kMinDecibels);

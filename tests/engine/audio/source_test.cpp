@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "engine/audio/audio.h"
 
 namespace kx {

@@ -21,11 +21,17 @@ class Recorder : public Component {
   std::function<void()> onAwake, onUpdate;
 
  protected:
-  void Awake() override { Log("Awake"); if (onAwake) onAwake(); }
+  void Awake() override {
+    Log("Awake");
+    if (onAwake) onAwake();
+  }
   void OnEnable() override { Log("OnEnable"); }
   void Start() override { Log("Start"); }
   void FixedUpdate() override { Log("FixedUpdate"); }
-  void Update() override { Log("Update"); if (onUpdate) onUpdate(); }
+  void Update() override {
+    Log("Update");
+    if (onUpdate) onUpdate();
+  }
   void LateUpdate() override { Log("LateUpdate"); }
   void OnDisable() override { Log("OnDisable"); }
   void OnDestroy() override { Log("OnDestroy"); }
@@ -54,8 +60,8 @@ TEST(Lifecycle, FirstFrameRunsTheDesignOrderAndDestroyEndsWithDisableThenDestroy
   EXPECT_EQ(j, (Journal{"a.Awake", "a.OnEnable"}));  // outside a scene build: wakes at once
   j.clear();
   e.RunFrame();
-  EXPECT_EQ(j, (Journal{"a.Start", "a.FixedUpdate", "physics", "triggers", "a.Update", "a.LateUpdate", "bus",
-                        "queues", "render"}));
+  EXPECT_EQ(
+      j, (Journal{"a.Start", "a.FixedUpdate", "physics", "triggers", "a.Update", "a.LateUpdate", "bus", "queues", "render"}));
   j.clear();
   Destroy(o);
   EXPECT_TRUE(o->destroyed());
@@ -337,11 +343,15 @@ TEST(FrameLoop, HooksRunByOrderAndCanBeRemovedFromInsideAHook) {
   Journal j;
   Engine e(Headless());
   HookId second = 0;
-  e.AddHook(FramePhase::Render, [&] { j.push_back("late"); }, 5);
-  e.AddHook(FramePhase::Render, [&] {
-    j.push_back("first");
-    e.RemoveHook(second);
-  }, -1);
+  e.AddHook(
+      FramePhase::Render, [&] { j.push_back("late"); }, 5);
+  e.AddHook(
+      FramePhase::Render,
+      [&] {
+        j.push_back("first");
+        e.RemoveHook(second);
+      },
+      -1);
   second = e.AddHook(FramePhase::Render, [&] { j.push_back("second"); });
   e.RunFrame();
   EXPECT_EQ(j, (Journal{"first", "late"}));

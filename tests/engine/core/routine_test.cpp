@@ -39,15 +39,14 @@ TEST(Routines, WaitsResumeInTheRightFrame) {
       {"next frame", [](Fixture&) { return NextFrame(); }, nullptr, "after@2"},
       {"1.5 s of game time is exactly 75 frames", [](Fixture&) { return WaitSeconds(1.5); }, nullptr, "after@76"},
       {"0 s still waits a frame", [](Fixture&) { return WaitSeconds(0); }, nullptr, "after@2"},
-      {"real time follows the clock, not frames",
-       [](Fixture&) { return WaitRealSeconds(1.0); },
-       [](Fixture& f) { if (f.engine.time().frameCount == 4) f.clock->AdvanceReal(1.0); },
+      {"real time follows the clock, not frames", [](Fixture&) { return WaitRealSeconds(1.0); },
+       [](Fixture& f) {
+         if (f.engine.time().frameCount == 4) f.clock->AdvanceReal(1.0);
+       },
        "after@5"},
       {"end of frame resumes in the same frame", [](Fixture&) { return WaitEndOfFrame(); }, nullptr, "after@1"},
-      {"condition checked from the next frame",
-       [&](Fixture&) { return WaitUntil([&] { return flag; }); },
-       [&](Fixture& f) { flag = f.engine.time().frameCount >= 6; },
-       "after@7"},
+      {"condition checked from the next frame", [&](Fixture&) { return WaitUntil([&] { return flag; }); },
+       [&](Fixture& f) { flag = f.engine.time().frameCount >= 6; }, "after@7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -111,9 +111,8 @@ TEST(Scenes, ADirectLoadDropsABackgroundLoadHeldBackByAScreenThatIsGone) {
 TEST(Scenes, LoadedListenersRunAfterTheSceneIsAwake) {
   Scenes s;
   Journal seen;
-  std::uint64_t id = s.e.scenes().AddLoadedListener([&](const std::string& name) {
-    seen.push_back(name + " after " + s.j.back());
-  });
+  std::uint64_t id = s.e.scenes().AddLoadedListener(
+      [&](const std::string& name) { seen.push_back(name + " after " + s.j.back()); });
   s.e.scenes().LoadScene("first");
   s.e.RunFrame();
   ASSERT_TRUE(s.e.scenes().RemoveLoadedListener(id));

@@ -82,8 +82,7 @@ TEST(InputButtons, DefaultBindingsMapEveryDeviceOntoTheVirtualButtons) {
     Input in;
     c.press(in, true);
     in.BeginFrame();
-    for (const std::string& b : all)
-      EXPECT_EQ(in.GetButtonDown(b), b == c.button) << c.what << " -> " << b;
+    for (const std::string& b : all) EXPECT_EQ(in.GetButtonDown(b), b == c.button) << c.what << " -> " << b;
     c.press(in, false);
     in.BeginFrame();
     EXPECT_TRUE(in.GetButtonUp(c.button)) << c.what;

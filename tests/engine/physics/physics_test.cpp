@@ -144,7 +144,8 @@ TEST_F(PhysicsTest, PrunedPairsMatchEveryPairTestedInOrder) {
     EXPECT_EQ(Frame(), want) << "step " << step;
     EXPECT_FALSE(now.empty());
     before = now;
-    for (std::size_t i = 6; i < all.size(); i += 2) all[i]->transform().localPosition += Vec3(next(-1, 1), next(-1, 1), 0);
+    for (std::size_t i = 6; i < all.size(); i += 2)
+      all[i]->transform().localPosition += Vec3(next(-1, 1), next(-1, 1), 0);
   }
 }
 
@@ -194,7 +195,7 @@ TEST_F(PhysicsTest, OverlapCircleReturnsEveryHitOnTheMaskInCreationOrder) {
 
 TEST_F(PhysicsTest, CircleCastFindsTheNearestHit) {
   auto* near_circle = Make("near", {4, 0});          // radius 0.5: touched at x = 2.5 by a radius-1 cast
-  Make("twin", {4, 0});                                // same distance, created later
+  Make("twin", {4, 0});                              // same distance, created later
   auto* wall = Make<BoxCollider2D>("wall", {3, 3});  // corner region for a cast along y = 2.2
   wall->size = {2, 2};
   auto& physics = Physics2D::Of(engine);
@@ -206,8 +207,8 @@ TEST_F(PhysicsTest, CircleCastFindsTheNearestHit) {
   EXPECT_NEAR(hit.point.x, 3.5f, 1e-5f);
   EXPECT_NEAR(hit.normal.x, -1.f, 1e-5f);
   EXPECT_EQ(physics.CircleCastAll({0, 0}, 1.f, {1, 0}, 10.f).size(), 2u);  // the wall is not on y = 0
-  EXPECT_FALSE(physics.CircleCast({0, 0}, 1.f, {1, 0}, 2.f));            // too short
-  EXPECT_FALSE(physics.CircleCast({0, 0}, 1.f, {-1, 0}, 10.f));           // wrong way
+  EXPECT_FALSE(physics.CircleCast({0, 0}, 1.f, {1, 0}, 2.f));              // too short
+  EXPECT_FALSE(physics.CircleCast({0, 0}, 1.f, {-1, 0}, 10.f));            // wrong way
 
   // Box face: the wall spans x 2..4, y 2..4; cast along y = 3 hits its left face at x = 2.
   hit = physics.CircleCast({0, 3}, 0.5f, {1, 0}, 10.f);

@@ -62,8 +62,8 @@ TEST(AppServices, LauncherGetsTheAddressAsOneArgumentWithoutAShell) {
   const fs::path launcher = dir.path / "launcher.sh";
   {
     std::ofstream s(launcher);
-    s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".tmp'\nmv '" << out.string()
-      << ".tmp' '" << out.string() << "'\n";
+    s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << ".tmp'\nmv '" << out.string() << ".tmp' '"
+      << out.string() << "'\n";
   }
   fs::permissions(launcher, fs::perms::owner_all);
   DesktopAppServices services(launcher.string());

@@ -10,12 +10,10 @@ TEST(Letterbox, FitsTheFrameAspectCentred) {
     int ww, wh, fw, fh;
     LetterboxRect want;
   } cases[] = {
-      {1920, 1080, 1280, 720, {0, 0, 1920, 1080}},    // same aspect
-      {1000, 1000, 1280, 720, {0, 219, 1000, 562}},   // taller: bars top and bottom
-      {2000, 720, 1280, 720, {360, 0, 1280, 720}},    // wider: bars left and right
-      {640, 480, 1280, 720, {0, 60, 640, 360}},
-      {0, 480, 1280, 720, {}},
-      {640, 480, 0, 720, {}},
+      {1920, 1080, 1280, 720, {0, 0, 1920, 1080}},   // same aspect
+      {1000, 1000, 1280, 720, {0, 219, 1000, 562}},  // taller: bars top and bottom
+      {2000, 720, 1280, 720, {360, 0, 1280, 720}},   // wider: bars left and right
+      {640, 480, 1280, 720, {0, 60, 640, 360}},     {0, 480, 1280, 720, {}}, {640, 480, 0, 720, {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ComputeLetterbox(c.ww, c.wh, c.fw, c.fh), c.want) << c.ww << "x" << c.wh;

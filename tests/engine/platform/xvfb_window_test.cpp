@@ -27,7 +27,6 @@
 #include "tests/engine/platform/real_window/real_window.h"
 #include "tests/engine/platform/xvfb.h"
 
-
 namespace kx {
 namespace {
 
@@ -46,7 +45,8 @@ TEST(XvfbWindow, ShowsTheSceneAndTheScreenshotMatches) {
 
   std::string error;
   // A window twice as wide as tall shows the 160x120 frame letterboxed.
-  auto window = CreateSdlWindow({.title = "kx test", .width = 480, .height = 240, .frameWidth = 160, .frameHeight = 120}, &error);
+  auto window = CreateSdlWindow(
+      {.title = "kx test", .width = 480, .height = 240, .frameWidth = 160, .frameHeight = 120}, &error);
   ASSERT_TRUE(window) << error;
   EXPECT_EQ(window->Letterbox(), (LetterboxRect{80, 0, 320, 240}));
 
@@ -108,7 +108,8 @@ TEST(XvfbWindow, ShowsTheSceneAndTheScreenshotMatches) {
   struct Probe {
     int x, y;
     Color32 want;
-  } probes[] = {{40, 80, {255, 0, 0, 255}}, {140, 10, {0, 0, 255, 255}}, {100, 60, {0, 102, 0, 255}}, {5, 115, {0, 102, 0, 255}}};
+  } probes[] = {
+      {40, 80, {255, 0, 0, 255}}, {140, 10, {0, 0, 255, 255}}, {100, 60, {0, 102, 0, 255}}, {5, 115, {0, 102, 0, 255}}};
   for (const auto& p : probes) {
     EXPECT_EQ(shot->GetPixel32(p.x, p.y), p.want) << "screenshot at " << p.x << "," << p.y;
     const Color32 s = shown.GetPixel32(p.x, p.y);

@@ -32,7 +32,8 @@ Color32 BlendReference(Color32 s, Color32 d) {
     const unsigned t = sc * a + dc * inv + 128u;
     return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
   };
-  return {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), static_cast<std::uint8_t>(a + MulByte(d.a, static_cast<std::uint8_t>(inv)))};
+  return {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b),
+          static_cast<std::uint8_t>(a + MulByte(d.a, static_cast<std::uint8_t>(inv)))};
 }
 
 TEST(PixelKernels, BlendSpanMatchesTheOneTexelFormulaForEveryAlpha) {
@@ -43,9 +44,11 @@ TEST(PixelKernels, BlendSpanMatchesTheOneTexelFormulaForEveryAlpha) {
     const int n = 67;
     std::vector<Color32> src(n), dst(n), want(n);
     for (int i = 0; i < n; ++i) {
-      src[i] = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(a)};
+      src[i] = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                static_cast<std::uint8_t>(a)};
       if (i % 16 == 5) src[i].r = 255, src[i].g = 0;
-      dst[i] = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())};
+      dst[i] = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                static_cast<std::uint8_t>(rng())};
       if (i % 9 == 0) dst[i].a = static_cast<std::uint8_t>(i % 2 ? 255 : 0);
       want[i] = BlendReference(src[i], dst[i]);
     }
@@ -57,12 +60,15 @@ TEST(PixelKernels, BlendSpanMatchesTheOneTexelFormulaForEveryAlpha) {
     std::vector<Color32> src, dst;
     for (int s = 0; s < 256; ++s)
       for (int d = 0; d < 256; ++d) {
-        src.push_back({static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - s), static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(a)});
-        dst.push_back({static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - d), static_cast<std::uint8_t>(s)});
+        src.push_back({static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - s), static_cast<std::uint8_t>(d),
+                       static_cast<std::uint8_t>(a)});
+        dst.push_back({static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - d),
+                       static_cast<std::uint8_t>(s)});
       }
     std::vector<Color32> out = dst;
     BlendSpan(src.data(), out.data(), static_cast<int>(out.size()));
-    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], BlendReference(src[i], dst[i])) << "alpha " << a << " at " << i;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(out[i], BlendReference(src[i], dst[i])) << "alpha " << a << " at " << i;
   }
 }
 
@@ -73,8 +79,10 @@ TEST(PixelKernels, FourTexelKernelsMatchTheOneTexelFormula) {
   for (int a : {0, 1, 77, 128, 254, 255})
     for (int s = 0; s < 256; s += 3)
       for (int d = 0; d < 256; d += 5) {
-        src.push_back({static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - s), static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(a)});
-        dst.push_back({static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - d), static_cast<std::uint8_t>(s)});
+        src.push_back({static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - s), static_cast<std::uint8_t>(d),
+                       static_cast<std::uint8_t>(a)});
+        dst.push_back({static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(255 - d),
+                       static_cast<std::uint8_t>(s)});
       }
   std::vector<Color32> out = dst;
   const std::size_t done = detail::BlendTexelsSse2(src.data(), out.data(), out.size());
@@ -89,10 +97,13 @@ TEST(PixelKernels, FourTexelKernelsMatchTheOneTexelFormula) {
 TEST(PixelKernels, BlendColorSpanEqualsBlendSpanOfThatColour) {
   std::mt19937 rng(5);
   for (int a : {0, 1, 40, 128, 217, 254, 255}) {
-    const Color32 c{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(a)};
+    const Color32 c{static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+                    static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(a)};
     const int n = 37;
     std::vector<Color32> dst(n);
-    for (auto& d : dst) d = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())};
+    for (auto& d : dst)
+      d = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()),
+           static_cast<std::uint8_t>(rng())};
     std::vector<Color32> byColor = dst, bySpan = dst, src(n, c);
     BlendColorSpan(c, byColor.data(), n);
     BlendSpan(src.data(), bySpan.data(), n);
@@ -102,14 +113,17 @@ TEST(PixelKernels, BlendColorSpanEqualsBlendSpanOfThatColour) {
 
 TEST(PixelKernels, TintSpanMatchesMulByteOnEveryChannel) {
   std::vector<Color32> in;
-  for (int v = 0; v < 256; ++v) in.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v * 7), static_cast<std::uint8_t>(v * 13)});
+  for (int v = 0; v < 256; ++v)
+    in.push_back({static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v * 7),
+                  static_cast<std::uint8_t>(v * 13)});
   in.push_back({1, 2, 3, 4});  // an odd tail
   for (Color tint : {Color{0.5f, 0.25f, 1.f, 0.75f}, Color{0.01f, 0.99f, 0.f, 1.f}, Color{1.f, 1.f, 1.f, 0.5f}}) {
     std::vector<Color32> out(in.size());
     TintSpan(in, out, tint);
     const Color32 t = ToColor32(tint);
     for (std::size_t i = 0; i < in.size(); ++i)
-      ASSERT_EQ(out[i], (Color32{MulByte(in[i].r, t.r), MulByte(in[i].g, t.g), MulByte(in[i].b, t.b), MulByte(in[i].a, t.a)})) << i;
+      ASSERT_EQ(out[i], (Color32{MulByte(in[i].r, t.r), MulByte(in[i].g, t.g), MulByte(in[i].b, t.b), MulByte(in[i].a, t.a)}))
+          << i;
   }
 }
 
@@ -118,7 +132,8 @@ TexturePtr Picture(bool opaque) {
   auto t = Texture::Create(7, 5);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) {
-      Color32 c{static_cast<std::uint8_t>(30 * x + 10), static_cast<std::uint8_t>(40 * y + 5), static_cast<std::uint8_t>(x * y * 9), 255};
+      Color32 c{static_cast<std::uint8_t>(30 * x + 10), static_cast<std::uint8_t>(40 * y + 5),
+                static_cast<std::uint8_t>(x * y * 9), 255};
       if (!opaque) {
         if (x == 0 && y == 0) c.a = 0;
         if (x == 6) c.a = 100;
@@ -140,7 +155,8 @@ void SwapRedBlue(const ShaderContext& ctx, std::span<const Color32> in, std::spa
 void Background(FrameBuffer& f) {
   for (int y = 0; y < f.Height(); ++y)
     for (int x = 0; x < f.Width(); ++x)
-      f.Row(y)[x] = {static_cast<std::uint8_t>(x * 11), static_cast<std::uint8_t>(y * 17), 90, static_cast<std::uint8_t>(x % 3 == 0 ? 255 : 60 + y)};
+      f.Row(y)[x] = {static_cast<std::uint8_t>(x * 11), static_cast<std::uint8_t>(y * 17), 90,
+                     static_cast<std::uint8_t>(x % 3 == 0 ? 255 : 60 + y)};
 }
 
 void ExpectSameFrames(const FrameBuffer& fast, const FrameBuffer& general, const std::string& what) {
@@ -148,7 +164,8 @@ void ExpectSameFrames(const FrameBuffer& fast, const FrameBuffer& general, const
   for (int y = 0; y < fast.Height(); ++y)
     for (int x = 0; x < fast.Width(); ++x)
       if (!(fast.At(x, y) == general.At(x, y)) && differing++ < 3)
-        ADD_FAILURE() << what << ": (" << x << ", " << y << ") fast " << ColorText(fast.At(x, y)) << ", general " << ColorText(general.At(x, y));
+        ADD_FAILURE() << what << ": (" << x << ", " << y << ") fast " << ColorText(fast.At(x, y)) << ", general "
+                      << ColorText(general.At(x, y));
   EXPECT_EQ(differing, 0) << what;
 }
 
@@ -180,32 +197,38 @@ TEST(CanvasFastPaths, DrawTheSameBytesAsTheGeneralPath) {
       {"flipped both", textured(solid, 31, 23, 1, 1)},
       {"off the left and bottom", textured(pic, -9, -6, 8, 7)},
       {"off the right and top", textured(pic, 20, 15, 45, 40)},
-      {"half a texel rect", [&] {
+      {"half a texel rect",
+       [&] {
          Quad q = textured(pic, 2, 3, 20, 18);
          q.u0 = 1.5f, q.u1 = 5.25f, q.v0 = 4.5f, q.v1 = 0.5f;
          return q;
        }()},
-      {"tinted", [&] {
+      {"tinted",
+       [&] {
          Quad q = textured(pic, 0, 0, 28, 20);
          q.tint = {0.8f, 0.5f, 1.f, 0.7f};
          return q;
        }()},
-      {"clear tint", [&] {
+      {"clear tint",
+       [&] {
          Quad q = textured(solid, 0, 0, 32, 24);
          q.tint = {1, 1, 1, 0};
          return q;
        }()},
-      {"material colour", [&] {
+      {"material colour",
+       [&] {
          Quad q = textured(solid, 2, 2, 30, 20);
          q.material = &reddened;
          return q;
        }()},
-      {"own program", [&] {
+      {"own program",
+       [&] {
          Quad q = textured(pic, 1, 1, 26, 21);
          q.material = &swapped;
          return q;
        }()},
-      {"clipped", [&] {
+      {"clipped",
+       [&] {
          Quad q = textured(pic, -5, -5, 40, 30);
          q.clip = RectInt{3, 2, 9, 13};
          return q;
@@ -260,9 +283,10 @@ TEST(CanvasFastPaths, TheFirstDrawDoesThePendingClear) {
   Canvas::SetFullTexture(holes, *pic);
   Quad clipped = cover;
   clipped.clip = RectInt{0, 0, 16, 5};
-  for (const First& f : {First{"covering", cover}, First{"some rows", rows}, First{"part of the width", part}, First{"with holes", holes},
-                         First{"clipped", clipped}, First{"off screen", Quad{.x0 = 50, .y0 = 50, .x1 = 60, .y1 = 60}},
-                         First{"half-clear colour", Quad{.x0 = 0, .y0 = 0, .x1 = 16, .y1 = 12, .tint = {1, 0, 0, 0.5f}}}}) {
+  for (const First& f :
+       {First{"covering", cover}, First{"some rows", rows}, First{"part of the width", part}, First{"with holes", holes},
+        First{"clipped", clipped}, First{"off screen", Quad{.x0 = 50, .y0 = 50, .x1 = 60, .y1 = 60}},
+        First{"half-clear colour", Quad{.x0 = 0, .y0 = 0, .x1 = 16, .y1 = 12, .tint = {1, 0, 0, 0.5f}}}}) {
     FrameBuffer fast(16, 12), general(16, 12);
     Background(fast);  // whatever was there before must not show through
     Background(general);

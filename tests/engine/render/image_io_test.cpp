@@ -10,9 +10,9 @@ namespace {
 
 Texture Checker() {
   Texture t(3, 2);
-  t.SetPixel32(0, 0, {255, 0, 0, 255});    // bottom left: red
-  t.SetPixel32(2, 1, {0, 0, 255, 128});    // top right: half-transparent blue
-  t.SetPixel32(1, 1, {0, 255, 0, 255});    // top middle: green
+  t.SetPixel32(0, 0, {255, 0, 0, 255});  // bottom left: red
+  t.SetPixel32(2, 1, {0, 0, 255, 128});  // top right: half-transparent blue
+  t.SetPixel32(1, 1, {0, 255, 0, 255});  // top middle: green
   t.Apply();
   return t;
 }
@@ -81,7 +81,8 @@ TEST(ImageIo, BadInputIsReportedNotFatal) {
   // A 77-byte file whose second chunk claims 1.3 GB: refused, nothing that size allocated.
   auto claims = png;
   claims.resize(33);
-  for (int b : {0x4E, 0x00, 0x00, 0x49, int{'I'}, int{'D'}, int{'A'}, int{'T'}}) claims.push_back(static_cast<std::uint8_t>(b));
+  for (int b : {0x4E, 0x00, 0x00, 0x49, int{'I'}, int{'D'}, int{'A'}, int{'T'}})
+    claims.push_back(static_cast<std::uint8_t>(b));
   claims.resize(77, 0);
   EXPECT_FALSE(DecodeImage(claims, &error));
   EXPECT_NE(error.find("runs past the end"), std::string::npos) << error;

@@ -43,7 +43,7 @@ TEST(Texture, TexelOrderIsBottomRowFirstAndOutOfRangeIsSafe) {
   t.SetPixel32(5, -1, {9, 9, 9, 9});   // ignored
   EXPECT_EQ(t.Pixels32()[0].r, 1);
   EXPECT_EQ(t.Pixels32()[3].r, 2);
-  EXPECT_EQ(t.GetPixel32(-3, 0).r, 1);   // clamped
+  EXPECT_EQ(t.GetPixel32(-3, 0).r, 1);  // clamped
   EXPECT_EQ(t.GetPixel32(7, 7).r, 2);
   Texture empty(0, 0);
   EXPECT_EQ(empty.GetPixel32(0, 0), Color32{});

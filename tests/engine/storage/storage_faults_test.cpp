@@ -39,7 +39,7 @@ TEST(JsonLimits, DepthCountsBracketsOutsideStringsOnly) {
       {"{}", 1},
       {"{\"a\": [1, {\"b\": []}]}", 4},
       {"[\"[[[[\", \"\\\"[[\"]", 1},  // brackets and an escaped quote inside strings
-      {"]]][[", 2},                    // malformed: the parser refuses it, the count stays sane
+      {"]]][[", 2},                   // malformed: the parser refuses it, the count stays sane
   };
   for (const auto& [text, depth] : cases) EXPECT_EQ(JsonNestingDepth(text), depth) << text;
   std::string error;
@@ -110,7 +110,8 @@ TEST(StorageFaults, AStaleTempFileNeverBlocksAWriteAndIsRemovedAtOpen) {
   const std::vector<std::string> kept = {"1234.ec.tmp." + std::to_string(::getppid()) + ".1", "notes.tmp.txt",
                                          "1234.ec", "x.tmp.12ab.0"};
   for (const auto& n : stale) Put(folder / n, "partial");
-  std::filesystem::last_write_time(folder / stale[1], std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
+  std::filesystem::last_write_time(folder / stale[1],
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10));
   for (const auto& n : kept) Put(folder / n, "other");
   // The fresh write of this process must not trip over its own stale names.
   ASSERT_TRUE(WriteFileAtomically(folder / "1234.ec", "saved"));

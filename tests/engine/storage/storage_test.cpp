@@ -198,7 +198,8 @@ TEST(AppStorage, DefaultFolderFollowsXdgDataHome) {
   if (home) {
     EXPECT_EQ(DefaultDataFolder(), std::filesystem::path(home) / ".local/share/kxgame");
   }
-  if (old_xdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (old_xdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -108,17 +108,20 @@ TEST(UiDriverScene, APasswordIsMaskedWhateverTheOrderOfItsTypeAndText) {
     std::function<void(InputField&, Text&)> build;
   };
   const Order orders[] = {
-      {"type, then text", [](InputField& f, Text& t) {
+      {"type, then text",
+       [](InputField& f, Text& t) {
          f.textComponent = &t;
          f.contentType = ContentType::Password;
          f.SetText("hunter22");
        }},
-      {"text, then type", [](InputField& f, Text& t) {
+      {"text, then type",
+       [](InputField& f, Text& t) {
          f.textComponent = &t;
          f.SetText("hunter22");
          f.contentType = ContentType::Password;
        }},
-      {"text and type, then the text component", [](InputField& f, Text& t) {
+      {"text and type, then the text component",
+       [](InputField& f, Text& t) {
          f.SetText("hunter22");
          f.contentType = ContentType::Password;
          f.textComponent = &t;
@@ -153,12 +156,13 @@ TEST(UiDriverScene, RefusesNodesThatCannotBeUsed) {
   const Case cases[] = {
       {"missing", [](FormScene&) {}, "Canvas/Form/Nope", "no node at"},
       {"hidden", [](FormScene& f) { f.form->SetActive(false); }, "Canvas/Form/Confirm", "is hidden"},
-      {"not interactable", [](FormScene& f) { f.confirm->interactable = false; }, "Canvas/Form/Confirm",
-       "not interactable"},
+      {"not interactable", [](FormScene& f) { f.confirm->interactable = false; }, "Canvas/Form/Confirm", "not interactable"},
       {"covered", [](FormScene& f) { f.popup->SetActive(true); }, "Canvas/Form/Confirm", "covered by 'Popup'"},
       {"plain image", [](FormScene&) {}, "Canvas/Form", "does not take touches"},
       {"off screen",
-       [](FormScene& f) { f.confirm->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {5000, 0}; },
+       [](FormScene& f) {
+         f.confirm->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {5000, 0};
+       },
        "Canvas/Form/Confirm", "off screen"},
   };
   for (const Case& c : cases) {
@@ -171,7 +175,8 @@ TEST(UiDriverScene, RefusesNodesThatCannotBeUsed) {
   }
   // A real touch on the covered button lands on the popup instead.
   s.popup->SetActive(true);
-  const Vec2 at = s.ui.CanvasToScreen(*s.canvas, s.confirm->gameObject()->GetComponent<RectTransform>()->CanvasRect().center());
+  const Vec2 at = s.ui.CanvasToScreen(*s.canvas,
+                                      s.confirm->gameObject()->GetComponent<RectTransform>()->CanvasRect().center());
   s.driver.Touch(at.x, at.y);
   EXPECT_EQ(s.confirms, 0);
   s.popup->SetActive(false);

@@ -29,7 +29,7 @@ TEST(UiEvent, InvokeRunsOverASnapshot) {
   ListenerId second = 0;
   e.AddListener([&] {
     calls += "a";
-    e.RemoveListener(second);                  // removed before its turn: not called
+    e.RemoveListener(second);                 // removed before its turn: not called
     e.AddListener([&] { calls += "late"; });  // added meanwhile: waits for the next Invoke
   });
   second = e.AddListener([&] { calls += "b"; });

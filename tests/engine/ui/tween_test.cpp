@@ -9,8 +9,8 @@ namespace {
 
 TEST(Easing, InOutQuartCurve) {
   const std::pair<float, float> table[] = {
-      {-1.f, 0.f}, {0.f, 0.f}, {0.1f, 0.0008f}, {0.25f, 0.03125f}, {0.4f, 0.2048f},
-      {0.5f, 0.5f}, {0.6f, 0.7952f}, {0.75f, 0.96875f}, {0.9f, 0.9992f}, {1.f, 1.f}, {2.f, 1.f},
+      {-1.f, 0.f},     {0.f, 0.f},        {0.1f, 0.0008f}, {0.25f, 0.03125f}, {0.4f, 0.2048f}, {0.5f, 0.5f},
+      {0.6f, 0.7952f}, {0.75f, 0.96875f}, {0.9f, 0.9992f}, {1.f, 1.f},        {2.f, 1.f},
   };
   for (auto [t, v] : table) EXPECT_NEAR(Evaluate(Ease::InOutQuart, t), v, 1e-6) << "t " << t;
   for (float t = 0; t < 0.5f; t += 0.05f)

@@ -35,7 +35,8 @@ class ScriptedTransport final : public BackendTransport {
     s_->cv.wait(lock, [&] { return !s_->held; });
     s_->tickets.push_back(ticket);
     s_->operations.emplace_back(op);
-    if (op == kOpLoginWithCustomId) return Success(LoginResult{"0123456789abcdef", "secret-ticket", true, {"e1", kTitlePlayerAccount}});
+    if (op == kOpLoginWithCustomId)
+      return Success(LoginResult{"0123456789abcdef", "secret-ticket", true, {"e1", kTitlePlayerAccount}});
     if (op == kOpGetTime) {
       if (ticket != "secret-ticket" || s_->rejectTickets) return Failure(MakeError(ErrorCode::NotLoggedIn, "no"));
       return Success(GetTimeResult{42});
@@ -76,13 +77,19 @@ class ClientTest : public ::testing::Test {
 
 TEST_F(ClientTest, AnswersComeOnALaterUpdateInCallOrderExactlyOnce) {
   std::vector<std::string> seen;
-  client.LoginWithCustomId({"dev", "", true}, [&](const LoginResult& r) {
-    seen.push_back("login");
-    EXPECT_TRUE(r.sessionTicket.empty()) << "the ticket stays inside the library";
-    // A call made inside a callback is answered on a later update, not this one.
-    client.GetTime([&](const GetTimeResult&) { seen.push_back("nested"); }, [&](const Error&) { seen.push_back("nested-error"); });
-  }, [&](const Error&) { seen.push_back("login-error"); });
-  client.WebGet("kxlocal:/files/x", [&](const std::string& b) { seen.push_back(b); }, [&](const Error&) { seen.push_back("get-error"); });
+  client.LoginWithCustomId(
+      {"dev", "", true},
+      [&](const LoginResult& r) {
+        seen.push_back("login");
+        EXPECT_TRUE(r.sessionTicket.empty()) << "the ticket stays inside the library";
+        // A call made inside a callback is answered on a later update, not this one.
+        client.GetTime([&](const GetTimeResult&) { seen.push_back("nested"); },
+                       [&](const Error&) { seen.push_back("nested-error"); });
+      },
+      [&](const Error&) { seen.push_back("login-error"); });
+  client.WebGet(
+      "kxlocal:/files/x", [&](const std::string& b) { seen.push_back(b); },
+      [&](const Error&) { seen.push_back("get-error"); });
   client.GetAccountInfo([&](const GetAccountInfoResult&) { seen.push_back("info"); },
                         [&](const Error& e) { seen.push_back("info-error " + e.name); });
   WaitAnswered(2);
@@ -101,7 +108,8 @@ TEST_F(ClientTest, AnswersComeOnALaterUpdateInCallOrderExactlyOnce) {
 TEST_F(ClientTest, ForgottenCredentialsStayForgotten) {
   // Forgotten while the login is in flight: its answer does not bring the ticket back.
   bool loggedIn = false;
-  client.LoginWithCustomId({"dev", "", true}, [&](const LoginResult&) { loggedIn = true; }, [](const Error&) {});
+  client.LoginWithCustomId(
+      {"dev", "", true}, [&](const LoginResult&) { loggedIn = true; }, [](const Error&) {});
   client.ForgetAllCredentials();
   Drain();
   EXPECT_TRUE(loggedIn);
@@ -111,7 +119,8 @@ TEST_F(ClientTest, ForgottenCredentialsStayForgotten) {
   Drain();
   EXPECT_EQ(errors, 1);
 
-  client.LoginWithCustomId({"dev", "", true}, [](const LoginResult&) {}, [](const Error&) {});
+  client.LoginWithCustomId(
+      {"dev", "", true}, [](const LoginResult&) {}, [](const Error&) {});
   Drain();
   EXPECT_TRUE(client.IsClientLoggedIn());
   client.ForgetAllCredentials();
@@ -119,7 +128,8 @@ TEST_F(ClientTest, ForgottenCredentialsStayForgotten) {
 }
 
 TEST_F(ClientTest, RejectedTicketLogsTheClientOut) {
-  client.LoginWithCustomId({"dev", "", true}, [](const LoginResult&) {}, [](const Error&) {});
+  client.LoginWithCustomId(
+      {"dev", "", true}, [](const LoginResult&) {}, [](const Error&) {});
   Drain();
   ASSERT_TRUE(client.IsClientLoggedIn());
   // The scripted service stops knowing the ticket (it expired): the client reads as logged out.
@@ -156,7 +166,8 @@ TEST_F(ClientTest, AttachedClientDeliversDuringEngineFrames) {
   Engine engine;
   client.AttachTo(engine);
   int answers = 0;
-  client.WebGet("kxlocal:/files/y", [&](const std::string&) { ++answers; }, [](const Error&) {});
+  client.WebGet(
+      "kxlocal:/files/y", [&](const std::string&) { ++answers; }, [](const Error&) {});
   for (int i = 0; i < 2000 && answers == 0; ++i) {
     engine.RunFrame();
     std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -19,11 +19,16 @@ TEST_P(Accounts, DeviceAndCustomIdLoginsCreateOnceAndSaySo) {
     std::function<void(BackendClient&, bool, ResultCallback<LoginResult>, ErrorCallback)> login;
   };
   const std::vector<Case> cases = {
-      {"custom", [](BackendClient& c, bool create, auto ok, auto err) { c.LoginWithCustomId({"dev-a", "T", create}, ok, err); }},
-      {"android", [](BackendClient& c, bool create, auto ok, auto err) {
+      {"custom",
+       [](BackendClient& c, bool create, auto ok, auto err) {
+         c.LoginWithCustomId({"dev-a", "T", create}, ok, err);
+       }},
+      {"android",
+       [](BackendClient& c, bool create, auto ok, auto err) {
          c.LoginWithAndroidDeviceId({"dev-a", "Android 14", "Pixel", "T", create}, ok, err);
        }},
-      {"ios", [](BackendClient& c, bool create, auto ok, auto err) {
+      {"ios",
+       [](BackendClient& c, bool create, auto ok, auto err) {
          c.LoginWithIosDeviceId({"dev-a", "iOS 17", "iPhone", "T", create}, ok, err);
        }},
   };
@@ -76,8 +81,8 @@ TEST_P(Accounts, PlatformAuthCodesAreSingleUseAndChecked) {
   fresh.nonce = NewAuthCodeNonce();
   std::string tampered = MintAuthCode(h->Key(), fresh);
   tampered[3] = tampered[3] == 'a' ? 'b' : 'a';
-  for (const std::string& bad : {code, MintAuthCode(other, fresh), MintAuthCode(h->Key(), expired), tampered,
-                                 std::string("not a code")}) {
+  for (const std::string& bad :
+       {code, MintAuthCode(other, fresh), MintAuthCode(h->Key(), expired), tampered, std::string("not a code")}) {
     auto r = KX_AWAIT(LoginResult, *client, LoginWithPlatformAccount({bad, "T", true}, ok, err));
     EXPECT_EQ(r.code(), Code(ErrorCode::InvalidAuthCode)) << bad;
   }
@@ -111,7 +116,8 @@ TEST_P(Accounts, RegistrationThenEmailLogin) {
 
 TEST_P(Accounts, RegistrationRefusesTakenAndInvalidFields) {
   auto first = h->NewClient();
-  ASSERT_TRUE(KX_AWAIT(RegisterUserResult, *first, RegisterUser({"bo@example.com", "secret-pw", "Bo Name", "bob", ""}, ok, err)).ok());
+  ASSERT_TRUE(
+      KX_AWAIT(RegisterUserResult, *first, RegisterUser({"bo@example.com", "secret-pw", "Bo Name", "bob", ""}, ok, err)).ok());
   struct Case {
     RegisterUserRequest req;
     ErrorCode code;
@@ -141,11 +147,15 @@ TEST_P(Accounts, RegistrationRefusesTakenAndInvalidFields) {
 
 TEST_P(Accounts, FailedLoginsAreLimitedPerAccount) {
   auto owner = h->NewClient();
-  ASSERT_TRUE(KX_AWAIT(RegisterUserResult, *owner, RegisterUser({"cy@example.com", "secret-pw", "Cy Name", "cyd", ""}, ok, err)).ok());
-  ASSERT_TRUE(KX_AWAIT(RegisterUserResult, *owner, RegisterUser({"di@example.com", "secret-pw", "Di Name", "dia", ""}, ok, err)).ok());
+  ASSERT_TRUE(
+      KX_AWAIT(RegisterUserResult, *owner, RegisterUser({"cy@example.com", "secret-pw", "Cy Name", "cyd", ""}, ok, err)).ok());
+  ASSERT_TRUE(
+      KX_AWAIT(RegisterUserResult, *owner, RegisterUser({"di@example.com", "secret-pw", "Di Name", "dia", ""}, ok, err)).ok());
   auto attacker = h->NewClient();
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(KX_AWAIT(LoginResult, *attacker, LoginWithEmailAddress({"cy@example.com", "guess" + std::to_string(i), ""}, ok, err)).code(),
+    EXPECT_EQ(KX_AWAIT(LoginResult, *attacker,
+                       LoginWithEmailAddress({"cy@example.com", "guess" + std::to_string(i), ""}, ok, err))
+                  .code(),
               Code(ErrorCode::InvalidEmailOrPassword));
   // Locked now, even with the right password; another account is untouched.
   EXPECT_EQ(KX_AWAIT(LoginResult, *attacker, LoginWithEmailAddress({"cy@example.com", "secret-pw", ""}, ok, err)).code(),
@@ -158,8 +168,7 @@ TEST_P(Accounts, GuestBindsUsernameEmailAndPassword) {
   auto bind = KX_AWAIT(AddUsernamePasswordResult, *guest.client,
                        AddUsernamePassword({"guesty", "guest@example.com", "secret-pw"}, ok, err));
   ASSERT_TRUE(bind.ok()) << bind.error->Report();
-  auto again = KX_AWAIT(AddUsernamePasswordResult, *guest.client,
-                        AddUsernamePassword({"guesty2", "", ""}, ok, err));
+  auto again = KX_AWAIT(AddUsernamePasswordResult, *guest.client, AddUsernamePassword({"guesty2", "", ""}, ok, err));
   EXPECT_EQ(again.code(), Code(ErrorCode::AccountAlreadyLinked));
   auto fresh = h->NewClient();
   auto login = KX_AWAIT(LoginResult, *fresh, LoginWithEmailAddress({"guest@example.com", "secret-pw", ""}, ok, err));
@@ -168,9 +177,13 @@ TEST_P(Accounts, GuestBindsUsernameEmailAndPassword) {
 
   // A username alone (the platform account's path), and a taken e-mail refused.
   Player other = NewPlayer(*h, "other-device");
-  EXPECT_EQ(KX_AWAIT(AddUsernamePasswordResult, *other.client, AddUsernamePassword({"x2", "guest@example.com", "secret-pw"}, ok, err)).code(),
+  EXPECT_EQ(KX_AWAIT(AddUsernamePasswordResult, *other.client,
+                     AddUsernamePassword({"x2", "guest@example.com", "secret-pw"}, ok, err))
+                .code(),
             Code(ErrorCode::InvalidUsername));
-  EXPECT_EQ(KX_AWAIT(AddUsernamePasswordResult, *other.client, AddUsernamePassword({"other", "GUEST@example.com", "secret-pw"}, ok, err)).code(),
+  EXPECT_EQ(KX_AWAIT(AddUsernamePasswordResult, *other.client,
+                     AddUsernamePassword({"other", "GUEST@example.com", "secret-pw"}, ok, err))
+                .code(),
             Code(ErrorCode::EmailAddressNotAvailable));
   ASSERT_TRUE(KX_AWAIT(AddUsernamePasswordResult, *other.client, AddUsernamePassword({"other", "", ""}, ok, err)).ok());
   auto info = KX_AWAIT(GetAccountInfoResult, *other.client, GetAccountInfo(ok, err));

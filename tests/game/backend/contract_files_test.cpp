@@ -79,8 +79,9 @@ TEST_P(Files, HalfUploadsStayInvisibleAndFinalizeNeedsTheBytes) {
   ASSERT_FALSE(Upload(p, "playerdata.json", "whole"));
   auto init = KX_AWAIT(InitiateFileUploadsResult, *p.client, InitiateFileUploads({p.entity, {"playerdata.json"}}, ok, err));
   ASSERT_TRUE(init.ok());
-  EXPECT_EQ(KX_AWAIT(FinalizeFileUploadsResult, *p.client, FinalizeFileUploads({p.entity, {"playerdata.json"}}, ok, err)).code(),
-            Code(ErrorCode::UploadNotReceived));
+  EXPECT_EQ(
+      KX_AWAIT(FinalizeFileUploadsResult, *p.client, FinalizeFileUploads({p.entity, {"playerdata.json"}}, ok, err)).code(),
+      Code(ErrorCode::UploadNotReceived));
   ASSERT_TRUE(KX_AWAIT(Empty, *p.client, WebPut(init.value->uploadDetails.at(0).uploadUrl, "half", ok, err)).ok());
   EXPECT_EQ(ReadAll(p, p.entity).at("playerdata.json"), "whole") << "put bytes show only after finalize";
   EXPECT_EQ(KX_AWAIT(FinalizeFileUploadsResult, *p.client, FinalizeFileUploads({p.entity, {"never.json"}}, ok, err)).code(),
@@ -112,9 +113,12 @@ TEST_P(Files, SizeCapAndFileNames) {
   Player p = NewPlayer(*h, "names");
   auto init = KX_AWAIT(InitiateFileUploadsResult, *p.client, InitiateFileUploads({p.entity, {"big.bin"}}, ok, err));
   ASSERT_TRUE(init.ok());
-  auto big = KX_AWAIT(Empty, *p.client, WebPut(init.value->uploadDetails.at(0).uploadUrl, std::string(kMaxFileBytes + 1, 'x'), ok, err));
+  auto big = KX_AWAIT(Empty, *p.client,
+                      WebPut(init.value->uploadDetails.at(0).uploadUrl, std::string(kMaxFileBytes + 1, 'x'), ok, err));
   EXPECT_EQ(big.code(), Code(ErrorCode::FileTooLarge));
-  EXPECT_TRUE(KX_AWAIT(Empty, *p.client, WebPut(init.value->uploadDetails.at(0).uploadUrl, std::string(kMaxFileBytes, 'x'), ok, err)).ok());
+  EXPECT_TRUE(KX_AWAIT(Empty, *p.client,
+                       WebPut(init.value->uploadDetails.at(0).uploadUrl, std::string(kMaxFileBytes, 'x'), ok, err))
+                  .ok());
   ASSERT_TRUE(KX_AWAIT(Empty, *p.client, AbortFileUploads({p.entity, {"big.bin"}}, ok, err)).ok());
 
   const std::vector<std::pair<std::string, int>> names = {
@@ -141,9 +145,13 @@ TEST_P(Files, OnlyTheOwnerWritesAndPoliciesCanDenyReads) {
   Player owner = NewPlayer(*h, "own");
   Player intruder = NewPlayer(*h, "intruder");
   ASSERT_FALSE(Upload(owner, "playerdata.json", "mine"));
-  EXPECT_EQ(KX_AWAIT(InitiateFileUploadsResult, *intruder.client, InitiateFileUploads({owner.entity, {"playerdata.json"}}, ok, err)).code(),
+  EXPECT_EQ(KX_AWAIT(InitiateFileUploadsResult, *intruder.client,
+                     InitiateFileUploads({owner.entity, {"playerdata.json"}}, ok, err))
+                .code(),
             Code(ErrorCode::AccessDenied));
-  EXPECT_EQ(KX_AWAIT(FinalizeFileUploadsResult, *intruder.client, FinalizeFileUploads({owner.entity, {"playerdata.json"}}, ok, err)).code(),
+  EXPECT_EQ(KX_AWAIT(FinalizeFileUploadsResult, *intruder.client,
+                     FinalizeFileUploads({owner.entity, {"playerdata.json"}}, ok, err))
+                .code(),
             Code(ErrorCode::AccessDenied));
   EXPECT_EQ(KX_AWAIT(Empty, *intruder.client, AbortFileUploads({owner.entity, {"playerdata.json"}}, ok, err)).code(),
             Code(ErrorCode::AccessDenied));
@@ -152,12 +160,15 @@ TEST_P(Files, OnlyTheOwnerWritesAndPoliciesCanDenyReads) {
   EXPECT_EQ(ReadAll(owner, owner.entity).at("playerdata.json"), "mine");
 
   // The owner may deny reading to everyone else; he still reads his own.
-  ASSERT_TRUE(KX_AWAIT(Empty, *owner.client, SetProfilePolicy({owner.entity, {{"*", "Read", "Deny", "*", ""}}}, ok, err)).ok());
-  EXPECT_EQ(KX_AWAIT(GetFilesResult, *intruder.client, GetFiles({owner.entity}, ok, err)).code(), Code(ErrorCode::AccessDenied));
+  ASSERT_TRUE(
+      KX_AWAIT(Empty, *owner.client, SetProfilePolicy({owner.entity, {{"*", "Read", "Deny", "*", ""}}}, ok, err)).ok());
+  EXPECT_EQ(KX_AWAIT(GetFilesResult, *intruder.client, GetFiles({owner.entity}, ok, err)).code(),
+            Code(ErrorCode::AccessDenied));
   EXPECT_EQ(ReadAll(owner, owner.entity).size(), 1u);
   EXPECT_EQ(KX_AWAIT(Empty, *owner.client, SetProfilePolicy({owner.entity, {{"*", "Read", "Maybe", "*", ""}}}, ok, err)).code(),
             Code(ErrorCode::InvalidRequest));
-  ASSERT_TRUE(KX_AWAIT(Empty, *owner.client, SetProfilePolicy({owner.entity, {{"*", "Read", "Allow", "*", ""}}}, ok, err)).ok());
+  ASSERT_TRUE(
+      KX_AWAIT(Empty, *owner.client, SetProfilePolicy({owner.entity, {{"*", "Read", "Allow", "*", ""}}}, ok, err)).ok());
   EXPECT_EQ(ReadAll(intruder, owner.entity).size(), 1u);
   EXPECT_EQ(KX_AWAIT(GetFilesResult, *intruder.client, GetFiles({{"0000000000000000", kTitlePlayerAccount}}, ok, err)).code(),
             Code(ErrorCode::AccountNotFound));

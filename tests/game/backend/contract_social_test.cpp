@@ -19,7 +19,9 @@ std::vector<std::string> Ids(const GetLeaderboardResult& r) {
 
 TEST_P(Social, StatisticsAreTheTitlesOnly) {
   Player p = NewPlayer(*h, "stats");
-  ASSERT_TRUE(KX_AWAIT(Empty, *p.client, UpdatePlayerStatistics({{{"Level", 7}, {"Trophies", -3}, {"Touchdowns", 2147483647}}}, ok, err)).ok());
+  ASSERT_TRUE(KX_AWAIT(Empty, *p.client,
+                       UpdatePlayerStatistics({{{"Level", 7}, {"Trophies", -3}, {"Touchdowns", 2147483647}}}, ok, err))
+                  .ok());
   auto bad = KX_AWAIT(Empty, *p.client, UpdatePlayerStatistics({{{"Level", 8}, {"Made Up", 1}}}, ok, err));
   EXPECT_EQ(bad.code(), Code(ErrorCode::StatisticNotFound));
   auto read = KX_AWAIT(GetPlayerStatisticsResult, *p.client, GetPlayerStatistics({}, ok, err));
@@ -37,7 +39,9 @@ TEST_P(Social, LeaderboardsTopAndAroundThePlayer) {
   std::vector<Player> ps;
   for (int i = 0; i < 7; ++i) {
     ps.push_back(NewPlayer(*h, "board" + std::to_string(i)));
-    ASSERT_TRUE(KX_AWAIT(UpdateUserTitleDisplayNameResult, *ps[i].client, UpdateUserTitleDisplayName({"Board " + std::to_string(i)}, ok, err)).ok());
+    ASSERT_TRUE(KX_AWAIT(UpdateUserTitleDisplayNameResult, *ps[i].client,
+                         UpdateUserTitleDisplayName({"Board " + std::to_string(i)}, ok, err))
+                    .ok());
     SetStat(ps[i], "Trophies", 100 * i);  // ps[6] leads
   }
   auto top = KX_AWAIT(GetLeaderboardResult, *ps[0].client, GetLeaderboard({"Trophies", 0, 3}, ok, err));
@@ -57,8 +61,10 @@ TEST_P(Social, LeaderboardsTopAndAroundThePlayer) {
     int count;
     std::vector<int> expected;  // indexes into ps, best first
   };
-  for (const Case& c : std::vector<Case>{{3, 3, {4, 3, 2}}, {6, 3, {6, 5, 4}}, {0, 3, {2, 1, 0}}, {0, 1, {0}}, {3, 20, {6, 5, 4, 3, 2, 1, 0}}}) {
-    auto around = KX_AWAIT(GetLeaderboardResult, *ps[c.player].client, GetLeaderboardAroundPlayer({"", "Trophies", c.count}, ok, err));
+  for (const Case& c : std::vector<Case>{
+           {3, 3, {4, 3, 2}}, {6, 3, {6, 5, 4}}, {0, 3, {2, 1, 0}}, {0, 1, {0}}, {3, 20, {6, 5, 4, 3, 2, 1, 0}}}) {
+    auto around = KX_AWAIT(GetLeaderboardResult, *ps[c.player].client,
+                           GetLeaderboardAroundPlayer({"", "Trophies", c.count}, ok, err));
     ASSERT_TRUE(around.ok());
     std::vector<std::string> want;
     for (int i : c.expected) want.push_back(ps[i].playerId);
@@ -72,11 +78,11 @@ TEST_P(Social, LeaderboardsTopAndAroundThePlayer) {
   EXPECT_EQ(withFresh.value->leaderboard.back().playerId, fresh.playerId);
   EXPECT_EQ(withFresh.value->leaderboard.back().statValue, 0);
 
-  for (const auto& [req, code] : std::vector<std::pair<GetLeaderboardRequest, ErrorCode>>{
-           {{"Nope", 0, 10}, ErrorCode::StatisticNotFound},
-           {{"Trophies", 0, 0}, ErrorCode::InvalidRequest},
-           {{"Trophies", 0, 101}, ErrorCode::InvalidRequest},
-           {{"Trophies", -1, 10}, ErrorCode::InvalidRequest}})
+  for (const auto& [req, code] :
+       std::vector<std::pair<GetLeaderboardRequest, ErrorCode>>{{{"Nope", 0, 10}, ErrorCode::StatisticNotFound},
+                                                                {{"Trophies", 0, 0}, ErrorCode::InvalidRequest},
+                                                                {{"Trophies", 0, 101}, ErrorCode::InvalidRequest},
+                                                                {{"Trophies", -1, 10}, ErrorCode::InvalidRequest}})
     EXPECT_EQ(KX_AWAIT(GetLeaderboardResult, *ps[0].client, GetLeaderboard(req, ok, err)).code(), Code(code));
 }
 
@@ -91,8 +97,8 @@ TEST_P(Social, FriendsAreOneWayFoundByOneKeyAndRankedTogether) {
   ASSERT_TRUE(KX_AWAIT(AddFriendResult, *me.client, AddFriend({"", "", "cy-user@example.com", ""}, ok, err)).ok());
   EXPECT_EQ(KX_AWAIT(AddFriendResult, *me.client, AddFriend({"", "", "", "ann-user DN"}, ok, err)).code(),
             Code(ErrorCode::UsersAlreadyFriends));
-  for (const AddFriendRequest& bad : {AddFriendRequest{}, AddFriendRequest{ann.playerId, "ann-user", "", ""},
-                                      AddFriendRequest{me.playerId, "", "", ""}})
+  for (const AddFriendRequest& bad :
+       {AddFriendRequest{}, AddFriendRequest{ann.playerId, "ann-user", "", ""}, AddFriendRequest{me.playerId, "", "", ""}})
     EXPECT_EQ(KX_AWAIT(AddFriendResult, *me.client, AddFriend(bad, ok, err)).code(), Code(ErrorCode::InvalidRequest));
   EXPECT_EQ(KX_AWAIT(AddFriendResult, *me.client, AddFriend({"", "", "", "Nobody Here"}, ok, err)).code(),
             Code(ErrorCode::AccountNotFound));
@@ -114,10 +120,12 @@ TEST_P(Social, FriendsAreOneWayFoundByOneKeyAndRankedTogether) {
   SetStat(me, "Trophies", 50);
   SetStat(ann, "Trophies", 70);
   SetStat(bob, "Trophies", 10);
-  auto board = KX_AWAIT(GetLeaderboardResult, *me.client, GetFriendLeaderboardAroundPlayer({me.playerId, "Trophies", 20}, ok, err));
+  auto board = KX_AWAIT(GetLeaderboardResult, *me.client,
+                        GetFriendLeaderboardAroundPlayer({me.playerId, "Trophies", 20}, ok, err));
   ASSERT_TRUE(board.ok());
   EXPECT_EQ(Ids(*board.value), (std::vector<std::string>{ann.playerId, me.playerId, bob.playerId}));
-  EXPECT_EQ(KX_AWAIT(GetLeaderboardResult, *me.client, GetFriendLeaderboardAroundPlayer({ann.playerId, "Trophies", 20}, ok, err)).code(),
+  EXPECT_EQ(KX_AWAIT(GetLeaderboardResult, *me.client, GetFriendLeaderboardAroundPlayer({ann.playerId, "Trophies", 20}, ok, err))
+                .code(),
             Code(ErrorCode::AccessDenied));
 
   ASSERT_TRUE(KX_AWAIT(Empty, *me.client, RemoveFriend({bob.playerId}, ok, err)).ok());
@@ -137,8 +145,8 @@ TEST_P(Social, GroupsCheckAdminRights) {
   EntityKey group = made.value->group;
   EXPECT_EQ(group.type, kGroupEntity);
   EXPECT_EQ(made.value->adminRoleId, kAdminsRole);
-  EXPECT_EQ(KX_AWAIT(CreateGroupResult, *joe.client, CreateGroup({admin.entity, "theirs"}, ok, err)).code(),
-            Code(ErrorCode::AccessDenied)) << "a group is made for one's own entity only";
+  EXPECT_EQ(KX_AWAIT(CreateGroupResult, *joe.client, CreateGroup({admin.entity, "theirs"}, ok, err)).code(), Code(ErrorCode::AccessDenied))
+      << "a group is made for one's own entity only";
 
   EntityKey idOnly{group.id, ""};
   ASSERT_TRUE(KX_AWAIT(ApplyToGroupResult, *joe.client, ApplyToGroup({idOnly, joe.entity, ""}, ok, err)).ok());
@@ -172,26 +180,34 @@ TEST_P(Social, GroupsCheckAdminRights) {
   ASSERT_TRUE(mine.ok());
   ASSERT_EQ(mine.value->groups.size(), 1u);
   EXPECT_EQ(mine.value->groups[0].groupName, name) << "stored verbatim";
-  EXPECT_EQ(KX_AWAIT(ListMembershipResult, *kim.client, ListMembership({joe.entity}, ok, err)).code(), Code(ErrorCode::AccessDenied));
+  EXPECT_EQ(KX_AWAIT(ListMembershipResult, *kim.client, ListMembership({joe.entity}, ok, err)).code(),
+            Code(ErrorCode::AccessDenied));
 
   // A non-admin cannot kick, invite, add or delete; he may leave.
-  EXPECT_EQ(KX_AWAIT(Empty, *joe.client, RemoveMembers({idOnly, {admin.entity}, ""}, ok, err)).code(), Code(ErrorCode::NotGroupAdmin));
-  EXPECT_EQ(KX_AWAIT(InviteToGroupResult, *joe.client, InviteToGroup({idOnly, kim.entity, ""}, ok, err)).code(), Code(ErrorCode::NotGroupAdmin));
-  EXPECT_EQ(KX_AWAIT(Empty, *joe.client, AddMembers({idOnly, {kim.entity}, kAdminsRole}, ok, err)).code(), Code(ErrorCode::NotGroupAdmin));
+  EXPECT_EQ(KX_AWAIT(Empty, *joe.client, RemoveMembers({idOnly, {admin.entity}, ""}, ok, err)).code(),
+            Code(ErrorCode::NotGroupAdmin));
+  EXPECT_EQ(KX_AWAIT(InviteToGroupResult, *joe.client, InviteToGroup({idOnly, kim.entity, ""}, ok, err)).code(),
+            Code(ErrorCode::NotGroupAdmin));
+  EXPECT_EQ(KX_AWAIT(Empty, *joe.client, AddMembers({idOnly, {kim.entity}, kAdminsRole}, ok, err)).code(),
+            Code(ErrorCode::NotGroupAdmin));
   EXPECT_EQ(KX_AWAIT(Empty, *joe.client, DeleteGroup({idOnly}, ok, err)).code(), Code(ErrorCode::NotGroupAdmin));
   ASSERT_TRUE(KX_AWAIT(Empty, *joe.client, RemoveMembers({idOnly, {{joe.entity.id, ""}}, ""}, ok, err)).ok());
-  EXPECT_EQ(KX_AWAIT(Empty, *joe.client, RemoveMembers({idOnly, {joe.entity}, ""}, ok, err)).code(), Code(ErrorCode::NotGroupMember));
+  EXPECT_EQ(KX_AWAIT(Empty, *joe.client, RemoveMembers({idOnly, {joe.entity}, ""}, ok, err)).code(),
+            Code(ErrorCode::NotGroupMember));
 
   // Invitations: the invited player (or an admin for him) accepts.
   ASSERT_TRUE(KX_AWAIT(InviteToGroupResult, *admin.client, InviteToGroup({idOnly, kim.entity, ""}, ok, err)).ok());
-  EXPECT_EQ(KX_AWAIT(Empty, *joe.client, AcceptGroupInvitation({idOnly, kim.entity, ""}, ok, err)).code(), Code(ErrorCode::NotGroupAdmin));
+  EXPECT_EQ(KX_AWAIT(Empty, *joe.client, AcceptGroupInvitation({idOnly, kim.entity, ""}, ok, err)).code(),
+            Code(ErrorCode::NotGroupAdmin));
   ASSERT_TRUE(KX_AWAIT(Empty, *admin.client, AcceptGroupInvitation({idOnly, kim.entity, ""}, ok, err)).ok());
-  EXPECT_EQ(KX_AWAIT(Empty, *kim.client, AcceptGroupInvitation({idOnly, kim.entity, ""}, ok, err)).code(), Code(ErrorCode::InvitationNotFound));
+  EXPECT_EQ(KX_AWAIT(Empty, *kim.client, AcceptGroupInvitation({idOnly, kim.entity, ""}, ok, err)).code(),
+            Code(ErrorCode::InvitationNotFound));
   ASSERT_TRUE(KX_AWAIT(Empty, *admin.client, RemoveMembers({idOnly, {kim.entity}, ""}, ok, err)).ok()) << "an admin kicks";
 
   // The last member leaving deletes the group.
   ASSERT_TRUE(KX_AWAIT(Empty, *admin.client, RemoveMembers({idOnly, {admin.entity}, ""}, ok, err)).ok());
-  EXPECT_EQ(KX_AWAIT(ListGroupMembersResult, *admin.client, ListGroupMembers({idOnly}, ok, err)).code(), Code(ErrorCode::GroupNotFound));
+  EXPECT_EQ(KX_AWAIT(ListGroupMembersResult, *admin.client, ListGroupMembers({idOnly}, ok, err)).code(),
+            Code(ErrorCode::GroupNotFound));
 }
 
 TEST_P(Social, AdminDeletesAGroup) {
@@ -204,7 +220,8 @@ TEST_P(Social, AdminDeletesAGroup) {
   auto left = KX_AWAIT(ListMembershipResult, *other.client, ListMembership({other.entity}, ok, err));
   ASSERT_TRUE(left.ok());
   EXPECT_TRUE(left.value->groups.empty());
-  EXPECT_EQ(KX_AWAIT(CreateGroupResult, *admin.client, CreateGroup({admin.entity, ""}, ok, err)).code(), Code(ErrorCode::InvalidRequest));
+  EXPECT_EQ(KX_AWAIT(CreateGroupResult, *admin.client, CreateGroup({admin.entity, ""}, ok, err)).code(),
+            Code(ErrorCode::InvalidRequest));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Social, ::testing::Values("in_process", "http", "postgres", "two_servers"));

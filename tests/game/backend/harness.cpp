@@ -11,10 +11,8 @@ namespace kx::backend::test {
 
 ServiceSettings TestSettings(const std::filesystem::path& db) {
   ServiceSettings s;
-  if (IsPostgresUrl(db.string()))
-    s.databaseUrl = db.string();
-  else
-    s.databaseFile = db;
+  if (IsPostgresUrl(db.string())) s.databaseUrl = db.string();
+  else s.databaseFile = db;
   s.passwordCost = PasswordCost::Minimum;
   s.addressLifetimeSeconds = kAddressLifetime;
   s.maxFileBytes = kMaxFileBytes;
@@ -24,8 +22,7 @@ ServiceSettings TestSettings(const std::filesystem::path& db) {
 TempFolder::TempFolder() {
   static std::atomic<int> n{0};
   std::random_device rd;
-  path_ = std::filesystem::temp_directory_path() /
-          ("kx_backend_" + std::to_string(rd()) + "_" + std::to_string(n++));
+  path_ = std::filesystem::temp_directory_path() / ("kx_backend_" + std::to_string(rd()) + "_" + std::to_string(n++));
   std::filesystem::create_directories(path_);
 }
 
@@ -71,8 +68,7 @@ bool NeedsPostgres(const std::string& kind) { return kind == "postgres" || kind 
 
 std::string PostgresSkipMessage() {
   if (SharedPostgres()) return {};
-  return "skipped: no PostgreSQL server to test on (" + SharedPostgresProblem() +
-         "; scripts/setup installs Debian's postgresql)";
+  return "skipped: no PostgreSQL server to test on (" + SharedPostgresProblem() + "; scripts/setup installs Debian's postgresql)";
 }
 
 std::unique_ptr<Harness> MakeHarness(const std::string& kind) {

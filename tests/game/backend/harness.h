@@ -84,8 +84,7 @@ Outcome<R> Await(BackendClient& client, F start) {
   return out;
 }
 
-#define KX_AWAIT(R, client, call) \
-  ::kx::backend::test::Await<R>(client, [&](auto ok, auto err) { (client).call; })
+#define KX_AWAIT(R, client, call) ::kx::backend::test::Await<R>(client, [&](auto ok, auto err) { (client).call; })
 
 /// Code of an ErrorCode as the records carry it.
 inline int Code(ErrorCode c) { return static_cast<int>(c); }

@@ -48,9 +48,20 @@ class HttpHarness final : public Harness {
     if (!key) ADD_FAILURE() << error;
     if (key) key_ = *key;
     std::string location = db.empty() ? (folder_.path() / "backend.sqlite").string() : db;
-    std::vector<std::string> args = {"--db", location, "--listen", "127.0.0.1:0", "--platform-key", keyFile.string(),
-                                     "--password-cost", "minimum", "--address-lifetime", std::to_string(kAddressLifetime),
-                                     "--max-file-bytes", std::to_string(kMaxFileBytes), "--threads", "16"};
+    std::vector<std::string> args = {"--db",
+                                     location,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--platform-key",
+                                     keyFile.string(),
+                                     "--password-cost",
+                                     "minimum",
+                                     "--address-lifetime",
+                                     std::to_string(kAddressLifetime),
+                                     "--max-file-bytes",
+                                     std::to_string(kMaxFileBytes),
+                                     "--threads",
+                                     "16"};
     // Started together: on a fresh database both migrate it at once.
     servers_.resize(static_cast<std::size_t>(servers));
     std::vector<std::thread> starting;

@@ -37,10 +37,14 @@ TEST(PlatformSignIn, CodesFromTheLocalPlatformLogIntoTheEmbeddedService) {
 
   std::optional<LoginResult> login;
   std::optional<GetTitleDataResult> title;
-  client->LoginWithPlatformAccount({code, "T", true}, [&](const LoginResult& r) {
-    login = r;
-    client->GetTitleData({}, [&](const GetTitleDataResult& t) { title = t; }, [](const Error&) {});
-  }, [](const Error& e) { ADD_FAILURE() << e.Report(); });
+  client->LoginWithPlatformAccount(
+      {code, "T", true},
+      [&](const LoginResult& r) {
+        login = r;
+        client->GetTitleData(
+            {}, [&](const GetTitleDataResult& t) { title = t; }, [](const Error&) {});
+      },
+      [](const Error& e) { ADD_FAILURE() << e.Report(); });
   for (int i = 0; i < 4000 && !title; ++i) {
     engine.RunFrame();
     std::this_thread::sleep_for(std::chrono::microseconds(250));
@@ -57,8 +61,9 @@ TEST(PlatformSignIn, CodesFromTheLocalPlatformLogIntoTheEmbeddedService) {
   ASSERT_EQ(second.get_future().get(), PlatformSignInStatus::Success);
   EXPECT_EQ(again->AccountEmail(), platform->AccountEmail());
   std::optional<LoginResult> relogin;
-  client->LoginWithPlatformAccount({again->ServerAuthCode(), "T", true}, [&](const LoginResult& r) { relogin = r; },
-                                   [](const Error& e) { ADD_FAILURE() << e.Report(); });
+  client->LoginWithPlatformAccount(
+      {again->ServerAuthCode(), "T", true}, [&](const LoginResult& r) { relogin = r; },
+      [](const Error& e) { ADD_FAILURE() << e.Report(); });
   for (int i = 0; i < 4000 && !relogin; ++i) {
     engine.RunFrame();
     std::this_thread::sleep_for(std::chrono::microseconds(250));

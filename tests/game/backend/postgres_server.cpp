@@ -116,8 +116,8 @@ PostgresServer::PostgresServer() {
   }
   // Durability is not what these tests check of the server; its own crash safety is its own.
   pid_ = Start({(bin / "postgres").string(), "-D", data.string(), "-c", "listen_addresses=", "-c",
-                "unix_socket_directories=" + folder_.string(), "-c", "fsync=off", "-c", "synchronous_commit=off",
-                "-c", "full_page_writes=off", "-c", "max_connections=300", "-c", "shared_buffers=32MB", "-c",
+                "unix_socket_directories=" + folder_.string(), "-c", "fsync=off", "-c", "synchronous_commit=off", "-c",
+                "full_page_writes=off", "-c", "max_connections=300", "-c", "shared_buffers=32MB", "-c",
                 "max_pred_locks_per_transaction=1024"},
                account, folder_, log);
   if (pid_ < 0) {

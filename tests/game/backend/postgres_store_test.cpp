@@ -37,7 +37,8 @@ TEST_F(PostgresStore, CreatesTheSchemaOnceEvenWhenSeveralOpenAtOnce) {
       }
     });
   for (auto& t : openers) t.join();
-  for (std::size_t i = 0; i < versions.size(); ++i) EXPECT_EQ(versions[i], OpenSqliteStore(TempFolder().path() / "x.sqlite")->SchemaVersion()) << errors[i];
+  for (std::size_t i = 0; i < versions.size(); ++i)
+    EXPECT_EQ(versions[i], OpenSqliteStore(TempFolder().path() / "x.sqlite")->SchemaVersion()) << errors[i];
   auto s = OpenPostgresStore(url)->Connect();
   EXPECT_EQ(s->Query("SELECT version FROM kx_schema_version").size(), 1u);
 }
@@ -98,9 +99,8 @@ TEST(PostgresUrl, PasswordsAreRedacted) {
 TEST(PostgresUrl, KxbackendNeverPrintsThePassword) {
   // Nothing listens on port 9 of the loopback: the connection fails at once.
   std::string out;
-  int status = RunKxbackend({"--db", "postgresql://kx:Sekrit-Pass-1@127.0.0.1:9/kx?password=Sekrit-Pass-2", "--listen",
-                             "127.0.0.1:0"},
-                            &out, true);
+  int status = RunKxbackend(
+      {"--db", "postgresql://kx:Sekrit-Pass-1@127.0.0.1:9/kx?password=Sekrit-Pass-2", "--listen", "127.0.0.1:0"}, &out, true);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("cannot open the database"), std::string::npos) << out;
   EXPECT_EQ(out.find("Sekrit-Pass"), std::string::npos) << out;

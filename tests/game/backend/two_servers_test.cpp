@@ -130,7 +130,8 @@ TEST_F(TwoServers, RacesEndAsOnOneServer) {
     };
     auto r = AtOnce([&] { return initiate(*onA); }, [&] { return initiate(*onB); });
     ExpectOneWins(r, ErrorCode::FileOperationPending, "upload " + std::to_string(i));
-    ASSERT_TRUE(onA->Call(kOpAbortFileUploads, AbortFileUploadsRequest{u.entity, {"save" + std::to_string(i)}}, u.ticket).ok);
+    ASSERT_TRUE(
+        onA->Call(kOpAbortFileUploads, AbortFileUploadsRequest{u.entity, {"save" + std::to_string(i)}}, u.ticket).ok);
   }
 }
 

@@ -19,10 +19,10 @@ TEST(AccountChain, VersionCheckDecidesWhetherTheFilesLoad) {
   };
   const Case cases[] = {
       {"2.0", false, "Update Available!"},
-      {"1.10", false, "Update Available!"},      // a decimal number: 1.1 is above 1.0
+      {"1.10", false, "Update Available!"},       // a decimal number: 1.1 is above 1.0
       {"1.00", true, "Checking for updates..."},  // equal continues
       {"0.9", true, "Checking for updates..."},
-      {"abc", true, "Checking for updates..."},   // does not parse: 0, logged, files load
+      {"abc", true, "Checking for updates..."},  // does not parse: 0, logged, files load
       {std::nullopt, false, "No version number found!"},
   };
   for (const Case& c : cases) {
@@ -84,9 +84,9 @@ TEST(AccountChain, VerifiedFlagFollowsTheFirstContactEmail) {
   struct Case {
     const char* label;
     bool guest;
-    bool confirm;          ///< confirm the contact e-mail on the service before the next login
-    bool verified;         ///< after the next login
-    int contactRequests;   ///< add-or-update contact e-mail sent during the next login
+    bool confirm;         ///< confirm the contact e-mail on the service before the next login
+    bool verified;        ///< after the next login
+    int contactRequests;  ///< add-or-update contact e-mail sent during the next login
   };
   const Case cases[] = {
       {"pending address", false, false, false, 0},

@@ -57,14 +57,13 @@ TEST(CloudSave, AnUploadBeforeTheFirstServerTimeIsDeferred) {
 TEST(CloudSave, PendingOperationIsAbortedAndTheUploadSentAgainABoundedNumberOfTimes) {
   struct Case {
     const char* label;
-    int failures;      ///< initiations refused with 1350 (-1: every one)
-    int initiates;     ///< initiations in all
+    int failures;   ///< initiations refused with 1350 (-1: every one)
+    int initiates;  ///< initiations in all
     int aborts;
     bool uploaded;
   };
   const Case cases[] = {
-      {"once", 1, 2, 1, true},
-      {"every time", -1, 4, 3, false},  // three aborts, then the failure path; no retry left
+      {"once", 1, 2, 1, true}, {"every time", -1, 4, 3, false},  // three aborts, then the failure path; no retry left
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -171,7 +170,7 @@ TEST(CloudSave, DownloadsRetryThenReportTheConnectionFailure) {
     if (c.signsIn) {
       EXPECT_EQ(d.world->current->currentCredits, 900);
     } else {
-      EXPECT_EQ(GameSave::current, nullptr);  // no earlier record left in use
+      EXPECT_EQ(GameSave::current, nullptr);          // no earlier record left in use
       EXPECT_EQ(d.Toasts("Failed to Connect!"), 0u);  // the loading screen shows nothing
       EXPECT_EQ(d.world->login.starts, 0);
     }

@@ -10,8 +10,7 @@
 
 namespace kx::test {
 
-backend::Reply ScriptedTransport::Call(std::string_view op, const nlohmann::json& request,
-                                                const std::string& ticket) {
+backend::Reply ScriptedTransport::Call(std::string_view op, const nlohmann::json& request, const std::string& ticket) {
   const std::string name(op);
   if (std::optional<backend::Error> e = TakeFailure(name)) {
     backend::Reply r;
@@ -273,9 +272,9 @@ std::string LoginWorld::CloudText() {
   const std::vector<std::string> tickets = transport->Tickets();
   if (tickets.empty() || login->entityId.empty()) return {};
   // A transport of its own: the client's is busy on its worker.
-  std::unique_ptr<backend::BackendTransport> reader =
-      shared->serverUrl.empty() ? backend::MakeInProcessTransport(shared->service)
-                                : backend::MakeHttpTransport(shared->serverUrl);
+  std::unique_ptr<backend::BackendTransport> reader = shared->serverUrl.empty()
+                                                          ? backend::MakeInProcessTransport(shared->service)
+                                                          : backend::MakeHttpTransport(shared->serverUrl);
   nlohmann::json req = {{"entity", {{"id", login->entityId}, {"type", backend::kTitlePlayerAccount}}}};
   backend::Reply listing = reader->Call(backend::kOpGetFiles, req, tickets.back());
   if (!listing.ok || !listing.data["metadata"].contains(kCloudSaveFileName)) return {};

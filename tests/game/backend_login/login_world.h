@@ -27,9 +27,7 @@ namespace kx::test {
 class SteppedClock : public Clock {
  public:
   double RealSeconds() const override { return static_cast<double>(ms_.load()) / 1000.0; }
-  UtcTime UtcNow() const override {
-    return UtcTime(std::chrono::milliseconds(kStartMs + ms_.load()));
-  }
+  UtcTime UtcNow() const override { return UtcTime(std::chrono::milliseconds(kStartMs + ms_.load())); }
   std::chrono::seconds LocalOffset() const override { return std::chrono::seconds(0); }
   void Advance(double seconds) { ms_ += static_cast<int64_t>(seconds * 1000); }
   /// 2026-07-14 10:00:00 UTC.
@@ -71,7 +69,7 @@ class ScriptedTransport : public backend::BackendTransport {
 
   std::unique_ptr<backend::BackendTransport> inner_;
   mutable std::mutex mutex_;
-  std::map<std::string, std::deque<int>> failures_;  // per op: codes; -1 in front: always
+  std::map<std::string, std::deque<int>> failures_;            // per op: codes; -1 in front: always
   std::map<std::string, std::deque<nlohmann::json>> answers_;  // per op: replaced answers
   std::vector<std::string> calls_;
   std::vector<std::string> puts_;
@@ -103,8 +101,7 @@ class LoginWorld {
 
   /// A device on `shared`'s service (a fresh one when null); `deviceFolder` keeps a device's
   /// files across a simulated restart.
-  explicit LoginWorld(std::shared_ptr<Shared> shared = nullptr,
-                      std::optional<std::filesystem::path> deviceFolder = std::nullopt);
+  explicit LoginWorld(std::shared_ptr<Shared> shared = nullptr, std::optional<std::filesystem::path> deviceFolder = std::nullopt);
   ~LoginWorld();
 
   std::shared_ptr<Shared> shared;
@@ -126,7 +123,9 @@ class LoginWorld {
   /// Signed in: the files are down and the profile started.
   bool SignedIn() const { return world->hub->isPlayerAuthenticated; }
   /// Waits for the sign-in to finish (true) or to fail.
-  bool WaitSignedIn(int maxFrames = 2000) { return RunUntil([this] { return SignedIn(); }, maxFrames); }
+  bool WaitSignedIn(int maxFrames = 2000) {
+    return RunUntil([this] { return SignedIn(); }, maxFrames);
+  }
   /// Waits until no file operation is in flight and no deferred upload waits.
   bool WaitUploadsIdle(int maxFrames = 4000);
   /// The remembered login as the login screen stores it.

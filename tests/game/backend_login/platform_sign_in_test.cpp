@@ -34,8 +34,7 @@ TEST(PlatformSignIn, EachStatusLeadsToTheBackendLoginOrTheFallback) {
   };
   const Case cases[] = {
       {"success", Status::Success, "code-from-the-platform", 1, 1, nullptr},  // the forged code is refused
-      {"no auth code", Status::Success, "", 0, 1,
-       "Signed in to the games service, but no server auth code was obtained!"},
+      {"no auth code", Status::Success, "", 0, 1, "Signed in to the games service, but no server auth code was obtained!"},
       {"sign-in required", Status::SignInRequired, "", 0, 1, "Games service sign-in failed!"},
       {"cancelled", Status::Canceled, "", 0, 1, "Games service sign-in failed!"},
       {"network error", Status::NetworkError, "", 0, 1, "Network Error Encountered!"},

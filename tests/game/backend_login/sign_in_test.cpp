@@ -16,9 +16,7 @@ enum class Path { Platform, RememberedEmail, TypedEmail, Guest, Registration };
 // Starts the path's sign-in; an e-mail path needs the account to exist.
 void Start(LoginWorld& d, Path path, const std::string& email) {
   switch (path) {
-    case Path::Platform:
-      d.psim->OnClickSignInWithPlatformBtn();
-      break;
+    case Path::Platform: d.psim->OnClickSignInWithPlatformBtn(); break;
     case Path::RememberedEmail:
       d.Remember(email, kPassword);
       d.psim->TrySilentSignIn();  // the platform is configured off below: the remembered login follows
@@ -28,12 +26,8 @@ void Start(LoginWorld& d, Path path, const std::string& email) {
       d.login->SetUserPassword(kPassword);
       d.login->OnClickLogin();
       break;
-    case Path::Guest:
-      d.login->AnonymousLogin();
-      break;
-    case Path::Registration:
-      d.login->NewAccountRegistration(email, "RegName", kPassword);
-      break;
+    case Path::Guest: d.login->AnonymousLogin(); break;
+    case Path::Registration: d.login->NewAccountRegistration(email, "RegName", kPassword); break;
   }
 }
 
@@ -44,10 +38,8 @@ TEST(SignIn, EveryPathStartsTheSessionForNewAndExistingAccounts) {
     bool createsAccount;  ///< the path itself can make the account
   };
   const Case cases[] = {
-      {"platform", Path::Platform, true},
-      {"remembered e-mail", Path::RememberedEmail, false},
-      {"typed e-mail", Path::TypedEmail, false},
-      {"guest", Path::Guest, true},
+      {"platform", Path::Platform, true},         {"remembered e-mail", Path::RememberedEmail, false},
+      {"typed e-mail", Path::TypedEmail, false},  {"guest", Path::Guest, true},
       {"registration", Path::Registration, true},
   };
   for (const Case& c : cases) {
@@ -203,9 +195,8 @@ TEST(FormatTimespan, DaysHoursMinutesAboveZero) {
     const char* text;
   };
   const Case cases[] = {
-      {86400 + 300, "1 d 5 mins "}, {3 * 3600, "3 hrs "}, {59, ""},   {0, ""},
-      {-4000, ""},                  {2 * 86400, "2 d "},  {25 * 3600, "1 d 1 hrs "},
-      {3661, "1 hrs 1 mins "},
+      {86400 + 300, "1 d 5 mins "}, {3 * 3600, "3 hrs "},    {59, ""}, {0, ""}, {-4000, ""}, {2 * 86400, "2 d "},
+      {25 * 3600, "1 d 1 hrs "},    {3661, "1 hrs 1 mins "},
   };
   for (const Case& c : cases) EXPECT_EQ(BackEndLogin::FormatTimespan(seconds(c.s)), c.text) << c.s;
 }

@@ -42,8 +42,8 @@ struct RecordingDesktop : DesktopNotifier {
 };
 
 struct Folder {
-  fs::path path = fs::temp_directory_path() /
-                  ("kx_notes_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path = fs::temp_directory_path() / ("kx_notes_" + std::to_string(getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   Folder() {
     fs::remove_all(path);
     fs::create_directories(path);
@@ -54,7 +54,9 @@ struct Folder {
 
 DateTime At(int h, int m, int s = 0) { return *DateTime::FromParts(2026, 7, 14, h, m, s); }
 
-LocalNotification Note(const std::string& title, DateTime when) { return NotificationManager::Build(title, title + " text", when); }
+LocalNotification Note(const std::string& title, DateTime when) {
+  return NotificationManager::Build(title, title + " text", when);
+}
 
 TEST(LocalNotifications, ScheduleReplaceCancelAndShowWhenDueOnTheDeviceClock) {
   Folder f;
@@ -166,12 +168,14 @@ TEST(LocalNotifications, TheProvidersThreadShowsThemAndTheManagerLogsArrivalsOnT
   manager->SendExplicitDelayedNotification("Training Complete!", "later", DateTime::NowLocal().AddDays(1), 21);
   manager->CancelScheduledNotification(21);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (desktop.Count() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (desktop.Count() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(desktop.Count(), 1u);
   EXPECT_EQ(desktop.shown[0], "Test Now Title|Test Now Text");
   EXPECT_NE(desktop.threads[0], std::this_thread::get_id()) << "shown on the provider's thread";
   for (int i = 0; i < 20 && !log.Contains("Notification received: "); ++i) engine.RunFrame();
-  EXPECT_TRUE(log.Contains("Notification received: " + std::to_string(LocalNotificationProvider::kFirstAssignedId) + "\nTest Now Title"));
+  EXPECT_TRUE(log.Contains("Notification received: " + std::to_string(LocalNotificationProvider::kFirstAssignedId) +
+                           "\nTest Now Title"));
   EXPECT_TRUE(provider.ScheduledNotifications().empty()) << "the cancelled training never fires";
 
   Destroy(manager->gameObject());

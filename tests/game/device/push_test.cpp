@@ -104,7 +104,8 @@ TEST_F(PushTest, MessagesFromAnotherThreadReachTheLogOnTheMainThreadForTheSubscr
 
 TEST_F(PushTest, InboxFileMessagesAreLoggedPartByPartAndBadLinesSkipped) {
   const fs::path inbox = dir / "push_inbox.jsonl";
-  std::ofstream(inbox) << R"({"topic": "EmberCup", "from": "before the start"})" << "\n";  // not delivered
+  std::ofstream(inbox) << R"({"topic": "EmberCup", "from": "before the start"})"
+                       << "\n";  // not delivered
   LogCapture log;
   Start({.inbox = inbox});
   ASSERT_TRUE(Subscribed(log));
@@ -112,10 +113,13 @@ TEST_F(PushTest, InboxFileMessagesAreLoggedPartByPartAndBadLinesSkipped) {
   {
     std::ofstream out(inbox, std::ios::app);
     out << R"({"topic": "EmberCup", "notification": {"title": "Final", "body": "You won!", "androidChannelId": "channel_id"},)"
-        << R"( "from": "kx", "link": "https://example.com/m", "data": {"k": "v"}})" << "\n";
+        << R"( "from": "kx", "link": "https://example.com/m", "data": {"k": "v"}})"
+        << "\n";
     out << "{not json\n";
-    out << R"({"topic": "EmberCup", "colour": "red"})" << "\n";
-    out << R"({"topic": "EmberCup", "notification": {"title": "T", "body": "B"}, "from": ""})" << "\n";
+    out << R"({"topic": "EmberCup", "colour": "red"})"
+        << "\n";
+    out << R"({"topic": "EmberCup", "notification": {"title": "T", "body": "B"}, "from": ""})"
+        << "\n";
   }
   ASSERT_TRUE(RunUntil([&] { return log.Contains("title: T"); }));
   ASSERT_TRUE(RunUntil([&] { return log.Contains("body: B"); }));
@@ -146,8 +150,10 @@ TEST_F(PushTest, FailuresAreLoggedAndNothingRetried) {
   } cases[] = {
       {"completed", {}, {}, true},
       {"cancelled", {PushTask::State::Canceled, {}}, {"Op canceled."}, false},
-      {"failed", {PushTask::State::Faulted, {{"Unknown", "first"}, {std::nullopt, "second"}}},
-       {"Op encounted an error.", "Error.Unknown: first", "second"}, false},
+      {"failed",
+       {PushTask::State::Faulted, {{"Unknown", "first"}, {std::nullopt, "second"}}},
+       {"Op encounted an error.", "Error.Unknown: first", "second"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -40,7 +40,7 @@ struct GameRun {
 };
 
 GameRun PlayRun(const std::filesystem::path& app, const std::optional<std::string>& cloudText, int matches,
-            GameType type = GameType::Exhibition) {
+                GameType type = GameType::Exhibition) {
   CountingReviewService service;
   ReviewProvider::SetCurrent(&service);
   GameRun run;

@@ -53,7 +53,9 @@ class ReviewTest : public ::testing::Test {
  protected:
   void SetUp() override { ReviewProvider::SetCurrent(&service); }
   void TearDown() override { ReviewProvider::SetCurrent(nullptr); }
-  StoreReviewManager* Manager() { return engine.CreateObject("StoreReviewManager")->AddComponent<StoreReviewManager>(); }
+  StoreReviewManager* Manager() {
+    return engine.CreateObject("StoreReviewManager")->AddComponent<StoreReviewManager>();
+  }
 
   FakeReviewService service;
   Engine engine;
@@ -113,7 +115,8 @@ class ReviewPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterDeviceAssetTypes(db);
-    const LoadReport report = db.LoadFiles({"device/review_panel_style.json", "device/review/panel.json", "device/review/button.json"});
+    const LoadReport report = db.LoadFiles(
+        {"device/review_panel_style.json", "device/review/panel.json", "device/review/button.json"});
     ASSERT_TRUE(report.ok()) << report.ToString();
     style = db.Get<ReviewPanelStyle>(kReviewPanelStyleAsset);
     ASSERT_NE(style, nullptr);

@@ -80,8 +80,8 @@ TEST_F(UserMoveTest, ThrowButtonsPickTheReceiverBehindTheLineOnly) {
     const char* button;
     Position receiver;
   };
-  const Case cases[] = {{"Action", Position::WR1}, {"PassB", Position::WR2},
-                        {"PassX", Position::WR3}, {"PassY", Position::TE}};
+  const Case cases[] = {
+      {"Action", Position::WR1}, {"PassB", Position::WR2}, {"PassX", Position::WR3}, {"PassY", Position::TE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     pass.throws.clear();
@@ -389,9 +389,21 @@ TEST_F(ControlActionTest, TransitionsByController) {
       {"give control, computer", [] { return std::make_unique<actions::GiveControlAction>(); }, false, &ai},
       {"immediate, user", [] { return std::make_unique<actions::GiveUserControlImmediatelyAction>(); }, true, &user},
       {"immediate, computer", [] { return std::make_unique<actions::GiveUserControlImmediatelyAction>(); }, false, &block},
-      {"change state", [&] { auto a = std::make_unique<actions::ChangeState>(); a->nextState = &target; return a; }, true, &target},
+      {"change state",
+       [&] {
+         auto a = std::make_unique<actions::ChangeState>();
+         a->nextState = &target;
+         return a;
+       },
+       true, &target},
       {"change state to none", [] { return std::make_unique<actions::ChangeState>(); }, true, nullptr},
-      {"block state", [&] { auto a = std::make_unique<actions::SetBlockState>(); a->nextState = &target; return a; }, false, &target},
+      {"block state",
+       [&] {
+         auto a = std::make_unique<actions::SetBlockState>();
+         a->nextState = &target;
+         return a;
+       },
+       false, &target},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -72,8 +72,7 @@ TEST_F(NetworkSyncTest, ListeningSessionSplitsTheTickingBetweenServerAndOwner) {
     bool server, client;
     int steeredTicks, cpuTicks;
   };
-  const Case cases[] = {
-      {"server", true, false, 0, 1}, {"owning client", false, true, 1, 0}, {"host", true, true, 1, 1}};
+  const Case cases[] = {{"server", true, false, 0, 1}, {"owning client", false, true, 1, 0}, {"host", true, true, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ticks.clear();

@@ -37,8 +37,6 @@ void ScreenPlayers::Steer(StateManager* p, bool inPlay) {
 
 void ScreenPlayers::SetInPlay(bool inPlay) { impl_->ref.inPlay = inPlay; }
 
-const std::vector<std::pair<StateManager*, bool>>& ScreenPlayers::OsiCalls() const {
-  return impl_->display.calls;
-}
+const std::vector<std::pair<StateManager*, bool>>& ScreenPlayers::OsiCalls() const { return impl_->display.calls; }
 
 }  // namespace kx::test

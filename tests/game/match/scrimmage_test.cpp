@@ -59,8 +59,7 @@ class ScrimmageTest : public MatchFixture {
   const State* S(const char* name) { return assets.Get<State>(name); }
 
   /// A position of a play: its spot, pre-snap and first in-play state and block target.
-  void Order(bool offenseSide, Position p, Vec2 spot, const char* presnap, const char* initial,
-             Position target = Position::LT) {
+  void Order(bool offenseSide, Position p, Vec2 spot, const char* presnap, const char* initial, Position target = Position::LT) {
     (offenseSide ? offenseFormation : defenseFormation).positionsList.push_back({p, {spot.x, spot.y}});
     PlayData d;
     d.position = p;

@@ -18,8 +18,7 @@ class StateAssetsTest : public ::testing::Test {
  protected:
   StateAssetsTest() {
     static std::atomic<int> counter{0};
-    root = fs::temp_directory_path() /
-           ("kx_states_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    root = fs::temp_directory_path() / ("kx_states_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::create_directories(root);
   }
   ~StateAssetsTest() override {
@@ -87,22 +86,17 @@ TEST_F(StateAssetsTest, FaultsNameTheFileAndTheField) {
   const Case cases[] = {
       {R"({"type": "State", "name": "S", "updateActions": [{"type": "Teleport"}]})", "Teleport"},
       {R"({"type": "State", "name": "S", "updateActions": [{"type": "AIMove", "speed": 3}]})", "speed"},
-      {R"({"type": "State", "name": "S", "updateActions": [{"type": "ChangeState", "nextState": "Nowhere"}]})",
-       "Nowhere"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "ChangeState", "nextState": "Nowhere"}]})", "Nowhere"},
       {R"({"type": "State", "name": "S", "onEnterActions": [null]})", "empty action entry"},
       {R"({"type": "State", "name": "S", "onEnterActions": [""]})", "empty action entry"},
       {R"({"type": "State", "name": "S", "lateUpdateActions": ["Missing"]})", "Missing"},
-      {R"({"type": "State", "name": "S", "updateActions": [{"type": "DiveAction", "diveTime": "long"}]})",
-       "diveTime"},
-      {R"({"type": "State", "name": "S", "updateActions": [{"type": "PassRoute", "pointsToReach": [{"x": 1, "z": 2}]}]})",
-       "z"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "DiveAction", "diveTime": "long"}]})", "diveTime"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "PassRoute", "pointsToReach": [{"x": 1, "z": 2}]}]})", "z"},
       {R"({"type": "State", "name": "S", "updateActions": [{"type": "AIDoPass", "playerOnlyMask": ["Ghosts"]}]})",
        "unknown layer \"Ghosts\""},
-      {R"({"type": "State", "name": "S", "updateActions": [{"type": "PassDrop", "aiPassQuickVar": 1.5}]})",
-       "aiPassQuickVar"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "PassDrop", "aiPassQuickVar": 1.5}]})", "aiPassQuickVar"},
       {R"({"type": "State", "name": "S", "onUpdate": []})", "onUpdate"},
-      {R"({"type": "State", "name": "S", "updateActions": [{"type": "AIMove", "AIPassState": "Team A"}]})",
-       "AIPassState"},
+      {R"({"type": "State", "name": "S", "updateActions": [{"type": "AIMove", "AIPassState": "Team A"}]})", "AIPassState"},
       {R"({"type": "PlayerStateDatabase", "name": "DB", "userControlled": "S"})", "missing state name"},
   };
   Write("team.json", R"({"type": "Team", "name": "Team A"})");

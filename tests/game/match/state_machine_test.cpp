@@ -39,10 +39,8 @@ TEST_F(StateMachineTest, ChangeStateRunsExitThenEntryInOrder) {
   };
   const Case cases[] = {
       {"enter from parked", {&a}, {"A.enterDelegate", "A.enter"}, &a, nullptr},
-      {"switch", {&a, &b},
-       {"A.enterDelegate", "A.enter", "A.exitDelegate", "A.exit", "B.enterDelegate", "B.enter"}, &b, &a},
-      {"re-enter current", {&a, &a},
-       {"A.enterDelegate", "A.enter", "A.exitDelegate", "A.exit", "A.enterDelegate", "A.enter"}, &a, &a},
+      {"switch", {&a, &b}, {"A.enterDelegate", "A.enter", "A.exitDelegate", "A.exit", "B.enterDelegate", "B.enter"}, &b, &a},
+      {"re-enter current", {&a, &a}, {"A.enterDelegate", "A.enter", "A.exitDelegate", "A.exit", "A.enterDelegate", "A.enter"}, &a, &a},
       {"park", {&a, nullptr}, {"A.enterDelegate", "A.enter", "A.exitDelegate", "A.exit"}, nullptr, &a},
   };
   for (const Case& c : cases) {
@@ -83,8 +81,7 @@ TEST_F(StateMachineTest, TransitionInsideFrameListLetsTheRestOfTheListRun) {
   p.ChangeState(&a);
   log.clear();
   Frame();
-  EXPECT_EQ(log, (std::vector<std::string>{"first", "A.exitDelegate", "A.exit", "B.enterDelegate",
-                                           "B.enter", "second"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "A.exitDelegate", "A.exit", "B.enterDelegate", "B.enter", "second"}));
   EXPECT_EQ(p.GetCurrentState(), &b);
 }
 

@@ -29,7 +29,8 @@ TexturePtr Palette(std::vector<Color32> cells) {
 Color32 Unit(float r, float g, float b, float a) { return ToColor32({r, g, b, a}); }
 
 void ExpectNear(Color32 got, Color32 want, const char* what) {
-  EXPECT_TRUE(testing::Near(got, want, 1)) << what << ": " << testing::ColorText(got) << " instead of " << testing::ColorText(want);
+  EXPECT_TRUE(testing::Near(got, want, 1))
+      << what << ": " << testing::ColorText(got) << " instead of " << testing::ColorText(want);
 }
 
 class PaletteEffectsTest : public ::testing::Test {
@@ -44,7 +45,8 @@ class PaletteEffectsTest : public ::testing::Test {
   PaletteManager* Manager(Engine& engine, std::vector<Color32> target) {
     auto* m = engine.CreateObject("palette")->AddComponent<PaletteManager>();
     std::vector<Color32> base;
-    for (std::size_t i = 0; i < target.size(); ++i) base.push_back({static_cast<std::uint8_t>(10 + i), 0, static_cast<std::uint8_t>(20 + i), 255});
+    for (std::size_t i = 0; i < target.size(); ++i)
+      base.push_back({static_cast<std::uint8_t>(10 + i), 0, static_cast<std::uint8_t>(20 + i), 255});
     m->basePalette = Palette(base);
     m->targetPalette = Palette(target);
     m->LoadTargetPalette();
@@ -115,7 +117,7 @@ TEST_F(PaletteEffectsTest, CyclingRotatesThePaletteEveryIntervalFromTheFirstFram
   engine.RunFrame();  // t starts at 0: the first step at once
   EXPECT_EQ(entries(), (std::vector<Color32>{B, C, A}));
   EXPECT_EQ(cycling->targetPalette->GetPixel32(0, 0), A);  // only the copy rotates
-  engine.RunFrames(2);  // 0.25 -> 0.15 -> 0.05: still counting down
+  engine.RunFrames(2);                                     // 0.25 -> 0.15 -> 0.05: still counting down
   EXPECT_EQ(entries(), (std::vector<Color32>{B, C, A}));
   engine.RunFrame();  // -0.05
   EXPECT_EQ(entries(), (std::vector<Color32>{B, C, A}));
@@ -164,7 +166,7 @@ TEST_F(PaletteEffectsTest, BlendUsesAccumulatedFactorsAndRaisesItsEventAFrameAft
     ++finished;
     finishedFrame = engine.time().frameCount;
   });
-  engine.RunFrame();  // frame 1: the frame time is known from here on
+  engine.RunFrame();     // frame 1: the frame time is known from here on
   blend->LerpPalette();  // first run at once: s = 0.2
   // Each run blends from the current entry: 0 -> 0.2 -> 0.52 -> 0.808 -> 0.9616 -> 1.
   const float want[] = {0.2f, 0.52f, 0.808f, 0.9616f, 1.f};
@@ -216,7 +218,8 @@ TEST_F(PaletteEffectsTest, DrawnPlayerMatchesGoldenImagesAfterEachEffect) {
     GameObject* player = engine.CreateObject("player");
     player->transform().localPosition = {0, -0.875f, 0};
     auto* sprite = player->AddComponent<SpriteRenderer>();
-    sprite->sprite = Sprite::Create({.texture = sheet, .rect = {0, 0, 16, 24}, .pivotX = 0.5f, .pivotY = 0.f, .pixelsPerUnit = 16});
+    sprite->sprite = Sprite::Create(
+        {.texture = sheet, .rect = {0, 0, 16, 24}, .pivotX = 0.5f, .pivotY = 0.f, .pixelsPerUnit = 16});
     auto* manager = engine.CreateObject("palette")->AddComponent<PaletteManager>();
     manager->basePalette = base;
     manager->targetPalette = home;

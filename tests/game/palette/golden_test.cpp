@@ -57,7 +57,8 @@ TEST(PaletteGolden, PlayerSpriteInHomeAwayAndDarkSkin) {
     GameObject* player = engine.CreateObject("player");
     player->transform().localPosition = {0, -0.875f, 0};
     auto* sprite = player->AddComponent<SpriteRenderer>();
-    sprite->sprite = Sprite::Create({.texture = sheet, .rect = {0, 0, 16, 24}, .pivotX = 0.5f, .pivotY = 0.f, .pixelsPerUnit = 16});
+    sprite->sprite = Sprite::Create(
+        {.texture = sheet, .rect = {0, 0, 16, 24}, .pivotX = 0.5f, .pivotY = 0.f, .pixelsPerUnit = 16});
     if (c.dark) player->AddComponent<DarkPlayer>();
     auto* manager = engine.CreateObject("palette")->AddComponent<PaletteManager>();
     manager->basePalette = base;

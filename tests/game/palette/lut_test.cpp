@@ -139,17 +139,20 @@ TEST_F(ShaderHolderTest, FirstMatchingEntryWinsAndAnEmptyImageListGivesNone) {
       "spriteRendererShaderHolders": [{"shader": "Sprites/Default", "swapMethod": 2},
                                       {"shader": "Palette/SwapSprite", "swapMethod": 0},
                                       {"shader": "Palette/SwapImage", "swapMethod": 0}],
-      "imageShaderHolders": []})").ok());
+      "imageShaderHolders": []})")
+                  .ok());
   EXPECT_EQ(PaletteSwapperMethods::GetShader(SwapMethod::red_blue, false), FindShader(kSwapSpriteShader));
   EXPECT_EQ(PaletteSwapperMethods::GetShader(SwapMethod::red_green, false), FindShader(kSpriteDefaultShader));
   EXPECT_EQ(PaletteSwapperMethods::GetShader(SwapMethod::red_blue, true), nullptr);
 }
 
 TEST_F(ShaderHolderTest, UnknownProgramsAndMethodsAreLoadErrors) {
-  for (const char* entry : {R"({"shader": "No/Such", "swapMethod": 0})", R"({"shader": "Palette/SwapSprite", "swapMethod": 6})"}) {
+  for (const char* entry :
+       {R"({"shader": "No/Such", "swapMethod": 0})", R"({"shader": "Palette/SwapSprite", "swapMethod": 6})"}) {
     SCOPED_TRACE(entry);
     const LoadReport report = Load(std::string(R"({"type": "PaletteShaderHolder", "name": "PaletteShaderHolder",
-        "spriteRendererShaderHolders": [)") + entry + R"(], "imageShaderHolders": []})");
+        "spriteRendererShaderHolders": [)") +
+                                   entry + R"(], "imageShaderHolders": []})");
     ASSERT_FALSE(report.ok());
     EXPECT_NE(report.ToString().find("holder.json"), std::string::npos) << report.ToString();
     EXPECT_EQ(PaletteSwapperMethods::shaderHolder(), nullptr);

@@ -54,7 +54,7 @@ TEST_F(PaletteManagerTest, DarkSkinCopyReplacesTheThreeSkinTexelsOnly) {
   EXPECT_EQ(lut.GetPixel32(238, 154), (Color32{238, 190, 154, 255}));
   EXPECT_EQ(dark.GetPixel32(238, 154), (Color32{78, 53, 36, 255}));
   EXPECT_EQ(dark.GetPixel32(217, 102), (Color32{88, 63, 36, 255}));  // darkened though no skin tone
-  EXPECT_EQ(dark.GetPixel32(183, 80), (Color32{108, 73, 36, 255}));   // unused texel written anyway
+  EXPECT_EQ(dark.GetPixel32(183, 80), (Color32{108, 73, 36, 255}));  // unused texel written anyway
   EXPECT_EQ(dark.GetPixel32(200, 40), (Color32{10, 20, 250, 255}));
   EXPECT_EQ(lut.GetPixel32(183, 80), (Color32{}));
   EXPECT_EQ(dark.Uploaded()[154 * 256 + 238], (Color32{78, 53, 36, 255}));  // uploaded

@@ -147,10 +147,10 @@ TEST_F(PaletteMakerTest, AuthoredAssetLoadsItsPairsAndRejectsBadOnes) {
   const fs::path dir = folder.path() / "data";
   fs::create_directories(dir / "core/palettes");
   fs::copy_file(fs::path(KX_DATA_DIR) / "core/palettes/base_palette.png", dir / "core/palettes/base_palette.png");
-  std::ofstream(dir / "core/palettes/base_palette.json") << R"({"type": "Image", "name": "Base Palette", "file": "core/palettes/base_palette.png"})";
+  std::ofstream(dir / "core/palettes/base_palette.json")
+      << R"({"type": "Image", "name": "Base Palette", "file": "core/palettes/base_palette.png"})";
   std::ofstream(dir / "maker.json") << maker.ToJson();
-  std::ofstream(dir / "bad.json")
-      << R"({"type": "PaletteMaker", "name": "Bad", "basePalette": "Base Palette", "colorSwaps": [{"baseColor": [0, 0, 0, 1], "targetColor": [2, 0, 0, 1]}]})";
+  std::ofstream(dir / "bad.json") << R"({"type": "PaletteMaker", "name": "Bad", "basePalette": "Base Palette", "colorSwaps": [{"baseColor": [0, 0, 0, 1], "targetColor": [2, 0, 0, 1]}]})";
   std::ofstream(dir / "escape.json") << R"({"type": "PaletteMaker", "name": "Escape", "targetPath": "../../etc"})";
 
   AssetDatabase db(dir);

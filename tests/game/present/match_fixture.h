@@ -95,7 +95,8 @@ struct DrawnMatch {
   /// sprite as drawn (any pose, mirrored or not) in `at(x, y)` (pixels, origin bottom-left);
   /// counts per side (0 home, 1 away) of players on screen and of matches.
   template <class PixelAt>
-  void CountJerseys(const std::vector<StateManager*>& players, PixelAt at, int checked[2], int matched[2], int tolerance = 0) const {
+  void CountJerseys(const std::vector<StateManager*>& players, PixelAt at, int checked[2], int matched[2],
+                    int tolerance = 0) const {
     const Camera* camera = engine.FindObjectOfType<Camera>();
     for (StateManager* p : players) {
       const bool home = p->homeAway == HomeAway::Home;
@@ -115,7 +116,8 @@ struct DrawnMatch {
       for (int y = y0; y <= y1 && !found; ++y)
         for (int x = x0; x <= x1 && !found; ++x) {
           const Color32 c = at(x, y);
-          found = std::abs(c.r - jersey.r) <= tolerance && std::abs(c.g - jersey.g) <= tolerance && std::abs(c.b - jersey.b) <= tolerance;
+          found = std::abs(c.r - jersey.r) <= tolerance && std::abs(c.g - jersey.g) <= tolerance &&
+                  std::abs(c.b - jersey.b) <= tolerance;
         }
       matched[home ? 0 : 1] += found ? 1 : 0;
     }

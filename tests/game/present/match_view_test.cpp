@@ -15,7 +15,8 @@ TEST(MatchViewTest, PlayersShowTheirTeamColoursAndTheRibbonTheScore) {
   m.engine.RunFrame();
   const FrameBuffer& frame = Renderer2D::Of(m.engine).Frame();
   int checked[2] = {0, 0}, matched[2] = {0, 0};
-  m.CountJerseys(onField, [&](int x, int y) { return frame.At(x, y); }, checked, matched);
+  m.CountJerseys(
+      onField, [&](int x, int y) { return frame.At(x, y); }, checked, matched);
   for (int side = 0; side < 2; ++side) {
     ASSERT_GT(checked[side], 3) << "side " << side;
     EXPECT_GE(matched[side] * 10, checked[side] * 8) << "side " << side << ": " << matched[side] << " of " << checked[side];

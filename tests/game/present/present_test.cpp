@@ -68,7 +68,11 @@ TEST_F(DisplayTest, ClockTexts) {
   struct Case {
     float t;
     const char *clock, *mins, *secs;
-  } cases[] = {{125.7f, "2:05", "2", "05"}, {59.9f, "0:59", "0", "59"}, {600.f, "10:00", "10", "00"}, {0.f, "0:00", "0", "00"}, {-3.f, "0:00", "0", "00"}};
+  } cases[] = {{125.7f, "2:05", "2", "05"},
+               {59.9f, "0:59", "0", "59"},
+               {600.f, "10:00", "10", "00"},
+               {0.f, "0:00", "0", "00"},
+               {-3.f, "0:00", "0", "00"}};
   for (const Case& c : cases) {
     ui->UpdateGameClock(c.t);
     EXPECT_EQ(ui->gameClockText->text, c.clock) << c.t;
@@ -284,7 +288,8 @@ namespace kx {
 namespace {
 
 TEST(LivePresentationTest, ClockTextsFromTheRefereeAreShownInTheirOwnForm) {
-  for (auto [text, seconds] : {std::pair{":05", 5}, {":010", 10}, {":025", 25}, {"...7", 7}, {"", -1}, {"::", -1}}) EXPECT_EQ(ClockTextSeconds(text), seconds) << text;
+  for (auto [text, seconds] : {std::pair{":05", 5}, {":010", 10}, {":025", 25}, {"...7", 7}, {"", -1}, {"::", -1}})
+    EXPECT_EQ(ClockTextSeconds(text), seconds) << text;
   Engine engine;
   auto* ui = engine.CreateObject("UI")->AddComponent<UIManager>();
   ui->playClockText = engine.CreateObject("clock")->AddComponent<ui::Text>();

@@ -87,8 +87,7 @@ TEST(FrameAssembler, ZeroOrNegativeLengthEmptiesTheBufferAndTheStreamGoesOn) {
     EXPECT_EQ(assembler.Feed(stream, out.Sink()), FrameAssembler::Result::Ok) << name;
     EXPECT_EQ(assembler.Buffered(), 0u) << name << ": the rest of the read is dropped";
     EXPECT_EQ(assembler.Feed(Frame(13, {5, 0, 0, 0, 6, 0, 0, 0}), out.Sink()), FrameAssembler::Result::Ok) << name;
-    EXPECT_EQ(out.frames, (std::vector<Bytes>{Unframed(2, {1, 0, 0, 0}), Unframed(13, {5, 0, 0, 0, 6, 0, 0, 0})}))
-        << name;
+    EXPECT_EQ(out.frames, (std::vector<Bytes>{Unframed(2, {1, 0, 0, 0}), Unframed(13, {5, 0, 0, 0, 6, 0, 0, 0})})) << name;
   }
 }
 

@@ -26,23 +26,37 @@ TEST(PacketEncoding, EveryWriteFormIsByteExactLittleEndian) {
       {"short -2", [](Packet& p) { p.Write(std::int16_t{-2}); }, {0xFE, 0xFF}},
       {"int 0x01020304", [](Packet& p) { p.Write(std::int32_t{0x01020304}); }, {0x04, 0x03, 0x02, 0x01}},
       {"int -1", [](Packet& p) { p.Write(std::int32_t{-1}); }, {0xFF, 0xFF, 0xFF, 0xFF}},
-      {"long", [](Packet& p) { p.Write(std::int64_t{0x0102030405060708}); },
-       {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}},
-      {"long min", [](Packet& p) { p.Write(std::numeric_limits<std::int64_t>::min()); },
-       {0, 0, 0, 0, 0, 0, 0, 0x80}},
+      {"long", [](Packet& p) { p.Write(std::int64_t{0x0102030405060708}); }, {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}},
+      {"long min", [](Packet& p) { p.Write(std::numeric_limits<std::int64_t>::min()); }, {0, 0, 0, 0, 0, 0, 0, 0x80}},
       {"float 1.0", [](Packet& p) { p.Write(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
       {"double -2.0", [](Packet& p) { p.Write(-2.0); }, {0, 0, 0, 0, 0, 0, 0x00, 0xC0}},
-      {"bytes without count", [](Packet& p) { p.Write(Bytes{9, 8, 7}); }, {9, 8, 7}},
+      {"bytes without count",
+       [](Packet& p) {
+         p.Write(Bytes{9, 8, 7});
+       },
+       {9, 8, 7}},
       {"text abc", [](Packet& p) { p.Write("abc"); }, {3, 0, 0, 0, 0x61, 0x62, 0x63}},
       {"empty text", [](Packet& p) { p.Write(""); }, {0, 0, 0, 0}},
       {"accented letter", [](Packet& p) { p.Write("\xC3\xA9"); }, {1, 0, 0, 0, '?'}},
       {"three-byte character", [](Packet& p) { p.Write("a\xE2\x82\xAC"); }, {2, 0, 0, 0, 'a', '?'}},
       {"emoji is a surrogate pair", [](Packet& p) { p.Write("\xF0\x9F\x98\x80"); }, {2, 0, 0, 0, '?', '?'}},
-      {"malformed UTF-8 byte", [](Packet& p) { p.Write("\xFF" "a"); }, {2, 0, 0, 0, '?', 'a'}},
+      {"malformed UTF-8 byte",
+       [](Packet& p) {
+         p.Write(
+             "\xFF"
+             "a");
+       },
+       {2, 0, 0, 0, '?', 'a'}},
       {"cut-off sequence", [](Packet& p) { p.Write("\xE2\x82"); }, {2, 0, 0, 0, '?', '?'}},
-      {"vector", [](Packet& p) { p.Write(Vector3{1.0f, 0.0f, -2.0f}); },
+      {"vector",
+       [](Packet& p) {
+         p.Write(Vector3{1.0f, 0.0f, -2.0f});
+       },
        {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0}},
-      {"quaternion", [](Packet& p) { p.Write(Quaternion{0, 0, 0, 1.0f}); },
+      {"quaternion",
+       [](Packet& p) {
+         p.Write(Quaternion{0, 0, 0, 1.0f});
+       },
        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F}},
       {"constructed with a type", [](Packet& p) { p = Packet(Packet::ID::STRING); }, {4, 0, 0, 0}},
   };
@@ -131,12 +145,9 @@ TEST(PacketReading, FailuresNameTheTypeAndMoveNothing) {
       {"bytes negative length", {1, 2}, [](Packet& p) { p.ReadBytes(-1); }, "Could not read value of type 'byte[]'!"},
       {"bytes huge length", {1, 2}, [](Packet& p) { p.ReadBytes(0x7FFFFFFF); }, "Could not read value of type 'byte[]'!"},
       {"string without count", {1, 0}, [](Packet& p) { p.ReadString(); }, "Could not read value of type 'string'!"},
-      {"string negative count", {0xFF, 0xFF, 0xFF, 0xFF, 'a'}, [](Packet& p) { p.ReadString(); },
-       "Could not read value of type 'string'!"},
-      {"string count past the end", {5, 0, 0, 0, 'a', 'b'}, [](Packet& p) { p.ReadString(); },
-       "Could not read value of type 'string'!"},
-      {"string count of 2 GiB", {0xFF, 0xFF, 0xFF, 0x7F}, [](Packet& p) { p.ReadString(); },
-       "Could not read value of type 'string'!"},
+      {"string negative count", {0xFF, 0xFF, 0xFF, 0xFF, 'a'}, [](Packet& p) { p.ReadString(); }, "Could not read value of type 'string'!"},
+      {"string count past the end", {5, 0, 0, 0, 'a', 'b'}, [](Packet& p) { p.ReadString(); }, "Could not read value of type 'string'!"},
+      {"string count of 2 GiB", {0xFF, 0xFF, 0xFF, 0x7F}, [](Packet& p) { p.ReadString(); }, "Could not read value of type 'string'!"},
   };
   for (const auto& c : cases) {
     Packet p{Bytes(c.bytes)};

@@ -16,16 +16,34 @@ namespace {
 DateTime At(int y, int mo, int d, int h, int mi, int s) { return *DateTime::FromParts(y, mo, d, h, mi, s); }
 
 Player SomePlayer(int n) {
-  return {Position::WR2, 7 + n, "Runner " + std::to_string(n), 9'000'000'000LL + n,
-          At(2026, 3, 4, 5, 6, 7).AddTicks(1234500), 1.25f + static_cast<float>(n), At(2025, 12, 31, 23, 59, 59),
-          true, 3600, SkinColor::Dark};
+  return {Position::WR2,
+          7 + n,
+          "Runner " + std::to_string(n),
+          9'000'000'000LL + n,
+          At(2026, 3, 4, 5, 6, 7).AddTicks(1234500),
+          1.25f + static_cast<float>(n),
+          At(2025, 12, 31, 23, 59, 59),
+          true,
+          3600,
+          SkinColor::Dark};
 }
 ClanMember SomeMember(int n) {
   return {100 + n, "Member " + std::to_string(n), 12, 340, 2, 1500 + n, 9 - n, n % 2 == 0, 77, 1, -1, 3};
 }
 Clan SomeClan(int n) {
-  return {77 + n, "Clan <&> \"" + std::to_string(n) + "\"", ClanJoinType::TakingJoinRequests, 4, 1200, 9, 25000,
-          -400, 3, 11, "FF8000", "0", {SomeMember(1), SomeMember(2), SomeMember(3)}};
+  return {77 + n,
+          "Clan <&> \"" + std::to_string(n) + "\"",
+          ClanJoinType::TakingJoinRequests,
+          4,
+          1200,
+          9,
+          25000,
+          -400,
+          3,
+          11,
+          "FF8000",
+          "0",
+          {SomeMember(1), SomeMember(2), SomeMember(3)}};
 }
 JoinRequest SomeRequest(int n) { return {n, 500 + n, "Asker " + std::to_string(n), 3, 900, At(2026, 1, 2, 3, 4, 5)}; }
 CharMessage SomeMessage(int n) {
@@ -44,12 +62,26 @@ testing::AssertionResult RoundTrips(const T& record) {
 }
 
 TEST(RecordXml, EveryRecordAndListRoundTrips) {
-  UserData user{901, "Player One", 55, 1800, At(2026, 12, 26, 23, 0, 0), At(2027, 1, 1, 0, 0, 0), 4000, 9,
-                At(2026, 12, 25, 12, 0, 0), 77, 2, "one@example.com", {SomePlayer(1), SomePlayer(2)}};
+  UserData user{901,
+                "Player One",
+                55,
+                1800,
+                At(2026, 12, 26, 23, 0, 0),
+                At(2027, 1, 1, 0, 0, 0),
+                4000,
+                9,
+                At(2026, 12, 25, 12, 0, 0),
+                77,
+                2,
+                "one@example.com",
+                {SomePlayer(1), SomePlayer(2)}};
   Player infinite = SomePlayer(3);
   infinite.speed = -std::numeric_limits<float>::infinity();
   const std::vector<std::pair<const char*, std::function<testing::AssertionResult()>>> cases = {
-      {"InitializationData", [] { return RoundTrips(InitializationData{1LL << 40, "s3cr&t<"}); }},
+      {"InitializationData",
+       [] {
+         return RoundTrips(InitializationData{1LL << 40, "s3cr&t<"});
+       }},
       {"UserData", [&] { return RoundTrips(user); }},
       {"UserData default", [] { return RoundTrips(UserData{}); }},
       {"Player", [] { return RoundTrips(SomePlayer(0)); }},
@@ -57,17 +89,36 @@ TEST(RecordXml, EveryRecordAndListRoundTrips) {
       {"ClanMember", [] { return RoundTrips(SomeMember(4)); }},
       {"Clan", [] { return RoundTrips(SomeClan(0)); }},
       {"Clan default", [] { return RoundTrips(Clan{}); }},
-      {"ClansList", [] { return RoundTrips(ClansList{2, 5, {SomeClan(1), SomeClan(2)}}); }},
+      {"ClansList",
+       [] {
+         return RoundTrips(ClansList{2, 5, {SomeClan(1), SomeClan(2)}});
+       }},
       {"JoinRequest", [] { return RoundTrips(SomeRequest(1)); }},
       {"CharMessage", [] { return RoundTrips(SomeMessage(8)); }},
-      {"ServerPlayer", [] { return RoundTrips(ServerPlayer{1, 2, 3, 4, 5}); }},
-      {"OpponentData", [] { return RoundTrips(OpponentData{-5, {SomePlayer(4)}}); }},
-      {"PlayerData", [] { return RoundTrips(PlayerData{Position::KR, 4, "Kicker", SkinColor::Random, "x"}); }},
+      {"ServerPlayer",
+       [] {
+         return RoundTrips(ServerPlayer{1, 2, 3, 4, 5});
+       }},
+      {"OpponentData",
+       [] {
+         return RoundTrips(OpponentData{-5, {SomePlayer(4)}});
+       }},
+      {"PlayerData",
+       [] {
+         return RoundTrips(PlayerData{Position::KR, 4, "Kicker", SkinColor::Random, "x"});
+       }},
       {"ArrayOfJoinRequest",
-       [] { return RoundTrips(std::vector<JoinRequest>{SomeRequest(3), SomeRequest(1), SomeRequest(2)}); }},
-      {"ArrayOfCharMessage", [] { return RoundTrips(std::vector<CharMessage>{SomeMessage(1), SomeMessage(2)}); }},
+       [] {
+         return RoundTrips(std::vector<JoinRequest>{SomeRequest(3), SomeRequest(1), SomeRequest(2)});
+       }},
+      {"ArrayOfCharMessage",
+       [] {
+         return RoundTrips(std::vector<CharMessage>{SomeMessage(1), SomeMessage(2)});
+       }},
       {"ArrayOfPlayerData",
-       [] { return RoundTrips(std::vector<PlayerData>{{Position::QB, 1, "A", SkinColor::Light, ""}, {}}); }},
+       [] {
+         return RoundTrips(std::vector<PlayerData>{{Position::QB, 1, "A", SkinColor::Light, ""}, {}});
+       }},
       {"empty ArrayOfClan", [] { return RoundTrips(std::vector<Clan>{}); }},
   };
   for (const auto& [name, check] : cases) EXPECT_TRUE(check()) << name;
@@ -84,9 +135,8 @@ TEST(RecordXml, WritesTheSerializerShape) {
   EXPECT_STREQ(root.attribute("xmlns:xsd").value(), "http://www.w3.org/2001/XMLSchema");
   std::vector<std::string> names;
   for (const auto child : root.children()) names.emplace_back(child.name());
-  EXPECT_EQ(names, (std::vector<std::string>{"id", "name", "joinType", "level", "xp", "rank", "trophies",
-                                             "minTrophies", "pattern", "background", "patternColor",
-                                             "backgroundColor", "members"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"id", "name", "joinType", "level", "xp", "rank", "trophies", "minTrophies",
+                                             "pattern", "background", "patternColor", "backgroundColor", "members"}));
   EXPECT_STREQ(root.child_value("joinType"), "TakingJoinRequests");
   EXPECT_EQ(std::distance(root.child("members").children("ClanMember").begin(),
                           root.child("members").children("ClanMember").end()),
@@ -210,8 +260,7 @@ TEST(RecordXml, RefusesHostileDocumentsCleanly) {
   }
   // At the bounds: the deepest record nesting and the largest value are read.
   EXPECT_NO_THROW(Deserialize<Clan>(Nested(XmlLimits::kMaxDepth - 1)));
-  EXPECT_EQ(Deserialize<Clan>("<Clan><name>" + std::string(XmlLimits::kMaxValueBytes, 'x') + "</name></Clan>")
-                .name.size(),
+  EXPECT_EQ(Deserialize<Clan>("<Clan><name>" + std::string(XmlLimits::kMaxValueBytes, 'x') + "</name></Clan>").name.size(),
             XmlLimits::kMaxValueBytes);
   EXPECT_EQ(Deserialize<Clan>("<Clan><name>&lt;&amp;&#65;&#x42;</name></Clan>").name, "<&AB");
 }
@@ -223,9 +272,17 @@ TEST(ClanLook, ServerIndexesAndColoursFallBackToDefaults) {
     EXPECT_EQ(ClanPictureIndex(index, count), expected) << index << " of " << count;
   const Rgb fallback{1, 2, 3};
   const std::vector<std::pair<const char*, Rgb>> colours = {
-      {"FF8000", {255, 128, 0}}, {"ff8000", {255, 128, 0}}, {"000000", {0, 0, 0}}, {"0", fallback},
-      {"", fallback},            {"FF800", fallback},       {"FF80000", fallback}, {"GG0000", fallback},
-      {"+F8000", fallback},      {" F8000", fallback},      {"-10000", fallback},
+      {"FF8000", {255, 128, 0}},
+      {"ff8000", {255, 128, 0}},
+      {"000000", {0, 0, 0}},
+      {"0", fallback},
+      {"", fallback},
+      {"FF800", fallback},
+      {"FF80000", fallback},
+      {"GG0000", fallback},
+      {"+F8000", fallback},
+      {" F8000", fallback},
+      {"-10000", fallback},
   };
   for (const auto& [text, expected] : colours) EXPECT_EQ(ClanColor(text, fallback), expected) << text;
   EXPECT_EQ(ClanColor("0", kDefaultPatternColor), (Rgb{0, 0, 0}));

@@ -36,8 +36,8 @@ struct Expect {
 TEST(Requests, EveryBodyIsItsIdThenItsFieldsInOrder) {
   const ClanForm form{"Bears", 1200, 3, 7, "FF8000", "0", Data::ClanJoinType::TakingJoinRequests};
   const std::vector<PlayerData> roster = {{Position::QB, 3, "Q", SkinColor::Dark, ""}};
-  const MigrationForm migration{"dev-9", 4, 500, 9000, 12, 300, 2, "Coach", "c@example.com",
-                                "0123456789abcdef0123456789abcdef", roster};
+  const MigrationForm migration{
+      "dev-9", 4, 500, 9000, 12, 300, 2, "Coach", "c@example.com", "0123456789abcdef0123456789abcdef", roster};
   const auto clanBody = [&](std::int32_t id) {
     return Expect{}.I32(id).Str("Bears").I32(1200).I32(3).I32(7).Str("FF8000").Str("0").I32(1).bytes;
   };
@@ -55,14 +55,25 @@ TEST(Requests, EveryBodyIsItsIdThenItsFieldsInOrder) {
       {"JOINREQUESTS", Requests::JoinRequests(), Expect{}.I32(9).bytes},
       {"JOINRESPONSE", Requests::JoinResponse(31, true), Expect{}.I32(10).I64(31).Bool(true).bytes},
       {"GETCHATS", Requests::GetChats(Data::ChatType::clan, 120), Expect{}.I32(11).I32(2).I64(120).bytes},
-      {"SENDCHAT clan", Requests::SendChat("hi", Data::ChatType::clan, 77),
-       Expect{}.I32(12).Str("hi").I32(2).I64(77).bytes},
+      {"SENDCHAT clan", Requests::SendChat("hi", Data::ChatType::clan, 77), Expect{}.I32(12).Str("hi").I32(2).I64(77).bytes},
       {"SENDCHAT global sends no clan", Requests::SendChat("hi", Data::ChatType::global, 77),
        Expect{}.I32(12).Str("hi").I32(1).I64(0).bytes},
       {"KICKMEMBER", Requests::KickMember(-3), Expect{}.I32(18).I64(-3).bytes},
       {"BACKENDMIGRATE", Requests::BackendMigrate(migration),
-       Expect{}.I32(19).Str("dev-9").I32(4).I32(500).I32(9000).I32(12).I32(300).I32(2).Str("Coach")
-           .Str("c@example.com").Str("0123456789abcdef0123456789abcdef").Str(Data::Serialize(roster)).bytes},
+       Expect{}
+           .I32(19)
+           .Str("dev-9")
+           .I32(4)
+           .I32(500)
+           .I32(9000)
+           .I32(12)
+           .I32(300)
+           .I32(2)
+           .Str("Coach")
+           .Str("c@example.com")
+           .Str("0123456789abcdef0123456789abcdef")
+           .Str(Data::Serialize(roster))
+           .bytes},
       {"SAVEPLAYERDATAFILE", Requests::SavePlayerDataFile("{\"ts\":1}"), Expect{}.I32(23).Str("{\"ts\":1}").bytes},
   };
   for (const auto& [name, packet, expected] : cases) EXPECT_EQ(packet.ToArray(), expected) << name;

@@ -16,8 +16,8 @@ TEST(SaveData, AFreshCopyIsWrittenWithEveryKeyInOrderAndItsDefaults) {
   std::vector<std::string> keys;
   for (const auto& [k, v] : j.items()) keys.push_back(k);
   const std::vector<std::string> expected = {
-      "cJS", "cL",  "cs",  "m",   "aOJS", "aOL", "aOP", "offP", "defP", "lPG", "rJC", "cA",  "cSC", "cSR",
-      "fA",  "fSR", "dcC", "ts",  "sExp", "lGP", "lGW", "oGP",  "oGW",  "cW",  "pF",  "pA",  "tS",  "fGM",
+      "cJS", "cL",  "cs",  "m",   "aOJS", "aOL", "aOP", "offP", "defP", "lPG", "rJC", "cA",   "cSC", "cSR",
+      "fA",  "fSR", "dcC", "ts",  "sExp", "lGP", "lGW", "oGP",  "oGW",  "cW",  "pF",  "pA",   "tS",  "fGM",
       "fGA", "iG",  "iT",  "lFG", "mPY",  "mRY", "mP",  "sI",   "sM",   "qD",  "sD",  "sMWI", "dW"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(j["ts"], 1);
@@ -46,9 +46,14 @@ TEST(EmailCheck, PlainAddressesOnly) {
   struct Case {
     const char* text;
     bool valid;
-  } const cases[] = {{"coach@example.com", true},   {"  coach@example.com \t", true}, {"coach@example.com.", false},
-                     {"Coach <coach@example.com>", false}, {"coach", false},          {"", false},
-                     {"a b@example.com", false},    {"coach@@example.com", false}};
+  } const cases[] = {{"coach@example.com", true},
+                     {"  coach@example.com \t", true},
+                     {"coach@example.com.", false},
+                     {"Coach <coach@example.com>", false},
+                     {"coach", false},
+                     {"", false},
+                     {"a b@example.com", false},
+                     {"coach@@example.com", false}};
   for (const Case& c : cases) EXPECT_EQ(Data::IsEmailValid(c.text), c.valid) << c.text;
 }
 
@@ -66,12 +71,14 @@ TEST(Tools, HexTextsAndColours) {
   struct Case {
     const char* text;
     std::optional<Color> color;
-  } const cases[] = {
-      {"FF8000", Color{1, 128 / 255.f, 0, 1}},  {"#00ff00", Color{0, 1, 0, 1}},
-      {"0x0000FF80", Color{0, 0, 1, 128 / 255.f}}, {"0", std::nullopt},
-      {"12345", std::nullopt},                    {"GG0000", std::nullopt},
-      {"ABCDEF12", Color{0xAB / 255.f, 0xCD / 255.f, 0xEF / 255.f, 0x12 / 255.f}},
-      {"ABCDEF1", Color{0xAB / 255.f, 0xCD / 255.f, 0xEF / 255.f, 1}}};
+  } const cases[] = {{"FF8000", Color{1, 128 / 255.f, 0, 1}},
+                     {"#00ff00", Color{0, 1, 0, 1}},
+                     {"0x0000FF80", Color{0, 0, 1, 128 / 255.f}},
+                     {"0", std::nullopt},
+                     {"12345", std::nullopt},
+                     {"GG0000", std::nullopt},
+                     {"ABCDEF12", Color{0xAB / 255.f, 0xCD / 255.f, 0xEF / 255.f, 0x12 / 255.f}},
+                     {"ABCDEF1", Color{0xAB / 255.f, 0xCD / 255.f, 0xEF / 255.f, 1}}};
   for (const Case& c : cases) EXPECT_EQ(Tools::HexToColor(c.text), c.color) << c.text;
   EXPECT_EQ(Tools::ColorToHex({1, 0.5f, 0, 0.3f}), "FF8000") << "127.5 rounds half to even";
   EXPECT_EQ(Tools::ColorToHex({2, -1, 0.0020f, 1}), "FF0001") << "clamped, then rounded";

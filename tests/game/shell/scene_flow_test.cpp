@@ -30,8 +30,7 @@ class SceneFlowTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     if (duration >= 0) {
-      std::ofstream(dir_ / "intro.json") << R"({"type": "Timeline", "name": "Intro Timeline", "duration": )"
-                                         << duration << "}";
+      std::ofstream(dir_ / "intro.json") << R"({"type": "Timeline", "name": "Intro Timeline", "duration": )" << duration << "}";
     }
     db_ = std::make_unique<AssetDatabase>(dir_);
     RegisterShellAssetTypes(*db_);
@@ -69,8 +68,7 @@ class SceneFlowTest : public ::testing::Test {
 
 TEST_F(SceneFlowTest, IntroIsBuildIndexZeroAndWaitsExactlyItsTimeline) {
   Load(1.5);
-  EXPECT_EQ(engine_->scenes().buildList(),
-            (std::vector<std::string>{"intro", "Authentication", "Main Menu", "Game"}));
+  EXPECT_EQ(engine_->scenes().buildList(), (std::vector<std::string>{"intro", "Authentication", "Main Menu", "Game"}));
   ASSERT_EQ(RunUntil("intro"), 1);
   // The intro starts in frame 2 (time 0.04 s); 1.5 s later is frame 77.
   EXPECT_EQ(RunUntil("Authentication"), 77);

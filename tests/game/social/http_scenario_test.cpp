@@ -28,7 +28,8 @@ namespace kx::test {
 namespace {
 
 struct Player : Account {
-  Player(std::string e, std::string n, std::string c, int32_t t) : Account(std::move(e), std::move(n)), city(std::move(c)), trophies(t) {}
+  Player(std::string e, std::string n, std::string c, int32_t t)
+      : Account(std::move(e), std::move(n)), city(std::move(c)), trophies(t) {}
   std::string city;
   int32_t trophies;
   int32_t passing = 0;
@@ -169,7 +170,8 @@ TEST(SocialOverHttp, ThreePlayersRankBefriendConferAndChallenge) {
     const bool inMenu = menu && menu->isInit && engine.scenes().activeSceneName() == kMainMenuScene;
     switch (step) {
       case Step::SignIn:
-        if (StartLoading* login = StartLoading::instance(); login && login->_authPanel && login->_authPanel->activeInHierarchy()) {
+        if (StartLoading* login = StartLoading::instance();
+            login && login->_authPanel && login->_authPanel->activeInHierarchy()) {
           BackEndLogin::instance()->LogInWithTypedEmail(ana.email, kSocialPassword);
           step = Step::OpenFriends;
         }
@@ -213,8 +215,7 @@ TEST(SocialOverHttp, ThreePlayersRankBefriendConferAndChallenge) {
         }
         if (!online.empty() && inMenu) step = Step::Done;
         break;
-      case Step::Done:
-        break;
+      case Step::Done: break;
     }
   }
   std::string where = engine.scenes().activeSceneName();

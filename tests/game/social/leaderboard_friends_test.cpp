@@ -9,7 +9,8 @@ namespace {
 
 std::vector<std::string> Names(const backend::GetLeaderboardResult& r) {
   std::vector<std::string> out;
-  for (const auto& e : r.leaderboard) out.push_back(std::to_string(e.position) + ":" + e.displayName + "=" + std::to_string(e.statValue));
+  for (const auto& e : r.leaderboard)
+    out.push_back(std::to_string(e.position) + ":" + e.displayName + "=" + std::to_string(e.statValue));
   return out;
 }
 

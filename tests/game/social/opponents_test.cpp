@@ -115,14 +115,20 @@ TEST(SocialOpponents, FailuresReportReleaseTheirCountsAndStartNoMatch) {
   } const cases[] = {
       {"board request fails", [](ScriptedTransport& t) { t.Fail(backend::kOpGetLeaderboardAroundPlayer, 1001); }, kFailed, 1},
       {"board has no entry",
-       [](ScriptedTransport& t) { t.Answer(backend::kOpGetLeaderboardAroundPlayer, {{"leaderboard", nlohmann::json::array()}}); },
+       [](ScriptedTransport& t) {
+         t.Answer(backend::kOpGetLeaderboardAroundPlayer, {{"leaderboard", nlohmann::json::array()}});
+       },
        kFailed, 1},
       {"no title account",
-       [](ScriptedTransport& t) { t.Answer(backend::kOpGetTitlePlayersFromMasterPlayerAccountIds, nlohmann::json::object()); },
+       [](ScriptedTransport& t) {
+         t.Answer(backend::kOpGetTitlePlayersFromMasterPlayerAccountIds, nlohmann::json::object());
+       },
        kFailed, 0},
       {"listing fails", [](ScriptedTransport& t) { t.Fail(backend::kOpGetFiles, 1001); }, kFailed, 1},
       {"no files",
-       [](ScriptedTransport& t) { t.Answer(backend::kOpGetFiles, {{"metadata", nlohmann::json::object()}}); },
+       [](ScriptedTransport& t) {
+         t.Answer(backend::kOpGetFiles, {{"metadata", nlohmann::json::object()}});
+       },
        "Multiplayer Challenge Request Failed!", 0},
       {"download fails", [](ScriptedTransport& t) { t.Fail("WebGet", 1001); }, "Failed to Connect!", 1},
       {"empty record", [](ScriptedTransport& t) { t.Answer("WebGet", ""); }, kFailed, 0},
@@ -151,7 +157,10 @@ TEST(SocialOpponents, ARecordWithSomeFieldsKeepsTheRestAndARosterlessOnePlaysThe
   Account ana("ana@example.org", "Ana"), ben("ben@example.org", "Ben");
   CreateAccount(shared, ana);
   CreateAccount(shared, ben);
-  { auto b = SignIn(shared, ben); PostTrophies(*b, 40); }
+  {
+    auto b = SignIn(shared, ben);
+    PostTrophies(*b, 40);
+  }
   auto d = SignIn(shared, ana);
   PostTrophies(*d, 10);
   // This world's network team has no roster of its own: the default team's stands in.
@@ -201,14 +210,18 @@ TEST(SocialChallenges, AFriendIsDownloadedAndPlayedAndFailuresReleaseTheCount) {
     const char* toast;  // empty: none of the challenge's toasts
   } const cases[] = {
       {"friend without a saved file",
-       [](ScriptedTransport& t) { t.Answer(backend::kOpGetFiles, {{"metadata", nlohmann::json::object()}}); },
+       [](ScriptedTransport& t) {
+         t.Answer(backend::kOpGetFiles, {{"metadata", nlohmann::json::object()}});
+       },
        "Friend Challenge Request Failed!"},
       {"lookup fails", [](ScriptedTransport& t) { t.Fail(backend::kOpGetTitlePlayersFromMasterPlayerAccountIds, 1001); },
        "Failed to handle network data! Check your connection and try again!"},
       {"listing fails", [](ScriptedTransport& t) { t.Fail(backend::kOpGetFiles, 1001); },
        "Failed to handle network data! Check your connection and try again!"},
       {"no title account",
-       [](ScriptedTransport& t) { t.Answer(backend::kOpGetTitlePlayersFromMasterPlayerAccountIds, nlohmann::json::object()); },
+       [](ScriptedTransport& t) {
+         t.Answer(backend::kOpGetTitlePlayersFromMasterPlayerAccountIds, nlohmann::json::object());
+       },
        ""},
       {"download fails", [](ScriptedTransport& t) { t.Fail("WebGet", 1001); }, "Failed to Connect!"},
       {"empty record", [](ScriptedTransport& t) { t.Answer("WebGet", ""); }, ""},

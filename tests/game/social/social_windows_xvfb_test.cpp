@@ -70,10 +70,12 @@ TEST(XvfbSocialWindows, BoardsFriendsAndAConferenceAsAPersonUsesThem) {
   Engine& engine = run.app->engine();
   auto text = [&](const std::string& path) { return driver.ReadText(path).value_or("<none>"); };
 
-  ASSERT_TRUE(run.RunUntil([] {
-    StartLoading* l = StartLoading::instance();
-    return l && l->_authPanel && l->_authPanel->activeInHierarchy();
-  }, 2000));
+  ASSERT_TRUE(run.RunUntil(
+      [] {
+        StartLoading* l = StartLoading::instance();
+        return l && l->_authPanel && l->_authPanel->activeInHierarchy();
+      },
+      2000));
   BackEndLogin::instance()->LogInWithTypedEmail(ana.email, kSocialPassword);
   ASSERT_TRUE(run.RunUntil([] { return MainMenuUIManager::instance() && MainMenuUIManager::instance()->isInit; }, 3000));
   engine.RunFrame();

@@ -34,9 +34,10 @@ inline void CreateAccount(const std::shared_ptr<LoginWorld::Shared>& shared, Acc
 
 /// A kxbackend of this build in `folder` (cheap password hashing, the app's version).
 inline std::unique_ptr<BackendServer> StartServer(const TempDir& folder) {
-  return std::make_unique<BackendServer>(folder.path() / "backend.sqlite",
-                                         std::vector<std::string>{"--password-cost", "minimum", "--title-data", "version=1.0",
-                                                                  "--platform-key", (folder.path() / "platform.key").string()});
+  return std::make_unique<BackendServer>(
+      folder.path() / "backend.sqlite",
+      std::vector<std::string>{"--password-cost", "minimum", "--title-data", "version=1.0", "--platform-key",
+                               (folder.path() / "platform.key").string()});
 }
 
 /// Registers `a` over HTTP and confirms its contact e-mail with the server's admin command.

@@ -46,8 +46,8 @@ std::optional<PlatformKey> LoadOrCreatePlatformKey(const std::filesystem::path& 
   if (!in || !std::getline(in, hex)) return fail("cannot read the platform key file " + file.string());
   PlatformKey key{};
   std::size_t len = 0;
-  if (hex.size() != 64 ||
-      sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &len, nullptr) != 0 || len != 32)
+  if (hex.size() != 64 || sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &len, nullptr) != 0 ||
+      len != 32)
     return fail("the platform key file " + file.string() + " holds no key (64 hex digits expected)");
   return key;
 }
@@ -56,10 +56,8 @@ std::string NewAuthCodeNonce() { return RandomHex(16); }
 
 std::string MintAuthCode(const PlatformKey& key, const AuthCodeClaims& claims) {
   InitCrypto();
-  nlohmann::json j = {{"sub", claims.platformAccountId},
-                      {"email", claims.email},
-                      {"nonce", claims.nonce},
-                      {"exp", claims.expiresUnixMs}};
+  nlohmann::json j = {
+      {"sub", claims.platformAccountId}, {"email", claims.email}, {"nonce", claims.nonce}, {"exp", claims.expiresUnixMs}};
   std::string text = j.dump();
   std::string payload = Hex(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   return payload + "." + Mac(key, payload);
@@ -86,9 +84,8 @@ std::optional<AuthCodeClaims> VerifyAuthCode(const PlatformKey& key, std::string
     return std::nullopt;
   text.resize(len);
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object() || !j.contains("sub") || !j["sub"].is_string() || !j.contains("email") ||
-      !j["email"].is_string() || !j.contains("nonce") || !j["nonce"].is_string() || !j.contains("exp") ||
-      !j["exp"].is_number_integer())
+  if (!j.is_object() || !j.contains("sub") || !j["sub"].is_string() || !j.contains("email") || !j["email"].is_string() ||
+      !j.contains("nonce") || !j["nonce"].is_string() || !j.contains("exp") || !j["exp"].is_number_integer())
     return std::nullopt;
   AuthCodeClaims c{j["sub"], j["email"], j["nonce"], j["exp"].get<std::int64_t>()};
   if (c.platformAccountId.empty() || c.nonce.empty() || c.expiresUnixMs <= nowUnixMs) return std::nullopt;

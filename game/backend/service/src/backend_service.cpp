@@ -15,10 +15,21 @@
 namespace kx::backend {
 
 const std::vector<std::string>& DefaultStatisticNames() {
-  static const std::vector<std::string> names = {
-      "Level", "Trophies", "Points For", "Touchdowns", "Longest Field Goal", "Passing Yards In A Game",
-      "Rushing Yards In A Game", "Experience", "Online Games Won", "Interceptions Thrown", "Online Games Played",
-      "Points Allowed", "Interceptions Gained", "Field Goals Made", "Field Goals Attempted"};
+  static const std::vector<std::string> names = {"Level",
+                                                 "Trophies",
+                                                 "Points For",
+                                                 "Touchdowns",
+                                                 "Longest Field Goal",
+                                                 "Passing Yards In A Game",
+                                                 "Rushing Yards In A Game",
+                                                 "Experience",
+                                                 "Online Games Won",
+                                                 "Interceptions Thrown",
+                                                 "Online Games Played",
+                                                 "Points Allowed",
+                                                 "Interceptions Gained",
+                                                 "Field Goals Made",
+                                                 "Field Goals Attempted"};
   return names;
 }
 
@@ -33,9 +44,8 @@ const std::vector<Operation>& Operations() {
     AddFriendOperations(v);
     AddFileOperations(v);
     AddGroupOperations(v);
-    std::sort(v.begin(), v.end(), [](const Operation& a, const Operation& b) {
-      return std::string_view(a.name) < std::string_view(b.name);
-    });
+    std::sort(v.begin(), v.end(),
+              [](const Operation& a, const Operation& b) { return std::string_view(a.name) < std::string_view(b.name); });
     return v;
   }();
   return ops;
@@ -209,9 +219,8 @@ bool BackendService::ConfirmContactEmail(std::string_view address, std::string* 
   bool found = false;
   try {
     TxGuard tx(*db, true);
-    auto rows = db->Query(
-        "SELECT id, account_id FROM outbox WHERE kind = 'verify-contact-email' AND address = ? AND done = 0",
-        {std::string(address)});
+    auto rows = db->Query("SELECT id, account_id FROM outbox WHERE kind = 'verify-contact-email' AND address = ? AND done = 0",
+                          {std::string(address)});
     for (const auto& r : rows) {
       found |= db->Exec("UPDATE accounts SET contact_status = ? WHERE id = ? AND contact_email = ?",
                         {kEmailConfirmed, r.Text(1), std::string(address)}) > 0;
@@ -242,8 +251,7 @@ bool BackendService::SetTitleData(std::string_view key, std::string_view value, 
   return true;
 }
 
-bool BackendService::SetUserData(std::string_view playerId, std::string_view key, std::string_view value,
-                                 std::string* error) {
+bool BackendService::SetUserData(std::string_view playerId, std::string_view key, std::string_view value, std::string* error) {
   auto db = TakeSession();
   bool ok = false;
   try {
@@ -268,9 +276,8 @@ bool BackendService::SetUserData(std::string_view playerId, std::string_view key
 std::vector<AccountSummary> BackendService::ListAccounts() {
   auto db = TakeSession();
   std::vector<AccountSummary> out;
-  for (const auto& r : db->Query(
-           "SELECT id, entity_id, username, email, display_name, contact_email, contact_status, created_ms "
-           "FROM accounts ORDER BY created_ms, id"))
+  for (const auto& r : db->Query("SELECT id, entity_id, username, email, display_name, contact_email, contact_status, created_ms "
+                                 "FROM accounts ORDER BY created_ms, id"))
     out.push_back({r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5), r.Text(6), r.Int(7)});
   ReturnSession(std::move(db));
   return out;
@@ -307,8 +314,7 @@ std::string Lower(std::string_view text) {
 void CheckText(std::string_view field, std::string_view value, std::size_t min, std::size_t max, ErrorCode code) {
   std::size_t n = CodePoints(value);
   if (n < min || n > max)
-    Fail(code, "The " + std::string(field) + " must be " + std::to_string(min) + " to " + std::to_string(max) +
-                   " characters long.",
+    Fail(code, "The " + std::string(field) + " must be " + std::to_string(min) + " to " + std::to_string(max) + " characters long.",
          {{std::string(field), "length " + std::to_string(n)}});
   if (HasControl(value))
     Fail(code, "The " + std::string(field) + " holds a control character.", {{std::string(field), "control character"}});
@@ -319,7 +325,8 @@ void CheckEmail(std::string_view field, std::string_view value) {
   bool ok = value.size() >= 3 && value.size() <= 254 && at != std::string_view::npos && at > 0 &&
             value.find('@', at + 1) == std::string_view::npos && value.find('.', at + 2) != std::string_view::npos &&
             value.back() != '.' && !HasControl(value) && value.find(' ') == std::string_view::npos;
-  if (!ok) Fail(ErrorCode::InvalidEmailAddress, "That is not an e-mail address.", {{std::string(field), "not an e-mail address"}});
+  if (!ok)
+    Fail(ErrorCode::InvalidEmailAddress, "That is not an e-mail address.", {{std::string(field), "not an e-mail address"}});
 }
 
 void RequireAccount(Ctx& ctx, const std::string& accountId) {
@@ -329,14 +336,15 @@ void RequireAccount(Ctx& ctx, const std::string& accountId) {
 
 void RequireOwnEntity(const Ctx& ctx, const EntityKey& key) {
   if (!key.type.empty() && key.type != kTitlePlayerAccount)
-    Fail(ErrorCode::InvalidRequest, "The entity must be a title player account.", {{"entity.type", "not title_player_account"}});
-  if (key.id != ctx.caller.entityId)
-    Fail(ErrorCode::AccessDenied, "That entity is not the logged-in player's.");
+    Fail(ErrorCode::InvalidRequest, "The entity must be a title player account.",
+         {{"entity.type", "not title_player_account"}});
+  if (key.id != ctx.caller.entityId) Fail(ErrorCode::AccessDenied, "That entity is not the logged-in player's.");
 }
 
 std::string AccountOfEntity(Ctx& ctx, const EntityKey& key) {
   if (!key.type.empty() && key.type != kTitlePlayerAccount)
-    Fail(ErrorCode::InvalidRequest, "The entity must be a title player account.", {{"entity.type", "not title_player_account"}});
+    Fail(ErrorCode::InvalidRequest, "The entity must be a title player account.",
+         {{"entity.type", "not title_player_account"}});
   auto rows = ctx.db.Query("SELECT id FROM accounts WHERE entity_id = ?", {key.id});
   if (rows.empty()) Fail(ErrorCode::AccountNotFound, "There is no player with that entity id.");
   return rows[0].Text(0);
@@ -375,8 +383,7 @@ std::string CreateAccount(Ctx& ctx) {
   }
   std::string id = prefix + RandomHex(6);
   std::string entity = RandomHex(8);
-  ctx.db.Exec("INSERT INTO accounts(id, id_prefix, entity_id, created_ms) VALUES (?, ?, ?, ?)",
-              {id, prefix, entity, ctx.now});
+  ctx.db.Exec("INSERT INTO accounts(id, id_prefix, entity_id, created_ms) VALUES (?, ?, ?, ?)", {id, prefix, entity, ctx.now});
   return id;
 }
 

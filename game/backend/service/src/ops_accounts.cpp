@@ -76,8 +76,8 @@ nlohmann::json LoginWithPlatformAccount(Ctx& ctx, const nlohmann::json& body) {
 nlohmann::json LoginWithEmailAddress(Ctx& ctx, const nlohmann::json& body) {
   auto r = ParseRequest<LoginWithEmailAddressRequest>(body);
   auto windowMs = static_cast<std::int64_t>(std::llround(ctx.cfg.failedLoginWindowSeconds * 1000));
-  auto rows = ctx.db.Query("SELECT id, password_hash, failed_logins, failed_window_ms FROM accounts WHERE email_key = ?",
-                           {Lower(r.email)});
+  auto rows = ctx.db.Query(
+      "SELECT id, password_hash, failed_logins, failed_window_ms FROM accounts WHERE email_key = ?", {Lower(r.email)});
   auto refuse = [] { Fail(ErrorCode::InvalidEmailOrPassword, "The e-mail address or the password is wrong."); };
   if (r.email.empty() || rows.empty() || rows[0].IsNull(1)) refuse();
   const std::string id = rows[0].Text(0);
@@ -178,8 +178,7 @@ nlohmann::json AddUsernamePassword(Ctx& ctx, const nlohmann::json& body) {
     RequireFreeUsername(ctx, r.username);
     if (!r.email.empty() && a.IsNull(1)) {
       RequireFreeEmail(ctx, r.email);
-      ctx.db.Exec("UPDATE accounts SET email = ?, email_key = ? WHERE id = ?",
-                  {r.email, Lower(r.email), ctx.caller.accountId});
+      ctx.db.Exec("UPDATE accounts SET email = ?, email_key = ? WHERE id = ?", {r.email, Lower(r.email), ctx.caller.accountId});
     }
     ctx.db.Exec("UPDATE accounts SET username = ?, username_key = ? WHERE id = ?",
                 {r.username, Lower(r.username), ctx.caller.accountId});

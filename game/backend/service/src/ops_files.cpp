@@ -16,8 +16,7 @@ namespace {
 bool ValidFileName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
   });
 }
 
@@ -30,7 +29,8 @@ void CheckFileNames(const Ctx& ctx, const std::vector<std::string>& names) {
     if (!ValidFileName(n))
       Fail(ErrorCode::InvalidFileName, "A file name must be 1 to 64 of A-Z, a-z, 0-9, '.', '_' and '-'.",
            {{"fileNames", "invalid name"}});
-    if (!seen.insert(n).second) Fail(ErrorCode::InvalidRequest, "A file name is given twice.", {{"fileNames", "duplicate"}});
+    if (!seen.insert(n).second)
+      Fail(ErrorCode::InvalidRequest, "A file name is given twice.", {{"fileNames", "duplicate"}});
   }
 }
 
@@ -60,8 +60,8 @@ nlohmann::json GetFiles(Ctx& ctx, const nlohmann::json& body) {
   RequireReadRight(ctx, r.entity.id);
   GetFilesResult out;
   out.entity = {r.entity.id, kTitlePlayerAccount};
-  for (const auto& row : ctx.db.Query("SELECT name, size, updated_ms FROM files WHERE entity_id = ? ORDER BY name",
-                                      {r.entity.id})) {
+  for (const auto& row :
+       ctx.db.Query("SELECT name, size, updated_ms FROM files WHERE entity_id = ? ORDER BY name", {r.entity.id})) {
     std::string token = RandomHex(32);
     ctx.db.Exec("INSERT INTO downloads(token_hash, entity_id, name, expires_ms) VALUES (?, ?, ?, ?)",
                 {TokenDigest(token), r.entity.id, row.Text(0), ctx.now + Lifetime(ctx)});
@@ -95,9 +95,9 @@ nlohmann::json FinalizeFileUploads(Ctx& ctx, const nlohmann::json& body) {
   FinalizeFileUploadsResult out;
   out.entity = {r.entity.id, kTitlePlayerAccount};
   for (const auto& name : r.fileNames) {
-    auto rows = ctx.db.Query("SELECT expires_ms, content FROM uploads WHERE entity_id = ? AND name = ?",
-                             {r.entity.id, name});
-    if (rows.empty()) Fail(ErrorCode::FileNotFound, "No upload of that file is pending.", {{"fileNames", "not pending"}});
+    auto rows = ctx.db.Query("SELECT expires_ms, content FROM uploads WHERE entity_id = ? AND name = ?", {r.entity.id, name});
+    if (rows.empty())
+      Fail(ErrorCode::FileNotFound, "No upload of that file is pending.", {{"fileNames", "not pending"}});
     if (rows[0].Int(0) <= ctx.now)
       Fail(ErrorCode::AddressExpired, "The upload expired; start it again.", {{"fileNames", "expired"}});
     if (rows[0].IsNull(1))
@@ -137,9 +137,8 @@ nlohmann::json SetProfilePolicy(Ctx& ctx, const nlohmann::json& body) {
   ctx.db.Exec("DELETE FROM policies WHERE entity_id = ?", {r.entity.id});
   std::int64_t seq = 0;
   for (const auto& s : r.statements)
-    ctx.db.Exec(
-        "INSERT INTO policies(entity_id, seq, resource, action, effect, principal, comment) VALUES (?, ?, ?, ?, ?, ?, ?)",
-        {r.entity.id, seq++, s.resource, s.action, s.effect, s.principal, s.comment});
+    ctx.db.Exec("INSERT INTO policies(entity_id, seq, resource, action, effect, principal, comment) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {r.entity.id, seq++, s.resource, s.action, s.effect, s.principal, s.comment});
   return Empty{};
 }
 
@@ -160,7 +159,9 @@ bool ValidToken(std::string_view token) {
          });
 }
 
-WebReply WebFailure(ErrorCode code, std::string message) { return WebReply{false, {}, MakeError(code, std::move(message))}; }
+WebReply WebFailure(ErrorCode code, std::string message) {
+  return WebReply{false, {}, MakeError(code, std::move(message))};
+}
 
 }  // namespace
 
@@ -189,10 +190,8 @@ WebReply BackendService::Download(std::string_view token) {
         "SELECT f.content FROM downloads d JOIN files f ON f.entity_id = d.entity_id AND f.name = d.name "
         "WHERE d.token_hash = ? AND d.expires_ms > ?",
         {TokenDigest(token), NowMs()});
-    if (rows.empty())
-      out = WebFailure(ErrorCode::AddressExpired, "The address is unknown or has expired.");
-    else
-      out = WebReply{true, rows[0].Text(0), {}};
+    if (rows.empty()) out = WebFailure(ErrorCode::AddressExpired, "The address is unknown or has expired.");
+    else out = WebReply{true, rows[0].Text(0), {}};
   } catch (const std::exception& e) {
     LogError(std::string("backend service: download: ") + e.what());
     out = WebFailure(ErrorCode::InternalError, "The service could not read the file.");
@@ -204,8 +203,7 @@ WebReply BackendService::Download(std::string_view token) {
 WebReply BackendService::Upload(std::string_view token, std::string_view body) {
   if (!ValidToken(token)) return WebFailure(ErrorCode::AddressExpired, "The address is unknown or has expired.");
   if (static_cast<std::int64_t>(body.size()) > settings_.maxFileBytes)
-    return WebFailure(ErrorCode::FileTooLarge,
-                      "The file is larger than " + std::to_string(settings_.maxFileBytes) + " bytes.");
+    return WebFailure(ErrorCode::FileTooLarge, "The file is larger than " + std::to_string(settings_.maxFileBytes) + " bytes.");
   auto db = TakeSession();
   WebReply out{true, {}, {}};
   for (int attempt = 0;; ++attempt) {

@@ -9,10 +9,9 @@ namespace {
 nlohmann::json GetFriendsList(Ctx& ctx, const nlohmann::json& body) {
   auto r = ParseRequest<GetFriendsListRequest>(body);
   GetFriendsListResult out;
-  for (const auto& row : ctx.db.Query(
-           "SELECT a.id, a.display_name, a.username, a.last_login_ms FROM friends f JOIN accounts a ON a.id = f.friend_id "
-           "WHERE f.account_id = ? ORDER BY f.seq",
-           {ctx.caller.accountId})) {
+  for (const auto& row : ctx.db.Query("SELECT a.id, a.display_name, a.username, a.last_login_ms FROM friends f JOIN accounts a ON a.id = f.friend_id "
+                                      "WHERE f.account_id = ? ORDER BY f.seq",
+                                      {ctx.caller.accountId})) {
     FriendInfo f;
     f.friendPlayerId = row.Text(0);
     f.titleDisplayName = row.Text(1);
@@ -34,17 +33,16 @@ nlohmann::json AddFriend(Ctx& ctx, const nlohmann::json& body) {
     Fail(ErrorCode::InvalidRequest, "Give exactly one of the friend's id, username, e-mail or display name.",
          {{"friend", std::to_string(given) + " given"}});
   std::vector<SqlRow> rows;
-  if (!r.friendPlayerId.empty())
-    rows = ctx.db.Query("SELECT id FROM accounts WHERE id = ?", {r.friendPlayerId});
+  if (!r.friendPlayerId.empty()) rows = ctx.db.Query("SELECT id FROM accounts WHERE id = ?", {r.friendPlayerId});
   else if (!r.friendUsername.empty())
     rows = ctx.db.Query("SELECT id FROM accounts WHERE username_key = ?", {Lower(r.friendUsername)});
   else if (!r.friendEmail.empty())
     rows = ctx.db.Query("SELECT id FROM accounts WHERE email_key = ?", {Lower(r.friendEmail)});
-  else
-    rows = ctx.db.Query("SELECT id FROM accounts WHERE display_name = ?", {r.friendTitleDisplayName});
+  else rows = ctx.db.Query("SELECT id FROM accounts WHERE display_name = ?", {r.friendTitleDisplayName});
   if (rows.empty()) Fail(ErrorCode::AccountNotFound, "No player matches that friend.");
   const std::string friendId = rows[0].Text(0);
-  if (friendId == ctx.caller.accountId) Fail(ErrorCode::InvalidRequest, "A player cannot befriend himself.", {{"friend", "self"}});
+  if (friendId == ctx.caller.accountId)
+    Fail(ErrorCode::InvalidRequest, "A player cannot befriend himself.", {{"friend", "self"}});
   if (!ctx.db.Query("SELECT 1 FROM friends WHERE account_id = ? AND friend_id = ?", {ctx.caller.accountId, friendId}).empty())
     Fail(ErrorCode::UsersAlreadyFriends, "That player is a friend already.");
   ctx.db.Exec(
@@ -56,7 +54,8 @@ nlohmann::json AddFriend(Ctx& ctx, const nlohmann::json& body) {
 
 nlohmann::json RemoveFriend(Ctx& ctx, const nlohmann::json& body) {
   auto r = ParseRequest<RemoveFriendRequest>(body);
-  if (r.friendPlayerId.empty()) Fail(ErrorCode::InvalidRequest, "Give the friend's player id.", {{"friendPlayerId", "missing"}});
+  if (r.friendPlayerId.empty())
+    Fail(ErrorCode::InvalidRequest, "Give the friend's player id.", {{"friendPlayerId", "missing"}});
   ctx.db.Exec("DELETE FROM friends WHERE account_id = ? AND friend_id = ?", {ctx.caller.accountId, r.friendPlayerId});
   return Empty{};
 }

@@ -80,8 +80,10 @@ nlohmann::json AcceptGroupApplication(Ctx& ctx, const nlohmann::json& body) {
   auto r = ParseRequest<GroupEntityRequest>(body);
   std::string group = RequireGroup(ctx, r.group);
   RequireAdmin(ctx, group);
-  if (ctx.db.Query("SELECT 1 FROM group_applications WHERE group_id = ? AND entity_id = ? AND expires_ms > ?",
-                   {group, r.entity.id, ctx.now}).empty())
+  if (ctx.db
+          .Query("SELECT 1 FROM group_applications WHERE group_id = ? AND entity_id = ? AND expires_ms > ?",
+                 {group, r.entity.id, ctx.now})
+          .empty())
     Fail(ErrorCode::ApplicationNotFound, "That player has not applied (or the application expired).");
   AddMember(ctx, group, r.entity.id, kMembersRole);
   return Empty{};
@@ -120,10 +122,9 @@ nlohmann::json ListMembership(Ctx& ctx, const nlohmann::json& body) {
   auto r = ParseRequest<ListMembershipRequest>(body);
   RequireOwnEntity(ctx, r.entity);
   ListMembershipResult out;
-  for (const auto& row : ctx.db.Query(
-           "SELECT g.id, g.name, m.role_id FROM group_members m JOIN entity_groups g ON g.id = m.group_id "
-           "WHERE m.entity_id = ? ORDER BY g.created_ms, g.id",
-           {r.entity.id}))
+  for (const auto& row : ctx.db.Query("SELECT g.id, g.name, m.role_id FROM group_members m JOIN entity_groups g ON g.id = m.group_id "
+                                      "WHERE m.entity_id = ? ORDER BY g.created_ms, g.id",
+                                      {r.entity.id}))
     out.groups.push_back({{row.Text(0), kGroupEntity}, row.Text(1), {row.Text(2)}});
   return out;
 }
@@ -182,9 +183,8 @@ nlohmann::json AcceptGroupInvitation(Ctx& ctx, const nlohmann::json& body) {
   std::string group = RequireGroup(ctx, r.group);
   std::string entity = r.entity.id.empty() ? ctx.caller.entityId : r.entity.id;
   if (entity != ctx.caller.entityId) RequireAdmin(ctx, group);
-  auto rows = ctx.db.Query(
-      "SELECT role_id FROM group_invitations WHERE group_id = ? AND entity_id = ? AND expires_ms > ?",
-      {group, entity, ctx.now});
+  auto rows = ctx.db.Query("SELECT role_id FROM group_invitations WHERE group_id = ? AND entity_id = ? AND expires_ms > ?",
+                           {group, entity, ctx.now});
   if (rows.empty()) Fail(ErrorCode::InvitationNotFound, "There is no invitation (or it expired).");
   AddMember(ctx, group, entity, rows[0].Text(0));
   return Empty{};

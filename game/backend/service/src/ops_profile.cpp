@@ -7,9 +7,8 @@ namespace kx::backend {
 namespace {
 
 nlohmann::json GetAccountInfo(Ctx& ctx, const nlohmann::json&) {
-  auto rows = ctx.db.Query(
-      "SELECT id, username, email, platform_email, display_name, created_ms FROM accounts WHERE id = ?",
-      {ctx.caller.accountId});
+  auto rows = ctx.db.Query("SELECT id, username, email, platform_email, display_name, created_ms FROM accounts WHERE id = ?",
+                           {ctx.caller.accountId});
   if (rows.empty()) Fail(ErrorCode::AccountNotFound, "The account is gone.");
   const auto& a = rows[0];
   return GetAccountInfoResult{AccountInfo{a.Text(0), a.Text(1), a.Text(2), a.Text(3), a.Text(4), a.Int(5)}};
@@ -52,9 +51,8 @@ nlohmann::json AddOrUpdateContactEmail(Ctx& ctx, const nlohmann::json& body) {
   // Older verification mails of the account no longer count.
   ctx.db.Exec("UPDATE outbox SET done = 1 WHERE kind = 'verify-contact-email' AND account_id = ? AND done = 0",
               {ctx.caller.accountId});
-  ctx.db.Exec(
-      "INSERT INTO outbox(kind, address, account_id, token, created_ms) VALUES ('verify-contact-email', ?, ?, ?, ?)",
-      {r.emailAddress, ctx.caller.accountId, RandomHex(16), ctx.now});
+  ctx.db.Exec("INSERT INTO outbox(kind, address, account_id, token, created_ms) VALUES ('verify-contact-email', ?, ?, ?, ?)",
+              {r.emailAddress, ctx.caller.accountId, RandomHex(16), ctx.now});
   return Empty{};
 }
 

@@ -30,7 +30,9 @@ nlohmann::json UpdatePlayerStatistics(Ctx& ctx, const nlohmann::json& body) {
         bool fits = v.is_number_integer() && v.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                     v.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max() &&
                     !(v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max());
-        if (!fits) Fail(ErrorCode::InvalidRequest, "A statistic value is not a 32-bit integer.", {{"statistics.value", "out of range"}});
+        if (!fits)
+          Fail(ErrorCode::InvalidRequest, "A statistic value is not a 32-bit integer.",
+               {{"statistics.value", "out of range"}});
       }
   auto r = ParseRequest<UpdatePlayerStatisticsRequest>(body);
   if (r.statistics.empty() || r.statistics.size() > 50)
@@ -47,8 +49,8 @@ nlohmann::json UpdatePlayerStatistics(Ctx& ctx, const nlohmann::json& body) {
 nlohmann::json GetPlayerStatistics(Ctx& ctx, const nlohmann::json& body) {
   auto r = ParseRequest<GetPlayerStatisticsRequest>(body);
   GetPlayerStatisticsResult out;
-  for (const auto& row : ctx.db.Query("SELECT name, value FROM stats WHERE account_id = ? ORDER BY name",
-                                      {ctx.caller.accountId})) {
+  for (const auto& row :
+       ctx.db.Query("SELECT name, value FROM stats WHERE account_id = ? ORDER BY name", {ctx.caller.accountId})) {
     const auto& names = r.statisticNames;
     if (!names.empty() && std::find(names.begin(), names.end(), row.Text(0)) == names.end()) continue;
     out.statistics.push_back({row.Text(0), static_cast<std::int32_t>(row.Int(1))});
@@ -64,12 +66,13 @@ nlohmann::json GetLeaderboard(Ctx& ctx, const nlohmann::json& body) {
   auto r = ParseRequest<GetLeaderboardRequest>(body);
   RequireStatistic(ctx, r.statisticName);
   CheckCount(r.maxResultsCount);
-  if (r.startPosition < 0) Fail(ErrorCode::InvalidRequest, "The start position must be 0 or more.", {{"startPosition", "negative"}});
+  if (r.startPosition < 0)
+    Fail(ErrorCode::InvalidRequest, "The start position must be 0 or more.", {{"startPosition", "negative"}});
   GetLeaderboardResult out;
   std::int32_t position = r.startPosition;
-  for (const auto& row : ctx.db.Query(std::string(kBoardQuery) + " LIMIT ? OFFSET ?",
-                                      {r.statisticName, static_cast<std::int64_t>(r.maxResultsCount),
-                                       static_cast<std::int64_t>(r.startPosition)}))
+  for (const auto& row : ctx.db.Query(
+           std::string(kBoardQuery) + " LIMIT ? OFFSET ?",
+           {r.statisticName, static_cast<std::int64_t>(r.maxResultsCount), static_cast<std::int64_t>(r.startPosition)}))
     out.leaderboard.push_back({position++, row.Text(2), static_cast<std::int32_t>(row.Int(1)), row.Text(0)});
   return out;
 }

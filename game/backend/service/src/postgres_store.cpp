@@ -129,7 +129,8 @@ class PostgresSession final : public StoreSession {
       conn_ = nullptr;
       throw StoreError("cannot connect to the database " + RedactedDatabaseUrl(url) + ": " + Trimmed(why), true);
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);  // "table exists" notices and the like
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);  // "table exists" notices and the like
   }
   ~PostgresSession() override { PQfinish(conn_); }
 

@@ -33,8 +33,7 @@ bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE
 class SqliteSession final : public StoreSession {
  public:
   SqliteSession(const std::filesystem::path& file, std::shared_ptr<std::mutex> writers) : writers_(std::move(writers)) {
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
@@ -90,7 +89,8 @@ class SqliteSession final : public StoreSession {
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db_), IsBusy(rc));
+    if (rc != SQLITE_OK)
+      throw StoreError(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db_), IsBusy(rc));
     cache_.emplace(std::move(key), stmt);
     return stmt;
   }
@@ -130,7 +130,9 @@ class SqliteSession final : public StoreSession {
       for (int c = 0; c < n; ++c) {
         switch (sqlite3_column_type(stmt, c)) {
           case SQLITE_NULL: row.columns.emplace_back(nullptr); break;
-          case SQLITE_INTEGER: row.columns.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c))); break;
+          case SQLITE_INTEGER:
+            row.columns.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c)));
+            break;
           case SQLITE_BLOB: {
             const void* p = sqlite3_column_blob(stmt, c);
             int len = sqlite3_column_bytes(stmt, c);

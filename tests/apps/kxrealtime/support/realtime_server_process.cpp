@@ -12,10 +12,9 @@ namespace kx::rtserver::test {
 
 const char* KxrealtimePath() { return KXREALTIME_PATH; }
 
-RealtimeServerProcess::RealtimeServerProcess(const std::filesystem::path& database,
-                                             const std::vector<std::string>& extra) {
-  std::vector<std::string> words = {KxrealtimePath(),         "--db", database.string(), "--listen", "127.0.0.1:0",
-                                    "--password-cost",        "minimum", "--clan-join-gap-hours", "0"};
+RealtimeServerProcess::RealtimeServerProcess(const std::filesystem::path& database, const std::vector<std::string>& extra) {
+  std::vector<std::string> words = {KxrealtimePath(),  "--db",    database.string(),       "--listen", "127.0.0.1:0",
+                                    "--password-cost", "minimum", "--clan-join-gap-hours", "0"};
   words.insert(words.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());

@@ -28,19 +28,21 @@ FrameBuffer Quadrants(int w, int h) {
     for (int x = 0; x < w; ++x) {
       const bool right = x >= w / 2, bottom = y >= h / 2;
       px[static_cast<std::size_t>(y) * w + x] = right ? (bottom ? Color32{250, 250, 0, 255} : Color32{0, 0, 250, 255})
-                                                     : (bottom ? Color32{0, 250, 0, 255} : Color32{250, 0, 0, 255});
+                                                      : (bottom ? Color32{0, 250, 0, 255} : Color32{250, 0, 0, 255});
     }
   return f;
 }
 
 // The colour the X server holds at a screen point (black off the screen).
 Color32 ScreenPixel(Display* d, int x, int y) {
-  if (x < 0 || y < 0 || x >= DisplayWidth(d, DefaultScreen(d)) || y >= DisplayHeight(d, DefaultScreen(d))) return {0, 0, 0, 255};
+  if (x < 0 || y < 0 || x >= DisplayWidth(d, DefaultScreen(d)) || y >= DisplayHeight(d, DefaultScreen(d)))
+    return {0, 0, 0, 255};
   XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return {};
   const unsigned long p = XGetPixel(image, 0, 0);
   XDestroyImage(image);
-  return {static_cast<std::uint8_t>((p >> 16) & 0xff), static_cast<std::uint8_t>((p >> 8) & 0xff), static_cast<std::uint8_t>(p & 0xff), 255};
+  return {static_cast<std::uint8_t>((p >> 16) & 0xff), static_cast<std::uint8_t>((p >> 8) & 0xff),
+          static_cast<std::uint8_t>(p & 0xff), 255};
 }
 
 // The X window titled `name` below `w`; 0 when none.
@@ -60,7 +62,9 @@ Color32 ScreenPixel(Display* d, int x, int y) {
   return found;
 }
 
-bool Near(Color32 a, Color32 b) { return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40; }
+bool Near(Color32 a, Color32 b) {
+  return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+}
 
 TEST(XvfbResize, F11AndResizeLetterboxTheWholeFrameWithoutAWindowManager) {
   const std::string binary = testing::FindXvfb();
@@ -71,7 +75,8 @@ TEST(XvfbResize, F11AndResizeLetterboxTheWholeFrameWithoutAWindowManager) {
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   std::string error;
-  auto window = CreateSdlWindow({.title = "kx resize", .width = 640, .height = 360, .frameWidth = 320, .frameHeight = 180}, &error);
+  auto window = CreateSdlWindow(
+      {.title = "kx resize", .width = 640, .height = 360, .frameWidth = 320, .frameHeight = 180}, &error);
   ASSERT_TRUE(window) << error;
   Display* x = XOpenDisplay(server.display().c_str());
   ASSERT_TRUE(x);
@@ -101,8 +106,9 @@ TEST(XvfbResize, F11AndResizeLetterboxTheWholeFrameWithoutAWindowManager) {
       const int sx = ox + box.x + box.width * (q % 2 == 0 ? 1 : 3) / 4;
       const int sy = oy + box.y + box.height * (q < 2 ? 1 : 3) / 4;
       const Color32 c = ScreenPixel(x, sx, sy);
-      EXPECT_TRUE(Near(c, want[q])) << when << ": quadrant " << q << " at " << sx << "," << sy << " shows " << int(c.r) << ","
-                                    << int(c.g) << "," << int(c.b) << " (window " << window->Width() << "x" << window->Height() << ")";
+      EXPECT_TRUE(Near(c, want[q])) << when << ": quadrant " << q << " at " << sx << "," << sy << " shows " << int(c.r)
+                                    << "," << int(c.g) << "," << int(c.b) << " (window " << window->Width() << "x"
+                                    << window->Height() << ")";
     }
   };
   show();

@@ -27,11 +27,9 @@ TEST(LevelSystemSettings, AuthoredTopLevelIsOneHundred) {
 }
 
 TEST(LevelSystemSettings, TopLevelBeyond32BitsIsALoadError) {
-  auto root = std::filesystem::temp_directory_path() /
-              ("kx_level_settings_" + std::to_string(getpid()));
+  auto root = std::filesystem::temp_directory_path() / ("kx_level_settings_" + std::to_string(getpid()));
   std::filesystem::create_directories(root);
-  std::ofstream(root / "levels.json")
-      << R"({"type": "LevelSystemSettings", "name": "Level System", "MAX_LEVEL": 999})";
+  std::ofstream(root / "levels.json") << R"({"type": "LevelSystemSettings", "name": "Level System", "MAX_LEVEL": 999})";
   AssetDatabase db(root);
   RegisterCareerAssetTypes(db);
   LoadReport report = db.LoadFiles({"levels.json"});

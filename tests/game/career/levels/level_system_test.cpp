@@ -21,11 +21,9 @@ struct Woken {
 TEST(LevelCurve, StartExperienceMatchesEveryListedLevel) {
   Woken w(136);
   const std::pair<int32_t, int32_t> table[] = {
-      {0, 0},        {1, 60},        {2, 126},         {3, 199},           {4, 281},
-      {5, 370},      {6, 470},       {7, 580},         {8, 701},           {9, 835},
-      {10, 983},     {15, 1989},     {20, 3636},       {30, 10750},        {40, 29839},
-      {50, 81126},   {60, 219053},   {80, 1588914},    {100, 11512988},    {120, 83418592},
-      {136, 406750771}};
+      {0, 0},      {1, 60},     {2, 126},     {3, 199},      {4, 281},        {5, 370},        {6, 470},
+      {7, 580},    {8, 701},    {9, 835},     {10, 983},     {15, 1989},      {20, 3636},      {30, 10750},
+      {40, 29839}, {50, 81126}, {60, 219053}, {80, 1588914}, {100, 11512988}, {120, 83418592}, {136, 406750771}};
   for (auto [level, xp] : table) EXPECT_EQ(w.levels.GetXPforLevel(level), xp) << "level " << level;
   EXPECT_EQ(w.levels.MAX_EXP, 406750771);
 }
@@ -40,9 +38,9 @@ TEST(LevelCurve, OutOfRangeLevelsStartAtZero) {
 
 TEST(LevelCurve, LevelOfExperience) {
   Woken w(100);
-  const std::pair<int32_t, int32_t> table[] = {
-      {-50, 0}, {0, 0},   {59, 0},          {60, 1},          {125, 1},          {126, 2},
-      {982, 9}, {983, 10}, {11512987, 99}, {11512988, 100}, {11512989, 100}, {2147483647, 100}};
+  const std::pair<int32_t, int32_t> table[] = {{-50, 0},       {0, 0},          {59, 0},         {60, 1},
+                                               {125, 1},       {126, 2},        {982, 9},        {983, 10},
+                                               {11512987, 99}, {11512988, 100}, {11512989, 100}, {2147483647, 100}};
   for (auto [xp, level] : table) EXPECT_EQ(w.levels.GetLevelForXP(xp), level) << "xp " << xp;
 }
 
@@ -93,7 +91,8 @@ TEST(LevelSystemComponent, FirstToWakeIsTheInstanceAndTheSessionsCurve) {
 TEST(LevelSystemComponent, AddExpReportsLevelUpsAndCaps) {
   Woken w(100);
   int ups = 0, gains = 0;
-  w.levels.Init(0, 0, [&] { ++ups; }, [&] { ++gains; });
+  w.levels.Init(
+      0, 0, [&] { ++ups; }, [&] { ++gains; });
   EXPECT_FALSE(w.levels.AddExp(59));
   EXPECT_TRUE(w.levels.AddExp(1));
   EXPECT_EQ(w.levels.currentLevel, 1);

@@ -98,8 +98,10 @@ TEST(QuestGoals, SingleGameGoalsResetAtGameOverUntilCompleted) {
     std::function<void(EventManager&, int32_t)> match;
   };
   Case cases[] = {
-      {"passing yards", Make<PassingYardsInGameGoal>(), [](EventManager& bus, int32_t v) { bus.TriggerEvent(PassingYardsGainedEvent(v)); }},
-      {"rushing yards", Make<RushingYardsIngameGoal>(), [](EventManager& bus, int32_t v) { bus.TriggerEvent(RushingYardsGainedEvent(v)); }},
+      {"passing yards", Make<PassingYardsInGameGoal>(),
+       [](EventManager& bus, int32_t v) { bus.TriggerEvent(PassingYardsGainedEvent(v)); }},
+      {"rushing yards", Make<RushingYardsIngameGoal>(),
+       [](EventManager& bus, int32_t v) { bus.TriggerEvent(RushingYardsGainedEvent(v)); }},
       {"passing tds", Make<PassingTouchdownsInGameGoal>(),
        [](EventManager& bus, int32_t v) { bus.TriggerEvent(PassingTouchdownsInGameEvent(v)); }},
       {"rushing tds", Make<RushingTouchdownsInGameGoal>(),

@@ -15,7 +15,8 @@ namespace {
 
 template <class E>
 int Count(const std::vector<GameEventPtr>& events) {
-  return static_cast<int>(std::count_if(events.begin(), events.end(), [](const GameEventPtr& e) { return typeid(*e) == typeid(E); }));
+  return static_cast<int>(
+      std::count_if(events.begin(), events.end(), [](const GameEventPtr& e) { return typeid(*e) == typeid(E); }));
 }
 
 MatchResult PlayShortMatch(std::uint64_t seed) {
@@ -50,9 +51,9 @@ TEST(QuestScenario, AMatchsEventsCompleteAGoalTheClaimPaysAndARestartKeepsIt) {
   {
     QuestWorld q(folder.path());
     q.SignInNew();
-    q.goal("a_yards")->requiredAmount = local->passingYards;         // exactly this match's total
-    q.goal("a_game", 0)->requiredAmount = local->passingYards + 1;   // one yard short
-    q.goal("a_game", 1)->requiredAmount = rushingTds + 1;            // stays open
+    q.goal("a_yards")->requiredAmount = local->passingYards;        // exactly this match's total
+    q.goal("a_game", 0)->requiredAmount = local->passingYards + 1;  // one yard short
+    q.goal("a_game", 1)->requiredAmount = rushingTds + 1;           // stays open
     q.w.hub->inGameEventsQueue = match.events;
     q.w.SetMainMenuOpen(true);
     q.w.hub->TriggerAllQueuedEvents();

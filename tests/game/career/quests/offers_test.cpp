@@ -43,11 +43,16 @@ struct OfferBench {
     manager->currencyAmountText = amount;
     if constexpr (std::is_same_v<M, RewardedAdManager>) manager->watchAdBtn = watch;
   }
-  void At(int hour, int minute = 0, int day = 14) { q.w.backend.serverNow = *DateTime::FromParts(2026, 7, day, hour, minute); }
-  bool Offered() const { return manager->isRewardAvailable && offer->activeSelf() && mark->activeSelf() && !none->activeSelf(); }
+  void At(int hour, int minute = 0, int day = 14) {
+    q.w.backend.serverNow = *DateTime::FromParts(2026, 7, day, hour, minute);
+  }
+  bool Offered() const {
+    return manager->isRewardAvailable && offer->activeSelf() && mark->activeSelf() && !none->activeSelf();
+  }
 };
 
-const std::vector<CurrencyReward> kThree = {{CurrencyType::Credits, 25}, {CurrencyType::Diamonds, 2}, {CurrencyType::Credits, 75}};
+const std::vector<CurrencyReward> kThree = {
+    {CurrencyType::Credits, 25}, {CurrencyType::Diamonds, 2}, {CurrencyType::Credits, 75}};
 
 TEST(DailyGift, AClaimAt20OffersTheNextGiftFrom20TheNextDay) {
   OfferBench<DailyRewardManager> b(kThree);

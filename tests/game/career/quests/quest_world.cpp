@@ -56,10 +56,14 @@ const File kQuestFiles[] = {
       "Goals": [{"type": "SeasonXPGoal", "requiredAmount": 2500}]})"},
     {"q/ultimate.json", R"({"type": "UltimateRewardsDB", "name": "Monthly Ultimate Rewards",
       "monthlyUltimateRewards": ["u_jan", null, null, null, null, null, "u_jul"]})"},
-    {"q/l_monthly.json", R"({"type": "QuestList", "name": "Monthly Challenges", "questTypes": 0, "currentQuests": ["m_two", "m_sxp"]})"},
-    {"q/l_free.json", R"({"type": "QuestList", "name": "Challenge Free Rewards", "questTypes": 1, "currentQuests": ["f_1000", "f_1500"]})"},
-    {"q/l_ach.json", R"({"type": "QuestList", "name": "Achievements", "questTypes": 2, "currentQuests": ["a_win", "a_game", "a_yards"]})"},
-    {"q/l_daily.json", R"({"type": "QuestList", "name": "Daily Challenges", "questTypes": 3, "currentQuests": ["d_zero", "d_one"]})"},
+    {"q/l_monthly.json",
+     R"({"type": "QuestList", "name": "Monthly Challenges", "questTypes": 0, "currentQuests": ["m_two", "m_sxp"]})"},
+    {"q/l_free.json",
+     R"({"type": "QuestList", "name": "Challenge Free Rewards", "questTypes": 1, "currentQuests": ["f_1000", "f_1500"]})"},
+    {"q/l_ach.json",
+     R"({"type": "QuestList", "name": "Achievements", "questTypes": 2, "currentQuests": ["a_win", "a_game", "a_yards"]})"},
+    {"q/l_daily.json",
+     R"({"type": "QuestList", "name": "Daily Challenges", "questTypes": 3, "currentQuests": ["d_zero", "d_one"]})"},
     {"q/l_gold.json", R"({"type": "QuestList", "name": "Challenge Gold Rewards", "questTypes": 4, "currentQuests": ["g_500"]})"},
 };
 

@@ -51,7 +51,7 @@ TEST(Quests, ProgressIsSavedWithTheRecordAndRestoredAfterARestart) {
   {
     QuestWorld q(folder.path());
     q.SignInNew();
-    for (int i = 0; i < 2; ++i) q.Trigger(WinGameEvent());  // a_win completes, m_two's wins too
+    for (int i = 0; i < 2; ++i) q.Trigger(WinGameEvent());          // a_win completes, m_two's wins too
     for (int i = 0; i < 3; ++i) q.Trigger(TouchdownScoredEvent());  // m_two completes and is paid
   }
   {
@@ -232,8 +232,8 @@ TEST(Quests, AchievementGoalsCanStartFromCareerCounters) {
   struct Case {
     std::unique_ptr<QuestGoal> goal;
     int32_t counter;
-  } cases[] = {{std::make_unique<WinGameGoal>(), 4},       {std::make_unique<TouchdownGoal>(), 7},
-               {std::make_unique<KickFieldGoalsGoal>(), 2}, {std::make_unique<InterceptionsGoal>(), 3},
+  } cases[] = {{std::make_unique<WinGameGoal>(), 4},           {std::make_unique<TouchdownGoal>(), 7},
+               {std::make_unique<KickFieldGoalsGoal>(), 2},    {std::make_unique<InterceptionsGoal>(), 3},
                {std::make_unique<WinECChampionshipGoal>(), 1}, {std::make_unique<SeasonXPGoal>(), 600},
                {std::make_unique<FirstDownGoal>(), 0}};
   for (Case& c : cases) {

@@ -12,8 +12,13 @@ struct Before {
   int32_t exp, credits, diamonds, juice, slots, seasonExp;
   size_t jerseys, logos;
   explicit Before(const PlayerProfile& p)
-      : exp(p.experiencePoints), credits(p.currentCredits), diamonds(p.currentDiamonds), juice(p.recoveryJuiceCount),
-        slots(p.trainingSlots), seasonExp(p.monthlyChallengeExperiencePoints), jerseys(p.allOwnedJerseySets.size()),
+      : exp(p.experiencePoints),
+        credits(p.currentCredits),
+        diamonds(p.currentDiamonds),
+        juice(p.recoveryJuiceCount),
+        slots(p.trainingSlots),
+        seasonExp(p.monthlyChallengeExperiencePoints),
+        jerseys(p.allOwnedJerseySets.size()),
         logos(p.allOwnedLogos.size()) {}
 };
 
@@ -58,16 +63,16 @@ TEST(Rewards, EachKindGivesItsExperienceAndItsGood) {
        },
        [](const PlayerProfile& p, const Before& b) { EXPECT_EQ(p.allOwnedLogos.size(), b.logos + 1); },
        "Congrats! New logos have been added to the Team Manager!", nullptr},
-      {"recovery juice",
-       [](ProfileWorld&) { return Amount<RecoveryJuiceReward>(3); },
+      {"recovery juice", [](ProfileWorld&) { return Amount<RecoveryJuiceReward>(3); },
        [](const PlayerProfile& p, const Before& b) { EXPECT_EQ(p.recoveryJuiceCount, b.juice + 3); },
        "Congrats! Recovery Juice have been added to your inventory!", "Awarded 3 Recovery Juice to the Player!"},
       {"season xp", [](ProfileWorld&) { return Amount<SeasonXPReward>(100); },
        [](const PlayerProfile& p, const Before& b) { EXPECT_EQ(p.monthlyChallengeExperiencePoints, b.seasonExp + 100); },
        nullptr, nullptr},
-      {"training slot",
-       [](ProfileWorld&) { return Amount<TrainingSlotReward>(3); },
-       [](const PlayerProfile& p, const Before& b) { EXPECT_EQ(p.trainingSlots, b.slots + 1) << "one slot, whatever the amount"; },
+      {"training slot", [](ProfileWorld&) { return Amount<TrainingSlotReward>(3); },
+       [](const PlayerProfile& p, const Before& b) {
+         EXPECT_EQ(p.trainingSlots, b.slots + 1) << "one slot, whatever the amount";
+       },
        "Congrats! Training Space has been increased!", "Awarded 3 Training slot to the Player!"},
   };
   for (const Case& c : cases) {

@@ -20,7 +20,9 @@ struct RecordingNotifications : NotificationLink {
     int32_t id = -1;
   };
   std::vector<Call> calls;
-  void SendNotificationNow(const std::string& t, const std::string& x) override { calls.push_back({"now", t, x, {}, -1}); }
+  void SendNotificationNow(const std::string& t, const std::string& x) override {
+    calls.push_back({"now", t, x, {}, -1});
+  }
   void SendDelayedNotification(const std::string& t, const std::string& x, DateTime when) override {
     calls.push_back({"delayed", t, x, when, -1});
   }

@@ -193,7 +193,8 @@ TEST(Training, ACompletionForAMissingPositionStillEndsTheEntry) {
 }
 
 TEST(TrainingContent, TheDurationsCoverTheSameLevelsAsTheCosts) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("kx_training_content_" + std::to_string(getpid()));
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("kx_training_content_" + std::to_string(getpid()));
   std::filesystem::create_directories(root);
   auto write = [&](const char* file, const std::string& text) { std::ofstream(root / file) << text; };
   write("costs.json", R"({"type": "PlayerUpgradeCostDatabase", "name": "Player Upgrade Costs", "values": [10, 20, 30]})");
@@ -206,7 +207,8 @@ TEST(TrainingContent, TheDurationsCoverTheSameLevelsAsTheCosts) {
       {R"([{"Minutes": 5}, {"Hours": 1}])", 1},
   };
   for (const Case& c : cases) {
-    write("durations.json", std::string(R"({"type": "UpgradeTimeDatabase", "name": "Durations", "upgradeTimes": )") + c.durations + "}");
+    write("durations.json",
+          std::string(R"({"type": "UpgradeTimeDatabase", "name": "Durations", "upgradeTimes": )") + c.durations + "}");
     AssetDatabase db(root);
     RegisterRegistryTypes(db);
     RegisterTrainingAssetTypes(db);

@@ -183,12 +183,24 @@ TEST_F(Season, AddStatsSumsAndKeepsTheLongestFieldGoal) {
   season->AddStats(a);
   season->AddStats(b);
   const SeasonData::Stats& s = stats();
-  const std::pair<int32_t, int32_t> sums[] = {
-      {s.pointsFor, 42},        {s.pointsAllowed, 28},       {s.rushingAttempts, 40}, {s.rushingYards, 180},
-      {s.passingAttempts, 50},  {s.passesCompleted, 30},     {s.passingYards, 360},   {s.interceptions, 4},
-      {s.extraAttempted, 6},    {s.extraPointsMade, 4},      {s.fieldGoalsAttempted, 4}, {s.fieldGoalsMade, 2},
-      {s.longFG, 45},           {s.punts, 8},                {s.puntYds, 320},        {s.wins, 3},
-      {s.currentWeek, 1},       {s.losses, 0}};
+  const std::pair<int32_t, int32_t> sums[] = {{s.pointsFor, 42},
+                                              {s.pointsAllowed, 28},
+                                              {s.rushingAttempts, 40},
+                                              {s.rushingYards, 180},
+                                              {s.passingAttempts, 50},
+                                              {s.passesCompleted, 30},
+                                              {s.passingYards, 360},
+                                              {s.interceptions, 4},
+                                              {s.extraAttempted, 6},
+                                              {s.extraPointsMade, 4},
+                                              {s.fieldGoalsAttempted, 4},
+                                              {s.fieldGoalsMade, 2},
+                                              {s.longFG, 45},
+                                              {s.punts, 8},
+                                              {s.puntYds, 320},
+                                              {s.wins, 3},
+                                              {s.currentWeek, 1},
+                                              {s.losses, 0}};
   for (size_t i = 0; i < std::size(sums); ++i) EXPECT_EQ(sums[i].first, sums[i].second) << "row " << i;
 }
 

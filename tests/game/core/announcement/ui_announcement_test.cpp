@@ -35,9 +35,7 @@ class AnnouncementTest : public ::testing::Test {
     DisconnectNotice::SetCurrent(nullptr);
     AppServices::SetCurrent(nullptr);
   }
-  std::vector<ui::Text*> ToastTexts() const {
-    return toasts_->announcementParent->GetComponentsInChildren<ui::Text>();
-  }
+  std::vector<ui::Text*> ToastTexts() const { return toasts_->announcementParent->GetComponentsInChildren<ui::Text>(); }
 
   Engine engine_;
   Input input_;

@@ -25,9 +25,7 @@ TEST(CensorTest, WholeWordCaseInsensitiveWithThePluralRetry) {
       {"bads team", false},   // the s is not at the end of the input
       {"my-bad", true},       // the hyphen is a word boundary
       {"WORSE_team", false},  // the underscore is a word character
-      {"the worse", true},
-      {"", false},
-      {"Good Team", false},
+      {"the worse", true},   {"", false}, {"Good Team", false},
   };
   for (const Case& c : cases) EXPECT_EQ(censor.Test(c.input), c.refused) << c.input;
   EXPECT_TRUE(censor.TestWithRemoveEnd("bads"));
@@ -38,18 +36,16 @@ TEST(CensorTest, LettersOfAnyScriptAreWordCharacters) {
   Censor censor;
   censor.InitFromText("bad\nmüll");
   const Case cases[] = {
-      {"Ébad", false},           // one word
-      {"badé", false},
-      {"ЖbadЖ", false},          // Cyrillic letters around it
-      {"日bad", false},           // a CJK letter before it
-      {"bad\u0301", false},      // a combining accent belongs to the word
-      {"é bad", true},           // é, a space, then the word
-      {"bad\u2014team", true},   // an em dash is not a word character
-      {"bad\u00A0", true},       // nor is a no-break space
-      {"MÜLL", true},            // a forbidden word with a non-ASCII letter, any case
-      {"müllers", false},
-      {"bad2", false},           // digits are word characters
-      {"bad\u0663", false},      // so are digits of other scripts
+      {"Ébad", false},                            // one word
+      {"badé", false},         {"ЖbadЖ", false},  // Cyrillic letters around it
+      {"日bad", false},                           // a CJK letter before it
+      {"bad\u0301", false},                       // a combining accent belongs to the word
+      {"é bad", true},                            // é, a space, then the word
+      {"bad\u2014team", true},                    // an em dash is not a word character
+      {"bad\u00A0", true},                        // nor is a no-break space
+      {"MÜLL", true},                             // a forbidden word with a non-ASCII letter, any case
+      {"müllers", false},      {"bad2", false},   // digits are word characters
+      {"bad\u0663", false},                       // so are digits of other scripts
   };
   for (const Case& c : cases) EXPECT_EQ(censor.Test(c.input), c.refused) << c.input;
 }
@@ -104,12 +100,12 @@ TEST(CensorTest, InitReadsTheTextAsset) {
 TEST(StaticStringsTest, ReplaceInvalidCharactersCountsSixteenBitUnits) {
   const std::pair<std::string, std::string> cases[] = {
       {"Red-Hawks' Den", "Red1Hawks1 Den"},
-      {"caf\xC3\xA9", "caf1"},                // an accented letter: one unit
-      {"go \xF0\x9F\x98\x80!", "go 111"},     // outside the basic plane: two units, then "!"
+      {"caf\xC3\xA9", "caf1"},             // an accented letter: one unit
+      {"go \xF0\x9F\x98\x80!", "go 111"},  // outside the basic plane: two units, then "!"
       {"", ""},
-      {"a@b.c*d_e 09", "a@b.c*d_e 09"},      // every allowed character stays
-      {"x\xFFy", "x1y"},                      // a stray byte
-      {"\xE2\x82\xAC", "1"},                  // a three-byte character
+      {"a@b.c*d_e 09", "a@b.c*d_e 09"},  // every allowed character stays
+      {"x\xFFy", "x1y"},                 // a stray byte
+      {"\xE2\x82\xAC", "1"},             // a three-byte character
       {"tab\tend", "tab1end"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(StaticStrings::ReplaceInvalidCharacters(in), out) << in;

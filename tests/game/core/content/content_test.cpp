@@ -14,8 +14,7 @@ PlayerData Player(Position p, int32_t lvl, std::string n, SkinColor c = SkinColo
 
 TEST(TeamTest, GetPlayerDataTakesTheLastMatchOrAnAllZeroEntry) {
   Team t;
-  t.playerDataSets = {Player(Position::QB, 3, "First"), Player(Position::RB, 2, "Back"),
-                      Player(Position::QB, 5, "Second")};
+  t.playerDataSets = {Player(Position::QB, 3, "First"), Player(Position::RB, 2, "Back"), Player(Position::QB, 5, "Second")};
   EXPECT_EQ(t.GetPlayerData(Position::QB).n, "Second");
   PlayerData none = t.GetPlayerData(Position::KR);
   EXPECT_EQ(none, PlayerData{});  // position LT, level 0, no name, light skin

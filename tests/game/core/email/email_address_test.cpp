@@ -18,18 +18,20 @@ TEST(EmailAddress, AcceptsPlainAddressesOnly) {
       {"o'neil_99@sub-domain.example.com", true},
       {"", false},
       {"   ", false},
-      {"player@example.org.", false},        // ends in "."
-      {"player.@example.org", false},        // empty atom before "@"
+      {"player@example.org.", false},  // ends in "."
+      {"player.@example.org", false},  // empty atom before "@"
       {"pla..yer@example.org", false},
       {".player@example.org", false},
-      {"player@localhost", false},           // no dot in the domain
+      {"player@localhost", false},  // no dot in the domain
       {"player@-example.org", false},
       {"player@exa_mple.org", false},
       {"player@@example.org", false},
       {"Player <player@example.org>", false},  // display-name form
       {"\"quoted\"@example.org", false},
       {"pl ayer@example.org", false},
-      {"spieler@b\xC3\xBC" "cher.de", false},  // non-ASCII domain
+      {"spieler@b\xC3\xBC"
+       "cher.de",
+       false},  // non-ASCII domain
       {"player@example..org", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsEmailAddressValid(c.text), c.valid) << "'" << c.text << "'";

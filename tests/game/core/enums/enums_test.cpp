@@ -38,8 +38,7 @@ TEST(EnumsTest, NumbersAndNamesAreFixed) {
             "0:Biddy 1:Junior_High 2:Freshman 3:JV 4:Varsity 5:Division3 6:Division2 7:Division1 "
             "8:Semi_Pro 9:Pro 10:All_Pro 11:Legends ");
   EXPECT_EQ(Listing<ProfileType>(), "0:Local 1:Network 2:Default ");
-  EXPECT_EQ(Listing<TeamInfoType>(),
-            "0:SchoolCity 1:Mascot 2:Location 3:HeadCoach 4:UserDisplayName 5:PlayerName ");
+  EXPECT_EQ(Listing<TeamInfoType>(), "0:SchoolCity 1:Mascot 2:Location 3:HeadCoach 4:UserDisplayName 5:PlayerName ");
   EXPECT_EQ(Listing<ShopItemType>(), "0:JerseySet 1:Logo 2:Playbook 4:RecoveryJuice 5:TrainingSpace ");
   EXPECT_EQ(Listing<ImageType>(), "0:PNG 1:JPG ");
 }

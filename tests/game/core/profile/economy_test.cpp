@@ -24,14 +24,13 @@ TEST_F(Economy, CreditBankThresholdIsNotAClamp) {
     size_t toasts;
   };
   const Case cases[] = {
-      {1999999, 5000, true, 2004999, 0},   // applied whole while below the threshold
-      {2004999, 10, true, 2004999, 1},     // refused above it, red toast
+      {1999999, 5000, true, 2004999, 0},    // applied whole while below the threshold
+      {2004999, 10, true, 2004999, 1},      // refused above it, red toast
       {2004999, -10000, true, 1994999, 0},  // spending always applies
-      {1994999, 10, true, 1995009, 0},     // earning works again
-      {2000000, 1, true, 2000000, 1},      // the threshold itself is full
-      {2000000, 0, true, 2000000, 1},      // zero counts as earning
-      {2000000, -1, true, 1999999, 0},
-      {2000000, 50, false, 2000000, 0},    // no toast without the main menu
+      {1994999, 10, true, 1995009, 0},      // earning works again
+      {2000000, 1, true, 2000000, 1},       // the threshold itself is full
+      {2000000, 0, true, 2000000, 1},       // zero counts as earning
+      {2000000, -1, true, 1999999, 0},          {2000000, 50, false, 2000000, 0},  // no toast without the main menu
       {2147483000, -2147483647, true, -647, 0},
   };
   for (const Case& c : cases) {

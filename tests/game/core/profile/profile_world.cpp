@@ -71,8 +71,7 @@ void WriteWorldData(const std::filesystem::path& root) {
     Write(root, std::string("logos/") + logo + ".json",
           std::string(R"({"type": "Image", "name": ")") + logo + R"(", "file": "img/logo.png"})");
   for (const char* set : {"js_red", "js_blue", "js_green", "js_gold"})
-    Write(root, std::string("jerseys/") + set + ".json",
-          std::string(R"({"type": "JerseySet", "name": ")") + set + R"("})");
+    Write(root, std::string("jerseys/") + set + ".json", std::string(R"({"type": "JerseySet", "name": ")") + set + R"("})");
   Write(root, "registries/jerseys.json",
         R"({"type": "JerseySetResourceManager", "name": "All Jersey Set Resource Manager",
             "allItems": ["js_red", "js_blue", "js_green", "js_gold"]})");
@@ -85,8 +84,7 @@ void WriteWorldData(const std::filesystem::path& root) {
         R"({"type": "StringDatabase", "name": "j_pack", "allItems": ["js_red", "js_blue", "js_missing", "js_green"]})");
   Write(root, "bundles/j_gold.json", R"({"type": "StringDatabase", "name": "j_gold", "allItems": ["js_gold"]})");
   Write(root, "bundles/l0.json", R"({"type": "SpriteBundle", "name": "l0", "allItems": ["logo_red"]})");
-  Write(root, "bundles/l_pack.json",
-        R"({"type": "SpriteBundle", "name": "l_pack", "allItems": ["logo_red", "logo_blue"]})");
+  Write(root, "bundles/l_pack.json", R"({"type": "SpriteBundle", "name": "l_pack", "allItems": ["logo_red", "logo_blue"]})");
 
   std::vector<std::string> all;
   for (char side : {'o', 'd'})
@@ -109,7 +107,8 @@ void WriteWorldData(const std::filesystem::path& root) {
   Write(root, "teams/team_default.json",
         R"({"type": "Team", "name": "team_default", "CitySchool": "Embertown", "teamMascot": "Lanterns",
             "teamLogoSprite": "logo_red", "jerseySet": "js_red", "playbook": "pb_default",
-            "playerDataSets": )" + Roster("Default ") + "}");
+            "playerDataSets": )" +
+            Roster("Default ") + "}");
   for (const char* ai : {"ai_1", "ai_2", "ai_3"})
     Write(root, std::string("teams/") + ai + ".json",
           std::string(R"({"type": "Team", "name": ")") + ai + R"(", "CitySchool": ")" + ai + R"("})");
@@ -131,8 +130,7 @@ void WriteWorldData(const std::filesystem::path& root) {
   Write(root, "profiles/network.json",
         R"({"type": "PlayerProfile", "name": "Network Player Profile", "profileType": 1,
             "playerTeam": "team_network", "myPlaybook": "pb_network"})");
-  Write(root, "career/level_system.json",
-        R"({"type": "LevelSystemSettings", "name": "Level System", "MAX_LEVEL": 100})");
+  Write(root, "career/level_system.json", R"({"type": "LevelSystemSettings", "name": "Level System", "MAX_LEVEL": 100})");
 }
 
 void ProfileWorld::ResetStatics() {

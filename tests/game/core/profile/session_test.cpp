@@ -15,8 +15,7 @@ namespace {
 std::vector<std::string> Only(const std::vector<std::string>& calls, const std::string& suffix) {
   std::vector<std::string> out;
   for (const std::string& c : calls)
-    if (c.size() >= suffix.size() && c.compare(c.size() - suffix.size(), suffix.size(), suffix) == 0)
-      out.push_back(c);
+    if (c.size() >= suffix.size() && c.compare(c.size() - suffix.size(), suffix.size(), suffix) == 0) out.push_back(c);
   return out;
 }
 
@@ -30,10 +29,8 @@ TEST(Launchers, EachSetsOpponentTypeAndRulesThenLoadsTheGame) {
   };
   const Case cases[] = {
       {"season", &SessionManager::StartSeasonModeGame, GameType::SeasonMode, "Season Rules", "ai_2"},
-      {"multiplayer", &SessionManager::StartMultiplayerGame, GameType::Multiplayer, "Multiplayer Rules",
-       "team_network"},
-      {"friendly", &SessionManager::StartFriendlyChallengeGame, GameType::FriendlyChallenge, "Multiplayer Rules",
-       "team_network"},
+      {"multiplayer", &SessionManager::StartMultiplayerGame, GameType::Multiplayer, "Multiplayer Rules", "team_network"},
+      {"friendly", &SessionManager::StartFriendlyChallengeGame, GameType::FriendlyChallenge, "Multiplayer Rules", "team_network"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -25,7 +25,7 @@ TEST(CopyChoice, NewerSaveWinsAndATieGoesToTheDevice) {
     const char* label;
     std::optional<std::string> cloudTime, deviceTime;
     bool verified;
-    int32_t credits;      // 100: the cloud copy, 200: the device copy
+    int32_t credits;  // 100: the cloud copy, 200: the device copy
     size_t forcedUploads;
   };
   const Case cases[] = {
@@ -196,7 +196,7 @@ TEST(LoadAndSave, NewRecordDefaultsAndFallbacks) {
   Team& team = *p.playerTeam;
   EXPECT_EQ(team.CitySchool, "Embertown");
   EXPECT_EQ(team.teamMascot, "Lanterns");
-  EXPECT_EQ(team.teamLocation, "Embertown");  // from the new device-only record defaults
+  EXPECT_EQ(team.teamLocation, "Embertown");    // from the new device-only record defaults
   EXPECT_EQ(team.jerseySet->name(), "js_red");  // unknown name: the default team's set
   EXPECT_EQ(team.teamLogoSprite->name(), "logo_red");
   EXPECT_EQ(team.playerDataSets.size(), 24u);  // the default team's roster
@@ -221,8 +221,7 @@ TEST(LoadAndSave, StartUpOrderAndListeners) {
   w.hub->OnPlayerAuthenticatedAndFilesDownloaded();
   EXPECT_EQ(w.log.calls,
             (std::vector<std::string>{"Monthly.Init", "Achievements.Init", "Monthly.OnPlayerProfileLoaded",
-                                      "Achievements.OnPlayerProfileLoaded", "TeamManager.Init",
-                                      "TrainingManager.Init"}));
+                                      "Achievements.OnPlayerProfileLoaded", "TeamManager.Init", "TrainingManager.Init"}));
   EXPECT_EQ(w.season.newSeasons, 1);
   EXPECT_EQ(w.realtime.migrationChecks, 1);
   EXPECT_EQ(w.hub->gameConfigToUse, w.hub->quickplayGameConfig);
@@ -260,8 +259,8 @@ TEST(DailyWins, ResetOnlyWhenTheDayOfTheMonthDiffers) {
       {"7/14/2026 11:00:00 PM", 4},  // same day
       {"6/14/2026 8:00:00 AM", 4},   // another month, same day of the month: kept
       {"7/13/2026 11:59:59 PM", 0},
-      {kNeverText, 0},               // day 1
-      {"garbage", 4},                // unreadable: unchanged
+      {kNeverText, 0},  // day 1
+      {"garbage", 4},   // unreadable: unchanged
   };
   for (const Case& c : cases) {
     ProfileWorld w;
@@ -279,10 +278,10 @@ TEST(MonthlyReset, Table) {
     int32_t trophiesAfter, laurelsAfter;
   };
   const Case cases[] = {
-      {0, 7, 100, true, 100, 2},       // a new record resets at its first start-up
-      {7, 7, 5300, false, 5300, 2},    // same month: nothing
-      {6, 7, 5300, true, 5000, 302},   // the excess over 5,000 becomes laurels
-      {12, 1, 5000, true, 5000, 2},    // exactly 5,000 stays
+      {0, 7, 100, true, 100, 2},      // a new record resets at its first start-up
+      {7, 7, 5300, false, 5300, 2},   // same month: nothing
+      {6, 7, 5300, true, 5000, 302},  // the excess over 5,000 becomes laurels
+      {12, 1, 5000, true, 5000, 2},   // exactly 5,000 stays
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.storedMonth * 100 + c.serverMonth);
@@ -385,8 +384,8 @@ struct SaveCopy {
   std::string cJS, cL, cs, m;
   StringArray aOJS, aOL, aOP, dcC, offP, defP, cA;
   std::string lPG;
-  int32_t rJC = 0, ts = 0, sExp = 0, lGP = 0, lGW = 0, oGP = 0, oGW = 0, cW = 0, pF = 0, pA = 0, tS = 0,
-          fGM = 0, fGA = 0, dW = 0, iG = 0, iT = 0, lFG = 0, mP = 0, mPY = 0, mRY = 0, sM = 0, sMWI = 0;
+  int32_t rJC = 0, ts = 0, sExp = 0, lGP = 0, lGW = 0, oGP = 0, oGW = 0, cW = 0, pF = 0, pA = 0, tS = 0, fGM = 0,
+          fGA = 0, dW = 0, iG = 0, iT = 0, lFG = 0, mP = 0, mPY = 0, mRY = 0, sM = 0, sMWI = 0;
   bool sI = false;
   std::vector<QuestData> qD;
 };

@@ -11,7 +11,7 @@ TEST(DateTime, TextFormRoundTripsOverATableOfDates) {
     const char* text;
   };
   const Case cases[] = {
-      {1, 1, 1, 0, 0, 0, "1/1/0001 12:00:00 AM"},       // the minimum, "never"
+      {1, 1, 1, 0, 0, 0, "1/1/0001 12:00:00 AM"},  // the minimum, "never"
       {9999, 12, 31, 23, 59, 59, "12/31/9999 11:59:59 PM"},
       {2024, 2, 29, 12, 0, 0, "2/29/2024 12:00:00 PM"},  // leap day, noon
       {2023, 7, 4, 0, 30, 5, "7/4/2023 12:30:05 AM"},    // just after midnight
@@ -41,24 +41,24 @@ TEST(DateTime, TextFormRoundTripsOverATableOfDates) {
 
 TEST(DateTime, TextThatIsNotTheOneFormIsReportedNotGuessed) {
   const char* bad[] = {
-      "",                        // empty (no training time)
-      "0",                       // an old "never"
-      "2/30/2024 1:00:00 AM",    // no such day
-      "2/29/2023 1:00:00 AM",    // not a leap year
-      "13/1/2024 1:00:00 AM",    // no such month
-      "1/1/0000 1:00:00 AM",     // year 0
-      "1/1/24 1:00:00 AM",       // two-digit year
-      "1/1/2024 0:00:00 AM",     // hour 0 on a 12-hour clock
-      "1/1/2024 13:00:00 PM",    // hour 13
-      "1/1/2024 1:60:00 AM",     // minute 60
-      "1/1/2024 1:00:60 AM",     // second 60
-      "1/1/2024 1:0:00 AM",      // one-digit minutes
-      "1/1/2024 1:00:00",        // no AM/PM
-      "1/1/2024 1:00:00 am",     // lower case
-      "1/1/2024 1:00:00 AM ",    // trailing space
-      " 1/1/2024 1:00:00 AM",    // leading space
-      "2024-01-01T01:00:00Z",    // another form
-      "1/1/2024  1:00:00 AM",    // two spaces
+      "",                      // empty (no training time)
+      "0",                     // an old "never"
+      "2/30/2024 1:00:00 AM",  // no such day
+      "2/29/2023 1:00:00 AM",  // not a leap year
+      "13/1/2024 1:00:00 AM",  // no such month
+      "1/1/0000 1:00:00 AM",   // year 0
+      "1/1/24 1:00:00 AM",     // two-digit year
+      "1/1/2024 0:00:00 AM",   // hour 0 on a 12-hour clock
+      "1/1/2024 13:00:00 PM",  // hour 13
+      "1/1/2024 1:60:00 AM",   // minute 60
+      "1/1/2024 1:00:60 AM",   // second 60
+      "1/1/2024 1:0:00 AM",    // one-digit minutes
+      "1/1/2024 1:00:00",      // no AM/PM
+      "1/1/2024 1:00:00 am",   // lower case
+      "1/1/2024 1:00:00 AM ",  // trailing space
+      " 1/1/2024 1:00:00 AM",  // leading space
+      "2024-01-01T01:00:00Z",  // another form
+      "1/1/2024  1:00:00 AM",  // two spaces
   };
   for (const char* text : bad) {
     std::string error;
@@ -91,8 +91,7 @@ TEST(DateTime, ArithmeticAndOrderingSaturateAtTheRangeEnds) {
 TEST(DateTime, DeviceClockMapsTheUnixEpoch) {
   const auto epoch = std::chrono::system_clock::time_point{};
   EXPECT_EQ(DateTime::FromSystemClock(epoch).ToString(), "1/1/1970 12:00:00 AM");
-  EXPECT_EQ(DateTime::FromSystemClock(epoch + std::chrono::seconds(1'700'000'000)).ToString(),
-            "11/14/2023 10:13:20 PM");
+  EXPECT_EQ(DateTime::FromSystemClock(epoch + std::chrono::seconds(1'700'000'000)).ToString(), "11/14/2023 10:13:20 PM");
   const DateTime now = DateTime::NowUtc();
   EXPECT_GE(now.Year(), 2024);
   EXPECT_LE(std::abs(DateTime::NowLocal().SecondsSince(now)), 14 * 3600 + 60);

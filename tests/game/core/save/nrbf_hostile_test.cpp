@@ -82,17 +82,26 @@ TEST(NrbfHostile, MinimalStreamReadsAndTheReaderRulesHold) {
     build(s);
     cases.push_back({name, s.b, fragment});
   };
-  with("trailing bytes", "after the end", [&](Stream& s) { s = minimal(); s.End().Byte(0); });
+  with("trailing bytes", "after the end", [&](Stream& s) {
+    s = minimal();
+    s.End().Byte(0);
+  });
   with("no message end", "truncated", [&](Stream& s) { s = minimal(); });
   with("version 2", "version", [](Stream& s) { s.Byte(0).I32(1).I32(-1).I32(2).I32(0); });
   for (int type : {2, 3, 8, 21, 22, 18, 99}) {
-    with("unsupported record", "cannot stand", [&](Stream& s) { s = minimal(); s.Byte(type).I32(7).End(); });
+    with("unsupported record", "cannot stand", [&](Stream& s) {
+      s = minimal();
+      s.Byte(type).I32(7).End();
+    });
   }
   with("object id twice", "used twice", [&](Stream& s) {
     s = minimal();
     s.Byte(6).I32(5).Str("a").Byte(6).I32(5).Str("b").End();
   });
-  with("object id 0", "object id 0", [&](Stream& s) { s = minimal(); s.Byte(6).I32(0).Str("a").End(); });
+  with("object id 0", "object id 0", [&](Stream& s) {
+    s = minimal();
+    s.Byte(6).I32(0).Str("a").End();
+  });
   with("undefined reference", "undefined object 99", [](Stream& s) {
     s.Header().Library().Class(1, "KX.GameSave", {{"cs", 1, -1}}).Byte(9).I32(99).End();
   });
@@ -151,9 +160,8 @@ TEST(NrbfHostile, MinimalStreamReadsAndTheReaderRulesHold) {
   with("string not UTF-8", "not UTF-8", [](Stream& s) {
     s.Header().Library().Class(1, "KX.GameSave", {{"cs", 1, -1}}).Byte(6).I32(3).Str("\xC0\xAF").End();
   });
-  with("member count past the bytes left", "member count", [](Stream& s) {
-    s.Header().Library().Byte(5).I32(1).Str("KX.GameSave").I32(1000000).End();
-  });
+  with("member count past the bytes left", "member count",
+       [](Stream& s) { s.Header().Library().Byte(5).I32(1).Str("KX.GameSave").I32(1000000).End(); });
   with("enumeration number out of range", "24 is not a value", [](Stream& s) {
     s.Header().Library().Class(1, "KX.GameSave", {{"pDS", 3, -1}}).Byte(9).I32(5);
     s.Byte(4).I32(5).Str("L").I32(2).Str("_items").Str("_size").Byte(2).Byte(0).Byte(8).Byte(9).I32(6).I32(1);

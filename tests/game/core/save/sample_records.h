@@ -16,10 +16,10 @@ inline GameSave FullRecord() {
   s.m = "Lanterns";
   s.aOJS = std::vector<std::string>{"j0", "j1", "j4"};
   s.aOL = std::vector<std::string>{"l0", "l2"};
-  s.offP = std::vector<std::string>{"Off Dive", "Off Slant", "Off Post", "Off Screen",
-                                    "Off Sweep", "Off Draw", "Off Fade", "Off Hail Mary"};
-  s.defP = std::vector<std::string>{"Def 4-3", "Def Blitz", "Def Cover 2", "Def Nickel",
-                                    "Def Dime", "Def Zone", "Def Man", "Def Goal Line"};
+  s.offP = std::vector<std::string>{"Off Dive",  "Off Slant", "Off Post", "Off Screen",
+                                    "Off Sweep", "Off Draw",  "Off Fade", "Off Hail Mary"};
+  s.defP = std::vector<std::string>{"Def 4-3",  "Def Blitz", "Def Cover 2", "Def Nickel",
+                                    "Def Dime", "Def Zone",  "Def Man",     "Def Goal Line"};
   s.lPG = "12/20/2026 7:45:12 PM";
   s.rJC = 3;
   s.cA = std::vector<std::string>{"A_FirstWin"};

@@ -86,19 +86,18 @@ TEST(SaveCodec, CloudTextListsEveryFieldInDeclarationOrder) {
   const auto j = nlohmann::ordered_json::parse(GameSaveToJson(GameSave{}));
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-  const std::vector<std::string> expected = {
-      "cJS", "cL",  "cs",  "m",   "aOJS", "aOL", "aOP", "offP", "defP", "lPG", "rJC", "cA",  "cSC",
-      "cSR", "fA",  "fSR", "dcC", "ts",   "exp", "sExp", "lvl", "c",    "d",   "t",   "l",   "lGP",
-      "lGW", "oGP", "oGW", "cW",  "pF",   "pA",  "tS",  "fGM", "fGA",  "iG",  "iT",  "lFG", "mPY",
-      "mRY", "mP",  "sI",  "sM",  "pDS",  "qD",  "sD",  "sMWI", "AV",  "sT",  "dW"};
+  const std::vector<std::string> expected = {"cJS", "cL", "cs",  "m",   "aOJS", "aOL", "aOP",  "offP", "defP", "lPG",
+                                             "rJC", "cA", "cSC", "cSR", "fA",   "fSR", "dcC",  "ts",   "exp",  "sExp",
+                                             "lvl", "c",  "d",   "t",   "l",    "lGP", "lGW",  "oGP",  "oGW",  "cW",
+                                             "pF",  "pA", "tS",  "fGM", "fGA",  "iG",  "iT",   "lFG",  "mPY",  "mRY",
+                                             "mP",  "sI", "sM",  "pDS", "qD",   "sD",  "sMWI", "AV",   "sT",   "dW"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(j["cA"], nlohmann::ordered_json::array());  // no array is written as []
   EXPECT_EQ(j["offP"].size(), 8u);
   EXPECT_EQ(j["sD"].begin().key(), "isOver");
   GameSave s;
   s.pDS.push_back({Position::KR, 2, "x", SkinColor::Random, ""});
-  EXPECT_EQ(nlohmann::ordered_json::parse(GameSaveToJson(s))["pDS"][0].dump(),
-            R"({"p":23,"lvl":2,"n":"x","c":2,"tts":""})");
+  EXPECT_EQ(nlohmann::ordered_json::parse(GameSaveToJson(s))["pDS"][0].dump(), R"({"p":23,"lvl":2,"n":"x","c":2,"tts":""})");
 }
 
 TEST(SaveCodec, CloudTextWithOnlyCreditsLoadsAsANewRecordWith500Credits) {
@@ -177,10 +176,9 @@ TEST(SaveCodec, MalformedOrOutOfRangeCloudTextIsAnErrorThatChangesNothing) {
 TEST(SaveCodec, UnknownKeysAreSkippedWholeAndNullsKeepTheValue) {
   GameSave s = test::FullRecord();
   std::string error;
-  ASSERT_TRUE(GameSaveFromJson(
-                  R"({"zz": {"a": [1, {"b": null, "c": [[], {}]}], "d": "x"}, "c": 77, "m": null,)"
-                  R"( "pDS": [{"zz": [3], "lvl": 9}], "sD": {"wins": 4}})",
-                  &s, &error))
+  ASSERT_TRUE(GameSaveFromJson(R"({"zz": {"a": [1, {"b": null, "c": [[], {}]}], "d": "x"}, "c": 77, "m": null,)"
+                               R"( "pDS": [{"zz": [3], "lvl": 9}], "sD": {"wins": 4}})",
+                               &s, &error))
       << error;
   GameSave want = test::FullRecord();
   want.c = 77;

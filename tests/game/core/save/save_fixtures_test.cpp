@@ -58,7 +58,7 @@ TEST(SaveFixtures, OurWriterStillWritesTheGoldenCloudTextByteForByte) {
   std::string error;
   ASSERT_TRUE(GameSaveFromJson(text, &back, &error)) << error;
   s.cs = "bad \xEF\xBF\xBD utf-8 \xEF\xBF\xBD";  // bad UTF-8 is written as U+FFFD
-  s.cSR.emplace();  // no array is written as an empty one
+  s.cSR.emplace();                               // no array is written as an empty one
   s.aOP.emplace();
   EXPECT_EQ(back, s);
 }
@@ -72,7 +72,8 @@ GameSave HandAssembledRecord() {
   s.aOJS = std::vector<std::string>{"j0", "j7"};
   s.cA.reset();
   s.dcC = std::vector<std::string>{"5/6/2024 3:04:05 PM", "", ""};  // null entries read as empty
-  s.pDS = {{Position::KR, 7, "Zoë", SkinColor::Random, ""}, {Position::QB, 3, "Zürich", SkinColor::Dark, "1/2/2025 1:00:00 PM"}};
+  s.pDS = {{Position::KR, 7, "Zoë", SkinColor::Random, ""},
+           {Position::QB, 3, "Zürich", SkinColor::Dark, "1/2/2025 1:00:00 PM"}};
   s.qD = {{"Q_Win10", {{0, 4}, {1, 9}}}};
   s.sD.currentWeek = 5;
   s.sD.isOver = true;

@@ -29,7 +29,8 @@ namespace {
 
 void Copy(const std::filesystem::path& to, const std::string& rel) {
   std::filesystem::create_directories((to / rel).parent_path());
-  std::filesystem::copy_file(std::filesystem::path(KX_DATA_DIR) / rel, to / rel, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(std::filesystem::path(KX_DATA_DIR) / rel, to / rel,
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 const char* kShop = R"({"type": "ShopCatalog", "name": "Shop Catalog", "items": [
@@ -47,7 +48,8 @@ TEST(XvfbCareerWindows, QuestsShopGiftAndARewardedAdAsAPersonUsesThem) {
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   std::string error;
-  auto window = CreateSdlWindow({.title = "kx career", .width = 1280, .height = 720, .frameWidth = 1280, .frameHeight = 720}, &error);
+  auto window = CreateSdlWindow(
+      {.title = "kx career", .width = 1280, .height = 720, .frameWidth = 1280, .frameHeight = 720}, &error);
   ASSERT_TRUE(window) << error;
 
   test::QuestWorld q;

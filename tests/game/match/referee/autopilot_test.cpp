@@ -75,14 +75,14 @@ TEST_F(AutopilotTest, FieldGoalsInRangeGoThroughTheUprights) {
     ref->selectedOffensivePlay = local.playbook->fieldGoal.get();
     ref->SetUpPlaceKick(&local);
     ref->StartPresnap();
-    for (int i = 0; i < 50 * 20 && ref->Stats(&local).fgAttempt + ref->Stats(&local).fgMade < 2 && !ref->IsRunning("HandleFGNoGood"); ++i)
+    for (int i = 0;
+         i < 50 * 20 && ref->Stats(&local).fgAttempt + ref->Stats(&local).fgMade < 2 && !ref->IsRunning("HandleFGNoGood"); ++i)
       Frames(1);
     EXPECT_EQ(ref->Stats(&local).fgAttempt, 1);
     made += ref->Stats(&local).fgMade;
   }
   EXPECT_EQ(made, 5);
 }
-
 
 TEST_F(AutopilotTest, TheQuarterbackThrowsEarlyToTheReceiverNobodyCanReach) {
   Possess(&local, true, 0);

@@ -176,7 +176,6 @@ TEST_F(RefereeTest, AKickoffSetUpClearsATurnoverLeftFromTheTry) {
   EXPECT_TRUE(ref->isKickoff());
 }
 
-
 // A computer carrier heading for either sideline straightens up before he touches it.
 TEST_F(RefereeTest, AComputerCarrierStraightensUpBeforeEitherSideline) {
   auto* aiMove = db->Get<actions::AIMove>("AI Move");

@@ -8,15 +8,15 @@ namespace {
 
 TEST(CatchDraw, WeightsAndOutcomes) {
   const std::pair<WeatherCondition, int> weights[] = {
-      {WeatherCondition::clearCalm, 15}, {WeatherCondition::rainMed, 17}, {WeatherCondition::snowMed, 17},
-      {WeatherCondition::rainFast, 19}, {WeatherCondition::snowFast, 19}, {WeatherCondition::snowCalm, 15}};
+      {WeatherCondition::clearCalm, 15}, {WeatherCondition::rainMed, 17},  {WeatherCondition::snowMed, 17},
+      {WeatherCondition::rainFast, 19},  {WeatherCondition::snowFast, 19}, {WeatherCondition::snowCalm, 15}};
   for (auto [w, m] : weights) EXPECT_EQ(IncompleteWeight(15, w), m);
   struct Case {
     int r, o, d;
     bool rec, def;
     CatchOutcome out;
-  } cases[] = {{15, 10, 0, true, false, CatchOutcome::Incomplete}, {16, 10, 0, true, false, CatchOutcome::Complete},
-               {24, 10, 0, true, false, CatchOutcome::Complete},   {25, 10, 10, true, true, CatchOutcome::Complete},
+  } cases[] = {{15, 10, 0, true, false, CatchOutcome::Incomplete},  {16, 10, 0, true, false, CatchOutcome::Complete},
+               {24, 10, 0, true, false, CatchOutcome::Complete},    {25, 10, 10, true, true, CatchOutcome::Complete},
                {26, 10, 10, true, true, CatchOutcome::Intercepted}, {16, 0, 10, false, true, CatchOutcome::Intercepted},
                {0, 0, 10, false, true, CatchOutcome::Incomplete}};
   for (const Case& c : cases) EXPECT_EQ(CatchDraw(c.r, c.o, 15, c.d, c.rec, c.def), c.out) << c.r;
@@ -29,8 +29,12 @@ TEST_F(RefereeTest, KickDistanceWindAndDirection) {
     int level, wind, windDir;
     float scale, angle;
     Vec2 end;
-  } cases[] = {{1, 10, 0, 0, 1, 0, {50, 0}},   {1, 16, 0, 0, 1, 0, {60, 0}},    {0.15f, 0, 0, 0, 1, 0, {10, 0}},
-               {1, 5, 20, 1, 1, 0, {50, 0}},   {1, 5, 20, 0, 1, 0, {30, 0}},    {1, 5, 20, 0, -1, 0, {-50, 0}},
+  } cases[] = {{1, 10, 0, 0, 1, 0, {50, 0}},
+               {1, 16, 0, 0, 1, 0, {60, 0}},
+               {0.15f, 0, 0, 0, 1, 0, {10, 0}},
+               {1, 5, 20, 1, 1, 0, {50, 0}},
+               {1, 5, 20, 0, 1, 0, {30, 0}},
+               {1, 5, 20, 0, -1, 0, {-50, 0}},
                {1, 5, 0, 0, 1, 20, {40 * std::cos(20 * 3.14159265f / 180), 40 * std::sin(20 * 3.14159265f / 180)}}};
   for (const Case& c : cases) {
     ref->actualWindSpeed = c.wind;
@@ -129,7 +133,6 @@ TEST_F(RefereeTest, ThrowPointsAreCutToTheThrowersRange) {
   EXPECT_EQ(ref->Stats(&local).passAttempts, 1);
   EXPECT_EQ(ref->currentBallCarrier, nullptr);
 }
-
 
 // Throws at a receiver inside the field land where the completion check can accept them,
 // whatever the scatter and the lead, in both directions of play.

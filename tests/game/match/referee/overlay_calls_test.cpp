@@ -10,7 +10,10 @@ const PaletteTexture* Big(GameManager* r, const Team* t) {
 }
 
 std::string Skin(const char* manager, SkinColor c) {
-  return std::string("SetOverlaySkinColor(") + manager + (c == SkinColor::Light ? " Light)" : c == SkinColor::Dark ? " Dark)" : " Random)");
+  return std::string("SetOverlaySkinColor(") + manager +
+         (c == SkinColor::Light  ? " Light)"
+          : c == SkinColor::Dark ? " Dark)"
+                                 : " Random)");
 }
 
 // The last skin tone given to an overlay palette manager; empty when none.

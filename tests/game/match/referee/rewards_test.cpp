@@ -13,12 +13,10 @@ TEST_F(RefereeTest, RewardTable) {
     int bonus;
     int trophies;  // start trophies (sets the league)
     int exp, credits, trophyChange, localWins, onlineWins;
-  } cases[] = {{GameType::Exhibition, true, 0, 0, 15, 10, 0, 1, 0},
-               {GameType::Exhibition, false, 0, 0, 5, 5, 0, 0, 0},
-               {GameType::Multiplayer, true, 0, 0, 15, 10, 45, 0, 1},
-               {GameType::Multiplayer, false, 0, 0, 5, 5, 0, 0, 0},
-               {GameType::FriendlyChallenge, true, 0, 0, 15, 10, 0, 0, 0},
-               {GameType::Exhibition, true, 2, 0, 45, 30, 0, 1, 0}};
+  } cases[] = {
+      {GameType::Exhibition, true, 0, 0, 15, 10, 0, 1, 0},        {GameType::Exhibition, false, 0, 0, 5, 5, 0, 0, 0},
+      {GameType::Multiplayer, true, 0, 0, 15, 10, 45, 0, 1},      {GameType::Multiplayer, false, 0, 0, 5, 5, 0, 0, 0},
+      {GameType::FriendlyChallenge, true, 0, 0, 15, 10, 0, 0, 0}, {GameType::Exhibition, true, 2, 0, 45, 30, 0, 1, 0}};
   for (const Case& c : cases) {
     profile = PlayerProfile();
     host.events.clear();

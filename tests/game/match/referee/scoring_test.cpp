@@ -174,7 +174,6 @@ TEST_F(RefereeTest, CompletionsAndInterceptionsCountAndHandTheBallOver) {
   EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"KX.PassCompletedEvent", "KX.FirstDownEvent"}));
 }
 
-
 // A carrier downed in the end zone he defends: a safety when he had left it on this play
 // (or was the offence's), a touchback when he never left it; after a safety the team that
 // gave up the points kicks to the scorer.
@@ -203,8 +202,8 @@ TEST_F(RefereeTest, ACarrierDownedInHisOwnEndZone) {
     ref->isTouchback = false;
     StateManager* carrier = nullptr;
     Endzone* ez = nullptr;
-    Team* scorer = nullptr;   // who scores a safety
-    Team* nextBall = nullptr; // who has the ball after a touchback
+    Team* scorer = nullptr;    // who scores a safety
+    Team* nextBall = nullptr;  // who has the ball after a touchback
     float touchbackLOS = 0;
     switch (c.kind) {
       case Scrimmage:
@@ -280,7 +279,8 @@ TEST_F(RefereeTest, TwoPointTriesCountByThePlayThatRan) {
     Position scorer;
     bool completed;
     int rushingTDs, passingTDs;
-  } cases[] = {{"Slants", Position::WR1, true, 0, 1}, {"Slants", Position::QB, false, 1, 0}, {"HB Dive", Position::RB, false, 1, 0}};
+  } cases[] = {
+      {"Slants", Position::WR1, true, 0, 1}, {"Slants", Position::QB, false, 1, 0}, {"HB Dive", Position::RB, false, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.play);
     ref->StopAllRoutines();

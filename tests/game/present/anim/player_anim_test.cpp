@@ -55,9 +55,19 @@ TEST_F(PlayerAnimData, EveryCallTheMatchMakesShowsItsClip) {
     const char* clip;
   } cases[] = {
       {"idle by default", [](AnimatorRuntime&) {}, "Idle", "player_idle"},
-      {"pre-snap pose holds", [&](AnimatorRuntime& a) { a.Play("Lineman_Presnap"); frames(a, 1); }, "Lineman_Presnap", "player_stance"},
+      {"pre-snap pose holds",
+       [&](AnimatorRuntime& a) {
+         a.Play("Lineman_Presnap");
+         frames(a, 1);
+       },
+       "Lineman_Presnap", "player_stance"},
       {"the snap ends the pose",
-       [&](AnimatorRuntime& a) { a.Play("Lineman_Presnap"); a.SetBool("PlayStart", true); frames(a, 0.1f); }, "Idle", "player_idle"},
+       [&](AnimatorRuntime& a) {
+         a.Play("Lineman_Presnap");
+         a.SetBool("PlayStart", true);
+         frames(a, 0.1f);
+       },
+       "Idle", "player_idle"},
       {"the QB holds the ball at the snap",
        [&](AnimatorRuntime& a) {
          a.Play("Lineman_Presnap");
@@ -67,47 +77,192 @@ TEST_F(PlayerAnimData, EveryCallTheMatchMakesShowsItsClip) {
        },
        "BallIdle", "player_ball_idle"},
       {"the kicker walks out of his pose",
-       [&](AnimatorRuntime& a) { a.Play("Lineman_Presnap"); a.SetFloat("horizontal", 1); frames(a, 0.1f); }, "Run", "player_run"},
-      {"field-goal WR1", [&](AnimatorRuntime& a) { a.Play("Placeholder_Idle"); frames(a, 1); }, "Placeholder_Idle", "player_idle"},
-      {"run ahead", [&](AnimatorRuntime& a) { a.SetFloat("horizontal", 1); frames(a, 0.1f); }, "Run", "player_run"},
-      {"run back (facing the other way)", [&](AnimatorRuntime& a) { a.SetFloat("horizontal", -1); frames(a, 0.1f); }, "RunBack",
-       "player_run_back"},
-      {"run up", [&](AnimatorRuntime& a) { a.SetFloat("vertical", 1); frames(a, 0.1f); }, "RunUp", "player_run_up"},
-      {"run down", [&](AnimatorRuntime& a) { a.SetFloat("vertical", -1); frames(a, 0.1f); }, "RunDown", "player_run_down"},
+       [&](AnimatorRuntime& a) {
+         a.Play("Lineman_Presnap");
+         a.SetFloat("horizontal", 1);
+         frames(a, 0.1f);
+       },
+       "Run", "player_run"},
+      {"field-goal WR1",
+       [&](AnimatorRuntime& a) {
+         a.Play("Placeholder_Idle");
+         frames(a, 1);
+       },
+       "Placeholder_Idle", "player_idle"},
+      {"run ahead",
+       [&](AnimatorRuntime& a) {
+         a.SetFloat("horizontal", 1);
+         frames(a, 0.1f);
+       },
+       "Run", "player_run"},
+      {"run back (facing the other way)",
+       [&](AnimatorRuntime& a) {
+         a.SetFloat("horizontal", -1);
+         frames(a, 0.1f);
+       },
+       "RunBack", "player_run_back"},
+      {"run up",
+       [&](AnimatorRuntime& a) {
+         a.SetFloat("vertical", 1);
+         frames(a, 0.1f);
+       },
+       "RunUp", "player_run_up"},
+      {"run down",
+       [&](AnimatorRuntime& a) {
+         a.SetFloat("vertical", -1);
+         frames(a, 0.1f);
+       },
+       "RunDown", "player_run_down"},
       {"diagonal runs sideways",
-       [&](AnimatorRuntime& a) { a.SetFloat("vertical", 1); a.SetFloat("horizontal", 1); frames(a, 0.1f); }, "Run", "player_run"},
-      {"stopping", [&](AnimatorRuntime& a) { a.SetFloat("horizontal", 1); frames(a, 0.1f); a.SetFloat("horizontal", 0); frames(a, 0.1f); },
+       [&](AnimatorRuntime& a) {
+         a.SetFloat("vertical", 1);
+         a.SetFloat("horizontal", 1);
+         frames(a, 0.1f);
+       },
+       "Run", "player_run"},
+      {"stopping",
+       [&](AnimatorRuntime& a) {
+         a.SetFloat("horizontal", 1);
+         frames(a, 0.1f);
+         a.SetFloat("horizontal", 0);
+         frames(a, 0.1f);
+       },
        "Idle", "player_idle"},
-      {"a catch", [&](AnimatorRuntime& a) { a.SetFloat("horizontal", 1); frames(a, 0.1f); a.SetBool("HasBall", true); frames(a, 0.1f); },
+      {"a catch",
+       [&](AnimatorRuntime& a) {
+         a.SetFloat("horizontal", 1);
+         frames(a, 0.1f);
+         a.SetBool("HasBall", true);
+         frames(a, 0.1f);
+       },
        "Catch", "player_catch"},
       {"running with the ball after the catch",
-       [&](AnimatorRuntime& a) { a.SetFloat("horizontal", 1); a.SetBool("HasBall", true); frames(a, 1); }, "BallRun", "player_ball_run"},
-      {"the ball carried back", [&](AnimatorRuntime& a) { a.SetBool("HasBall", true); frames(a, 1); a.SetFloat("horizontal", -1); frames(a, 0.1f); },
+       [&](AnimatorRuntime& a) {
+         a.SetFloat("horizontal", 1);
+         a.SetBool("HasBall", true);
+         frames(a, 1);
+       },
+       "BallRun", "player_ball_run"},
+      {"the ball carried back",
+       [&](AnimatorRuntime& a) {
+         a.SetBool("HasBall", true);
+         frames(a, 1);
+         a.SetFloat("horizontal", -1);
+         frames(a, 0.1f);
+       },
        "BallRunBack", "player_ball_run_back"},
-      {"the ball carried up", [&](AnimatorRuntime& a) { a.SetBool("HasBall", true); frames(a, 1); a.SetFloat("vertical", 1); frames(a, 0.1f); },
+      {"the ball carried up",
+       [&](AnimatorRuntime& a) {
+         a.SetBool("HasBall", true);
+         frames(a, 1);
+         a.SetFloat("vertical", 1);
+         frames(a, 0.1f);
+       },
        "BallRunUp", "player_ball_run_up"},
-      {"the ball lost", [&](AnimatorRuntime& a) { a.SetBool("HasBall", true); frames(a, 1); a.SetBool("HasBall", false); frames(a, 0.1f); },
+      {"the ball lost",
+       [&](AnimatorRuntime& a) {
+         a.SetBool("HasBall", true);
+         frames(a, 1);
+         a.SetBool("HasBall", false);
+         frames(a, 0.1f);
+       },
        "Idle", "player_idle"},
-      {"the throw", [&](AnimatorRuntime& a) { a.Play("QB_Throw"); frames(a, 0.2f); }, "QB_Throw", "player_throw"},
-      {"after the throw", [&](AnimatorRuntime& a) { a.Play("QB_Throw"); frames(a, 1); }, "Idle", "player_idle"},
-      {"a dive", [&](AnimatorRuntime& a) { a.Play("Dive"); a.SetBool("Diving", true); frames(a, 1.5f); }, "Dive", "player_dive"},
-      {"up from the dive", [&](AnimatorRuntime& a) { a.Play("Dive"); a.SetBool("Diving", true); frames(a, 1); a.SetBool("Diving", false); frames(a, 0.1f); },
+      {"the throw",
+       [&](AnimatorRuntime& a) {
+         a.Play("QB_Throw");
+         frames(a, 0.2f);
+       },
+       "QB_Throw", "player_throw"},
+      {"after the throw",
+       [&](AnimatorRuntime& a) {
+         a.Play("QB_Throw");
+         frames(a, 1);
+       },
        "Idle", "player_idle"},
-      {"an engagement", [&](AnimatorRuntime& a) { a.SetBool("Engage", true); a.Play("Engage"); frames(a, 2); }, "Engage", "player_engage"},
+      {"a dive",
+       [&](AnimatorRuntime& a) {
+         a.Play("Dive");
+         a.SetBool("Diving", true);
+         frames(a, 1.5f);
+       },
+       "Dive", "player_dive"},
+      {"up from the dive",
+       [&](AnimatorRuntime& a) {
+         a.Play("Dive");
+         a.SetBool("Diving", true);
+         frames(a, 1);
+         a.SetBool("Diving", false);
+         frames(a, 0.1f);
+       },
+       "Idle", "player_idle"},
+      {"an engagement",
+       [&](AnimatorRuntime& a) {
+         a.SetBool("Engage", true);
+         a.Play("Engage");
+         frames(a, 2);
+       },
+       "Engage", "player_engage"},
       {"the engagement over",
-       [&](AnimatorRuntime& a) { a.SetBool("Engage", true); a.Play("Engage"); frames(a, 1); a.SetBool("Engage", false); frames(a, 0.1f); }, "Idle",
-       "player_idle"},
+       [&](AnimatorRuntime& a) {
+         a.SetBool("Engage", true);
+         a.Play("Engage");
+         frames(a, 1);
+         a.SetBool("Engage", false);
+         frames(a, 0.1f);
+       },
+       "Idle", "player_idle"},
       // The tackle ends the play at once (PlayStart false): the carrier stays down till the next pose.
-      {"tackled stays down", [&](AnimatorRuntime& a) { a.SetBool("PlayStart", true); a.Play("Tackled"); a.SetBool("PlayStart", false); frames(a, 3); },
+      {"tackled stays down",
+       [&](AnimatorRuntime& a) {
+         a.SetBool("PlayStart", true);
+         a.Play("Tackled");
+         a.SetBool("PlayStart", false);
+         frames(a, 3);
+       },
        "Tackled", "player_tackled"},
-      {"pushed back", [&](AnimatorRuntime& a) { a.Play("Thrown"); frames(a, 1); }, "Thrown", "player_thrown"},
-      {"up after the 1.5 s recovery", [&](AnimatorRuntime& a) { a.Play("Thrown"); frames(a, 1.6f); }, "Idle", "player_idle"},
-      {"victory A", [&](AnimatorRuntime& a) { a.Play("VictoryA"); frames(a, 5); }, "VictoryA", "player_victory_a"},
-      {"victory B", [&](AnimatorRuntime& a) { a.Play("VictoryB"); frames(a, 5); }, "VictoryB", "player_victory_b"},
+      {"pushed back",
+       [&](AnimatorRuntime& a) {
+         a.Play("Thrown");
+         frames(a, 1);
+       },
+       "Thrown", "player_thrown"},
+      {"up after the 1.5 s recovery",
+       [&](AnimatorRuntime& a) {
+         a.Play("Thrown");
+         frames(a, 1.6f);
+       },
+       "Idle", "player_idle"},
+      {"victory A",
+       [&](AnimatorRuntime& a) {
+         a.Play("VictoryA");
+         frames(a, 5);
+       },
+       "VictoryA", "player_victory_a"},
+      {"victory B",
+       [&](AnimatorRuntime& a) {
+         a.Play("VictoryB");
+         frames(a, 5);
+       },
+       "VictoryB", "player_victory_b"},
       {"the holder kneels through the snap",
-       [&](AnimatorRuntime& a) { a.Play("Holder_Kneel"); a.SetBool("PlayStart", true); frames(a, 1); }, "Holder_Kneel", "player_kneel"},
-      {"the kick", [&](AnimatorRuntime& a) { a.Play("Kick"); frames(a, 0.2f); }, "Kick", "player_kick"},
-      {"after the kick", [&](AnimatorRuntime& a) { a.Play("Kick"); frames(a, 1); }, "Idle", "player_idle"},
+       [&](AnimatorRuntime& a) {
+         a.Play("Holder_Kneel");
+         a.SetBool("PlayStart", true);
+         frames(a, 1);
+       },
+       "Holder_Kneel", "player_kneel"},
+      {"the kick",
+       [&](AnimatorRuntime& a) {
+         a.Play("Kick");
+         frames(a, 0.2f);
+       },
+       "Kick", "player_kick"},
+      {"after the kick",
+       [&](AnimatorRuntime& a) {
+         a.Play("Kick");
+         frames(a, 1);
+       },
+       "Idle", "player_idle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,7 +309,8 @@ TEST(PlayerAnimatorCheck, NamesTheMissingStatesAndParameters) {
   ASSERT_TRUE(db.LoadAll().ok());
   const std::vector<std::string> problems = CheckPlayerAnimator(db);
   auto has = [&](const std::string& text) {
-    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.find(text) != std::string::npos; });
+    return std::any_of(problems.begin(), problems.end(),
+                       [&](const std::string& p) { return p.find(text) != std::string::npos; });
   };
   EXPECT_TRUE(has("no state \"Dive\""));
   EXPECT_TRUE(has("no state \"VictoryB\""));
@@ -197,7 +353,8 @@ TEST_F(PlayerAnimData, EveryFormationStandsBetweenTheSidelinesAndOnTheFieldArt) 
       for (bool flipped : {false, true}) {
         // PlaySetup's spot: y + 0.5, negated as a whole on a flipped play.
         const float y = (p.presnapLocation.y + 0.5f) * (flipped ? -1.f : 1.f);
-        EXPECT_LT(std::fabs(y) + radius, inner) << f->name() << " " << PositionName(p.position) << (flipped ? " flipped" : "");
+        EXPECT_LT(std::fabs(y) + radius, inner)
+            << f->name() << " " << PositionName(p.position) << (flipped ? " flipped" : "");
         ++checked;
       }
   EXPECT_GT(checked, 100);
@@ -225,7 +382,8 @@ TEST(PlayerSprites, DrawnPlayersRunTheirAnimatorMirroredWhenFacingLeft) {
     const PaletteManager* own = p->homeAway == HomeAway::Home ? m.view->homePalette : m.view->awayPalette;
     const PaletteManager* other = p->homeAway == HomeAway::Home ? m.view->awayPalette : m.view->homePalette;
     auto listed = [&](const PaletteManager* pm) {
-      return std::count_if(pm->spriteRenders.begin(), pm->spriteRenders.end(), [&](const auto& h) { return h.Get() == sr; });
+      return std::count_if(pm->spriteRenders.begin(), pm->spriteRenders.end(),
+                           [&](const auto& h) { return h.Get() == sr; });
     };
     EXPECT_EQ(listed(own), 1);
     EXPECT_EQ(listed(other), 0);

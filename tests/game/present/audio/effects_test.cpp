@@ -107,7 +107,8 @@ TEST(EffectsTest, APowerUpTrailPlaysUnderThePlayerAndRemovesItself) {
   ASSERT_EQ(trails.size(), 2u);
   EXPECT_GT(w.Lit(), 0);
   EXPECT_GT(trails[0]->ParticleCount(), 0);
-  const float longest = std::max(trails[0]->def.duration + trails[0]->def.lifetime, trails[1]->def.duration + trails[1]->def.lifetime);
+  const float longest = std::max(trails[0]->def.duration + trails[0]->def.lifetime,
+                                 trails[1]->def.duration + trails[1]->def.lifetime);
   w.engine.RunFrames(static_cast<std::int64_t>(longest / 0.02f) + 5);
   EXPECT_TRUE(player->GetComponentsInChildren<ParticleEffect>().empty());
   EXPECT_EQ(w.Lit(), 0);
@@ -120,7 +121,8 @@ TEST(EffectsTest, ABrokenEffectNamesItsFileAndField) {
   std::filesystem::create_directories(root / "fx");
   const nlohmann::json goodEffect = {{"type", "ParticleEffect"}, {"name", "Rain"}, {"emit", "fall"}, {"count", 10}};
   nlohmann::json goodTable = {{"type", "FXManagerEffects"}, {"name", "FX Manager Effects"}, {"gameEffects", {"Rain"}}};
-  for (const char* f : {"expRewardFX", "creditRewardFX", "daimondRewardFX", "snowRewardFX", "RecJuiceRewardFX", "plowTruckSFX", "speedBoostSFX"})
+  for (const char* f : {"expRewardFX", "creditRewardFX", "daimondRewardFX", "snowRewardFX", "RecJuiceRewardFX",
+                        "plowTruckSFX", "speedBoostSFX"})
     goodTable[f] = "Rain";
   struct Case {
     const char* what;
@@ -131,9 +133,22 @@ TEST(EffectsTest, ABrokenEffectNamesItsFileAndField) {
       {"nothing wrong", [](auto&, auto&) {}, "", ""},
       {"unknown emit", [](auto& e, auto&) { e["emit"] = "drizzle"; }, "fx/rain.json", "emit"},
       {"no particles", [](auto& e, auto&) { e["count"] = 0; }, "fx/rain.json", "count"},
-      {"speeds reversed", [](auto& e, auto&) { e["speed"] = {300, 100}; }, "fx/rain.json", "speed"},
-      {"burst without a lifetime", [](auto& e, auto&) { e["emit"] = "burst"; e["lifetime"] = 0; }, "fx/rain.json", "lifetime"},
-      {"unknown field", [](auto& e, auto&) { e["colour"] = {1, 1, 1, 1}; }, "fx/rain.json", "colour"},
+      {"speeds reversed",
+       [](auto& e, auto&) {
+         e["speed"] = {300, 100};
+       },
+       "fx/rain.json", "speed"},
+      {"burst without a lifetime",
+       [](auto& e, auto&) {
+         e["emit"] = "burst";
+         e["lifetime"] = 0;
+       },
+       "fx/rain.json", "lifetime"},
+      {"unknown field",
+       [](auto& e, auto&) {
+         e["colour"] = {1, 1, 1, 1};
+       },
+       "fx/rain.json", "colour"},
       {"effect left out", [](auto&, auto& t) { t.erase("speedBoostSFX"); }, "fx/fx_manager.json", "speedBoostSFX"},
       {"unknown effect", [](auto&, auto& t) { t["gameEffects"] = {"Rian"}; }, "fx/fx_manager.json", "gameEffects"},
   };

@@ -16,7 +16,9 @@ namespace kx {
 namespace {
 
 struct QuietMatch : testing::QuietMatch {
-  const Team& LocalTeam() const { return scene->referee->homeTeam->controller == Controller::Player1 ? *scene->referee->homeTeam : *scene->referee->awayTeam; }
+  const Team& LocalTeam() const {
+    return scene->referee->homeTeam->controller == Controller::Player1 ? *scene->referee->homeTeam : *scene->referee->awayTeam;
+  }
 };
 
 TEST(PlaySelectDisplayTest, ClickingAPlayButtonHandsThatPlayToTheReferee) {
@@ -36,7 +38,8 @@ TEST(PlaySelectDisplayTest, ClickingAPlayButtonHandsThatPlayToTheReferee) {
     ui.SetOffensePlaySelectPanel(!c.defense);
     ui.SetDefensePlaySelectPanel(c.defense);
     ref.selectedOffensivePlay = ref.selectedDefensivePlay = nullptr;
-    const std::string path = std::string("Match UI/") + (c.defense ? "Defense" : "Offense") + " Play Select/Play " + std::to_string(c.slot);
+    const std::string path = std::string("Match UI/") + (c.defense ? "Defense" : "Offense") + " Play Select/Play " +
+                             std::to_string(c.slot);
     const Play& expected = *(c.defense ? book.defensivePlays : book.offensivePlays)[static_cast<std::size_t>(c.slot)];
     // The button shows the play's name and its authored picture.
     EXPECT_EQ(driver.ReadText(path), expected.playName);
@@ -44,7 +47,8 @@ TEST(PlaySelectDisplayTest, ClickingAPlayButtonHandsThatPlayToTheReferee) {
     ASSERT_TRUE(picture && picture->sprite);
     ASSERT_TRUE(driver.Click(path)) << driver.error();
     EXPECT_EQ(c.defense ? ref.selectedDefensivePlay : ref.selectedOffensivePlay, &expected);
-    EXPECT_EQ(c.defense ? ref.selectedOffensivePlay : ref.selectedDefensivePlay, nullptr) << "the other side's choice is left alone";
+    EXPECT_EQ(c.defense ? ref.selectedOffensivePlay : ref.selectedDefensivePlay, nullptr)
+        << "the other side's choice is left alone";
   }
   // A hidden panel takes no clicks.
   ui.SetDefensePlaySelectPanel(false);
@@ -142,8 +146,11 @@ TEST(OffScreenMarkerDisplayTest, TheArrowSitsInsideTheEdgeNearestThePlayerAndHid
     const char* edge;
     Vec2 at;
     float facing;
-  } cases[] = {{"left", {-200, 500}, -1}, {"right", {w + 300, 300}, 1}, {"top", {700, h + 200}, 1},
-               {"bottom", {1200, -150}, 1}, {"top left corner", {-50, h + 90}, -1}};
+  } cases[] = {{"left", {-200, 500}, -1},
+               {"right", {w + 300, 300}, 1},
+               {"top", {700, h + 200}, 1},
+               {"bottom", {1200, -150}, 1},
+               {"top left corner", {-50, h + 90}, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edge);
     const Vec3 world = camera->ScreenToWorldPoint({c.at.x, c.at.y, 0});

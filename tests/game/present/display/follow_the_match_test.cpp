@@ -94,8 +94,8 @@ TEST(CameraConfineTest, TheViewStaysInsideTheField) {
   struct Case {
     Vec2 at, want;
   } cases[] = {
-      {{0, 3}, {0, 0}},           // a view as tall as the rectangle is centred on it
-      {{-55, 0}, {-38.7f, 0}},    // a kickoff from deep: the end line is the view's edge
+      {{0, 3}, {0, 0}},         // a view as tall as the rectangle is centred on it
+      {{-55, 0}, {-38.7f, 0}},  // a kickoff from deep: the end line is the view's edge
       {{58, -2}, {38.7f, 0}},
       {{20, 0}, {20, 0}},
   };
@@ -113,7 +113,8 @@ TEST(RibbonTest, DistanceToGoAndReadableAbbreviations) {
     float los, chains, scale;
     const char* want;
   } cases[] = {
-      {-20, -20, 1, "& 10"}, {-16.5f, -20, 1, "& 7"}, {-10.2f, -20, 1, "& 1"}, {20, 25, -1, "& 5"}, {45, 42, 1, "& Goal"},
+      {-20, -20, 1, "& 10"}, {-16.5f, -20, 1, "& 7"}, {-10.2f, -20, 1, "& 1"},
+      {20, 25, -1, "& 5"},   {45, 42, 1, "& Goal"},
   };
   for (const Case& c : cases) EXPECT_EQ(DistanceText(c.los, c.chains, c.scale), c.want) << c.los;
   {
@@ -166,7 +167,8 @@ TEST(PlayCardsTest, EachPlaysDiagramIsDrawnFromItsRoutesAndTheNoteSaysWhatTheCar
         const auto px = t->Pixels32();
         const std::string bytes(reinterpret_cast<const char*>(px.data()), px.size() * sizeof(Color32));
         const auto [it, fresh] = drawnBy.emplace(bytes, sends(*play));
-        EXPECT_TRUE(fresh || it->second == sends(*play)) << book->name() << ": \"" << play->name() << "\" draws another play's card";
+        EXPECT_TRUE(fresh || it->second == sends(*play))
+            << book->name() << ": \"" << play->name() << "\" draws another play's card";
       }
     }
   }

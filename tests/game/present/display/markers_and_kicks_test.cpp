@@ -21,7 +21,8 @@ TEST(PlayerMarkersTest, MarkersFollowTheFlagsAndHintsNameTheirButtons) {
   struct Hint {
     Position p;
     const char* want;
-  } hints[] = {{Position::WR1, "A Space"}, {Position::WR2, "B J"}, {Position::WR3, "X K"}, {Position::TE, "Y L"}, {Position::QB, ""}};
+  } hints[] = {
+      {Position::WR1, "A Space"}, {Position::WR2, "B J"}, {Position::WR3, "X K"}, {Position::TE, "Y L"}, {Position::QB, ""}};
   for (const Hint& h : hints) EXPECT_EQ(PassHintText(h.p, keys), h.want);
 
   QuietMatch m;
@@ -149,7 +150,9 @@ TEST(BallSoundsTest, KicksAndCatchesAreHeardOverAMatch) {
   scene->input().AddSource(&pilot);
   engine.RunFrame();
   scene->referee->StartTeamIntro();
-  for (int i = 0; i < 200000 && !scene->referee->gameOver && (!heard.Has("PlayClip(kickBallClip)") || !heard.Has("PlayClip(catchClip)")); ++i)
+  for (int i = 0; i < 200000 && !scene->referee->gameOver &&
+                  (!heard.Has("PlayClip(kickBallClip)") || !heard.Has("PlayClip(catchClip)"));
+       ++i)
     engine.RunFrame();
   scene->input().RemoveSource(&pilot);
   EXPECT_TRUE(heard.Has("PlayClip(kickBallClip)")) << "no kick was heard";

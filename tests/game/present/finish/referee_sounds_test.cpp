@@ -39,10 +39,10 @@ TEST(RefereeSoundsTest, CadenceSnapAndWhistleOnTheirSources) {
   const int refereeShots = m.referee().OneShotsPlaying();
 
   ref.HikeBall();
-  EXPECT_FALSE(m.generic().IsPlaying());  // the cadence stops at the snap
+  EXPECT_FALSE(m.generic().IsPlaying());                       // the cadence stops at the snap
   EXPECT_EQ(m.generic().OneShotsPlaying(), genericShots + 1);  // the hike
   EXPECT_EQ(m.referee().OneShotsPlaying(), refereeShots + 1);  // the pass sound
-  EXPECT_TRUE(m.referee().IsPlaying());  // over the in-play music
+  EXPECT_TRUE(m.referee().IsPlaying());                        // over the in-play music
 
   // The whistle stops the generic source's clip and sounds once.
   m.display.PlayGenericClip("hutClip");
@@ -60,7 +60,7 @@ TEST(RefereeSoundsTest, AKickoffWhistlesAtThePresnapAndSnapsSilently) {
   ref.kick = KickKind::Kickoff;
   const int genericShots = m.generic().OneShotsPlaying();
   ref.StartPresnap();
-  EXPECT_FALSE(m.generic().IsPlaying());  // no cadence before a kick
+  EXPECT_FALSE(m.generic().IsPlaying());                       // no cadence before a kick
   EXPECT_EQ(m.generic().OneShotsPlaying(), genericShots + 1);  // the whistle
   const int refereeShots = m.referee().OneShotsPlaying();
   ref.HikeBall();

@@ -196,9 +196,9 @@ TEST_F(OverlayHandlerTest, WeatherReportsByCondition) {
   handler->overcastCalm = overcastCalm;
   handler->overcastMed = overcastMed;
   handler->overcastFast = overcastFast;
-  const std::pair<int, GameObject*> cases[] = {{0, clearCalm},    {1, clearMed},     {2, clearFast},    {3, overcastCalm},
-                                               {4, overcastMed},  {5, overcastFast}, {6, overcastCalm}, {7, overcastMed},
-                                               {8, overcastFast}, {-1, clearCalm},   {9, clearCalm},    {1000, clearCalm}};
+  const std::pair<int, GameObject*> cases[] = {
+      {0, clearCalm},    {1, clearMed},    {2, clearFast},    {3, overcastCalm}, {4, overcastMed}, {5, overcastFast},
+      {6, overcastCalm}, {7, overcastMed}, {8, overcastFast}, {-1, clearCalm},   {9, clearCalm},   {1000, clearCalm}};
   for (auto [value, expected] : cases) {
     SCOPED_TRACE(value);
     handler->PlayWeatherAnim(static_cast<WeatherCondition>(value));
@@ -215,8 +215,10 @@ TEST_F(OverlayHandlerTest, TheKickoffSceneFacesAwayFromTheReceiver) {
   GameObject* kickoff = Scene("Kickoff");
   kickoff->transform().localScale = {1.5f, 1.5f, 1};
   handler->preKickoffParent = kickoff;
-  const std::pair<FacingDirection, float> cases[] = {
-      {FacingDirection::Right, -1.5f}, {FacingDirection::Right, -1.5f}, {FacingDirection::Left, 1.5f}, {FacingDirection::Left, 1.5f}};
+  const std::pair<FacingDirection, float> cases[] = {{FacingDirection::Right, -1.5f},
+                                                     {FacingDirection::Right, -1.5f},
+                                                     {FacingDirection::Left, 1.5f},
+                                                     {FacingDirection::Left, 1.5f}};
   for (auto [facing, x] : cases) {
     handler->PlayKickoffAnimation(facing, Big(teams[0], true), Big(teams[1], false));
     EXPECT_FLOAT_EQ(kickoff->transform().localScale.x, x);

@@ -57,8 +57,10 @@ TEST_F(OverlaySceneTest, MalformedScenesAreRefusedNamingTheFileAndTheField) {
       {R"("slot": "penaltyParent", "length": 2.5, "objects": [{"image": "Nowhere"}])", "objects[0].image"},
       {R"("slot": "penaltyParent", "length": 2.5, "objects": [{"image": "A", "keys": [{"time": 0}, {"time": 3}]}])",
        "objects[0].keys[1].time"},
-      {R"("slot": "penaltyParent", "length": 2.5, "objects": [{"image": "A", "keys": [{"time": 2}, {"time": 1}]}])", "objects[0].keys"},
-      {R"("slot": "penaltyParent", "length": 2.5, "objects": [{"image": "A", "keys": [{"position": [1, 2]}]}])", "objects[0].keys[0].time"},
+      {R"("slot": "penaltyParent", "length": 2.5, "objects": [{"image": "A", "keys": [{"time": 2}, {"time": 1}]}])",
+       "objects[0].keys"},
+      {R"("slot": "penaltyParent", "length": 2.5, "objects": [{"image": "A", "keys": [{"position": [1, 2]}]}])",
+       "objects[0].keys[0].time"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

@@ -22,9 +22,9 @@ TEST(XvfbMatch, TheWindowShowsBothTeamsTheScoreboardAndThePlaySelectPanel) {
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   std::string error;
-  auto window = CreateSdlWindow({.title = "kx match", .width = kMatchWidth, .height = kMatchHeight, .frameWidth = kMatchWidth,
-                                 .frameHeight = kMatchHeight},
-                                &error);
+  auto window = CreateSdlWindow(
+      {.title = "kx match", .width = kMatchWidth, .height = kMatchHeight, .frameWidth = kMatchWidth, .frameHeight = kMatchHeight},
+      &error);
   ASSERT_TRUE(window) << error;
 
   testing::DrawnMatch m;
@@ -58,7 +58,8 @@ TEST(XvfbMatch, TheWindowShowsBothTeamsTheScoreboardAndThePlaySelectPanel) {
   ASSERT_EQ(shown.Width(), kMatchWidth);
 
   int checked[2] = {0, 0}, matched[2] = {0, 0};
-  m.CountJerseys(players, [&](int x, int y) { return shown.GetPixel32(x, y); }, checked, matched, 2);
+  m.CountJerseys(
+      players, [&](int x, int y) { return shown.GetPixel32(x, y); }, checked, matched, 2);
   for (int side = 0; side < 2; ++side) {
     ASSERT_GT(checked[side], 2) << "side " << side;
     EXPECT_GE(matched[side] * 10, checked[side] * 7) << "side " << side << ": " << matched[side] << " of " << checked[side];

@@ -48,12 +48,14 @@ std::vector<Form> Forms() {
   static const Bytes blob{1, 2, 3};
   return {
       {"null", [] { Sender::TCP_Send(5); }, [] { Sender::UDP_Send(5); }, {8, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0}, "null 5"},
-      {"string", [] { Sender::TCP_Send(123, "hi"); }, [] { Sender::UDP_Send(123, "hi"); },
-       {0x0E, 0, 0, 0, 4, 0, 0, 0, 0x7B, 0, 0, 0, 2, 0, 0, 0, 0x68, 0x69}, "string 123 hi"},
+      {"string",
+       [] { Sender::TCP_Send(123, "hi"); },
+       [] { Sender::UDP_Send(123, "hi"); },
+       {0x0E, 0, 0, 0, 4, 0, 0, 0, 0x7B, 0, 0, 0, 2, 0, 0, 0, 0x68, 0x69},
+       "string 123 hi"},
       {"int", [] { Sender::TCP_Send(7, std::int32_t{-2}); }, [] { Sender::UDP_Send(7, std::int32_t{-2}); },
        TcpFrame(13, Cat({Le32(7), Le32(-2)})), "int 7 -2"},
-      {"bool", [] { Sender::TCP_Send(8, true); }, [] { Sender::UDP_Send(8, true); }, TcpFrame(5, Cat({Le32(8), {1}})),
-       "bool 8 1"},
+      {"bool", [] { Sender::TCP_Send(8, true); }, [] { Sender::UDP_Send(8, true); }, TcpFrame(5, Cat({Le32(8), {1}})), "bool 8 1"},
       {"float", [] { Sender::TCP_Send(9, 3.14f); }, [] { Sender::UDP_Send(9, 3.14f); },
        TcpFrame(6, Cat({Le32(9), LeFloat(3.14f)})), "float 9 3.14"},
       {"short", [] { Sender::TCP_Send(10, std::int16_t{-300}); }, [] { Sender::UDP_Send(10, std::int16_t{-300}); },
@@ -67,10 +69,21 @@ std::vector<Form> Forms() {
        "bytes 13 1 2 3"},
       {"empty bytes", [] { Sender::TCP_Send(14, std::span<const std::uint8_t>()); },
        [] { Sender::UDP_Send(14, std::span<const std::uint8_t>()); }, TcpFrame(12, Cat({Le32(14), Le32(0)})), "bytes 14"},
-      {"vector", [] { Sender::TCP_Send(15, Vector3{1, -2, 0.5f}); }, [] { Sender::UDP_Send(15, Vector3{1, -2, 0.5f}); },
+      {"vector",
+       [] {
+         Sender::TCP_Send(15, Vector3{1, -2, 0.5f});
+       },
+       [] {
+         Sender::UDP_Send(15, Vector3{1, -2, 0.5f});
+       },
        TcpFrame(9, Cat({Le32(15), LeFloat(1), LeFloat(-2), LeFloat(0.5f)})), "vector 15 1 -2 0.5"},
-      {"quaternion", [] { Sender::TCP_Send(16, Quaternion{0, 0, 0.5f, 1}); },
-       [] { Sender::UDP_Send(16, Quaternion{0, 0, 0.5f, 1}); },
+      {"quaternion",
+       [] {
+         Sender::TCP_Send(16, Quaternion{0, 0, 0.5f, 1});
+       },
+       [] {
+         Sender::UDP_Send(16, Quaternion{0, 0, 0.5f, 1});
+       },
        TcpFrame(10, Cat({Le32(16), LeFloat(0), LeFloat(0), LeFloat(0.5f), LeFloat(1)})), "quaternion 16 0 0 0.5 1"},
       {"free form",
        [] {
@@ -85,7 +98,8 @@ std::vector<Form> Forms() {
          p.Write("a");
          Sender::UDP_Send(p);
        },
-       {13, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 'a'}, "custom 2 a"},
+       {13, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 'a'},
+       "custom 2 a"},
   };
 }
 
@@ -128,8 +142,8 @@ TEST_F(LoopbackTest, SeveralFramesInOneWriteAndOneLargerThanTheReadBuffer) {
   std::vector<std::uint8_t> received;
   RealtimeNetworking::OnByteArrayReceived.Subscribe(
       [&](std::int32_t, const std::vector<std::uint8_t>& v) { received = v; });
-  ASSERT_TRUE(peer->Send(Cat({TcpFrame(2, Le32(1)), TcpFrame(2, Le32(2)), TcpFrame(12, Cat({Le32(3), Le32(100000), big})),
-                              TcpFrame(2, Le32(4))})));
+  ASSERT_TRUE(peer->Send(Cat({TcpFrame(2, Le32(1)), TcpFrame(2, Le32(2)),
+                              TcpFrame(12, Cat({Le32(3), Le32(100000), big})), TcpFrame(2, Le32(4))})));
   ASSERT_TRUE(Pump([&] { return Events().size() >= 4; }));
   EXPECT_EQ(Events(), (std::vector<std::string>{"null 1", "null 2", Events()[2], "null 4"}));
   EXPECT_EQ(received, big);

@@ -42,9 +42,8 @@ void LoopbackTest::SetUp() {
   RN::OnFloatReceived.Subscribe(typed("float"));
   RN::OnShortReceived.Subscribe(typed("short"));
   RN::OnLongReceived.Subscribe(typed("long"));
-  RN::OnByteReceived.Subscribe([note](std::int32_t id, std::uint8_t v) {
-    note("byte " + std::to_string(id) + " " + std::to_string(v));
-  });
+  RN::OnByteReceived.Subscribe(
+      [note](std::int32_t id, std::uint8_t v) { note("byte " + std::to_string(id) + " " + std::to_string(v)); });
   RN::OnVector3Received.Subscribe([note](std::int32_t id, const Vec3& v) {
     std::ostringstream s;
     s << "vector " << id << ' ' << v.x << ' ' << v.y << ' ' << v.z;

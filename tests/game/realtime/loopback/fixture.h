@@ -34,9 +34,9 @@ class LoopbackTest : public ::testing::Test {
   std::unique_ptr<Peer> peer = std::make_unique<Peer>();
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
   Client* client = nullptr;
-  std::vector<bool> results;            // connection results, in order
-  std::atomic<int> disconnects{0};      // raised on any thread
-  int disconnectsOnMain = 0;            // forwarded through ThreadDispatcher
+  std::vector<bool> results;        // connection results, in order
+  std::atomic<int> disconnects{0};  // raised on any thread
+  int disconnectsOnMain = 0;        // forwarded through ThreadDispatcher
   std::atomic<bool> raisedOffMain{false};
   Bytes reply;
   Datagram hello;

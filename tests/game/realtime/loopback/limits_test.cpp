@@ -24,9 +24,8 @@ using RN = RealtimeNetworking;
 
 std::size_t LinesWith(const LogCapture& log, std::string_view fragment) {
   const auto lines = log.Lines();
-  return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
-    return l.text.find(fragment) != std::string::npos;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      lines.begin(), lines.end(), [&](const auto& l) { return l.text.find(fragment) != std::string::npos; }));
 }
 
 TEST_F(LoopbackTest, FloodingPeerIsHeldToTheBoundAndEveryPassToTheBudget) {

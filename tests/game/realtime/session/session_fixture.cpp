@@ -56,8 +56,8 @@ void SessionTest::SetUp() {
   ASSERT_TRUE(peer->Accept());
   ASSERT_TRUE(peer->Send(TcpFrame(1, Cat({Le32(7), WireText("tok")}))));
   ASSERT_TRUE(Pump([&] { return client->isHandshaken(); }));
-  ASSERT_TRUE(peer->ReadFrame());         // the handshake reply
-  ASSERT_TRUE(peer->ReceiveDatagram());   // the UDP hello
+  ASSERT_TRUE(peer->ReadFrame());        // the handshake reply
+  ASSERT_TRUE(peer->ReceiveDatagram());  // the UDP hello
   user = engine->CreateObject("User")->AddComponent<User>();
 }
 

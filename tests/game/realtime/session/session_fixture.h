@@ -67,7 +67,7 @@ class SessionTest : public ::testing::Test {
   std::unique_ptr<Preferences> prefs;
   std::unique_ptr<CredentialStore> secrets;
   std::optional<BackendAccount> account;  // what the session's backend account gives
-  bool autoLogin = false;  // the session sends AUTH by itself (a signed-in player)
+  bool autoLogin = false;                 // the session sends AUTH by itself (a signed-in player)
   Client* client = nullptr;
   User* user = nullptr;
 };

@@ -90,8 +90,8 @@ TEST_F(WindowsTest, APlayerWithoutAClanSeesTheListWithItsPaging) {
       Data::Clan k;
       k.id = 10 + i;
       k.name = "Clan " + std::to_string(i);
-      k.pattern = 99;              // out of range: the first picture
-      k.backgroundColor = "zz";    // not a colour: the default
+      k.pattern = 99;            // out of range: the first picture
+      k.backgroundColor = "zz";  // not a colour: the default
       list.clans.push_back(k);
     }
     Answer(4, WireText(Data::Serialize(list)));
@@ -307,8 +307,7 @@ TEST_F(WindowsTest, ChatPollsItsTabKeepsTheNewestThirtyAndDropsMessagesAlreadySh
   ASSERT_TRUE(next);
   EXPECT_EQ(next->body, Cat({Le32(1), Le64(35)}));
   // A repeated message (35) and two new ones: 35 is not shown again.
-  batch = {Message(35, Data::ChatType::global), Message(36, Data::ChatType::global, ""),
-           Message(37, Data::ChatType::global)};
+  batch = {Message(35, Data::ChatType::global), Message(36, Data::ChatType::global, ""), Message(37, Data::ChatType::global)};
   Answer(11, Cat({WireText(Data::Serialize(batch)), Le32(1)}));
   ASSERT_TRUE(Pump([&] { return !chat->updating; }));
   ASSERT_EQ(chat->globalChats.size(), 30u);

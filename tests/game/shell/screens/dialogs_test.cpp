@@ -20,8 +20,8 @@ TEST(Dialogs, TheTextEntryVetsTeamTextsBeforeWritingThem) {
   m.Step();
   struct Case {
     std::string typed;
-    const char* toast;      // null: saved
-    const char* stored;     // the team's text afterwards
+    const char* toast;   // null: saved
+    const char* stored;  // the team's text afterwards
   } cases[] = {
       {"", "Text entry cannot be blank!", "Embertown"},
       {bad, "Inappropriate words used. Please chose a better name.", "Embertown"},
@@ -62,7 +62,6 @@ TEST(Dialogs, TheTextEntryVetsTeamTextsBeforeWritingThem) {
   EXPECT_FALSE(m.driver->Visible("Main Menu Canvas/Dialogs/Text Input Window"));
 }
 
-
 TEST(Dialogs, TheConfirmationRunsTheCallersActionOnceAndForgetsIt) {
   Menu m;
   ConfirmationInputHandler& dialog = *m.menu->confirmationInputHandler;
@@ -84,7 +83,6 @@ TEST(Dialogs, TheConfirmationRunsTheCallersActionOnceAndForgetsIt) {
   ASSERT_TRUE(m.Click("Dialogs/Confirmation Window/Panel/Confirm"));
   EXPECT_EQ(confirmed, 101) << "the cancelled action never runs";
 }
-
 
 }  // namespace
 }  // namespace kx

@@ -22,7 +22,8 @@ TEST(LoginChecks, TheCreateFormRefusesTheFirstFailingCheckInOrder) {
   } cases[] = {
       {"not an address", "", "short", "other", "The email you entered is not valid!"},  // e-mail first
       {"coach@example.com", "   ", "password1", "password1", "Username cannot be empty!."},
-      {"coach@example.com", "Coach " + bad, "password1", "password1", "Inappropriate words used. Please choose a better display name."},
+      {"coach@example.com", "Coach " + bad, "password1", "password1",
+       "Inappropriate words used. Please choose a better display name."},
       {"coach@example.com", "Coach", "password1", "password2", "The passwords you entered do not match!"},
       {"coach@example.com", "Coach", "pass123", "pass123", "Password must be atleast 8 characters long!"},
       {"coach@example.com", "Coach", "pass1234", "pass1234", nullptr},

@@ -34,16 +34,18 @@ TEST(MainMenu, ShowsTheProfileAndOpensTheWindowsOfItsButtons) {
   EXPECT_EQ(m.Text("Main Panel/Top Bar/Experience"), std::to_string(p.GetCurrentExp()) + " XP");
 }
 
-
 TEST(MainMenu, TheSeasonLabelFollowsTheWeek) {
   struct Case {
     int week;
     const char* label;
-  } cases[] = {{1, "Week 1"}, {10, "Week 10"}, {11, "Playoffs \nRound 1"}, {12, "Playoffs \nRound 2"},
-               {13, "Ember Cup Championship"}, {14, ""}};
+  } cases[] = {{1, "Week 1"},
+               {10, "Week 10"},
+               {11, "Playoffs \nRound 1"},
+               {12, "Playoffs \nRound 2"},
+               {13, "Ember Cup Championship"},
+               {14, ""}};
   for (const Case& c : cases) EXPECT_EQ(MainMenuUIManager::SeasonWeekLabel(c.week, 10, 3), c.label) << c.week;
 }
-
 
 TEST(MainMenu, QueuedMatchEventsReachTheirListenersWhenTheMenuOpens) {
   Menu m(true);
@@ -61,7 +63,6 @@ TEST(MainMenu, QueuedMatchEventsReachTheirListenersWhenTheMenuOpens) {
   EXPECT_EQ(wins, 2);
   EXPECT_TRUE(m.hub->inGameEventsQueue.empty());
 }
-
 
 TEST(MainMenu, ItsSubscriptionsEndWithTheScene) {
   Menu m;
@@ -86,7 +87,6 @@ TEST(MainMenu, ItsSubscriptionsEndWithTheScene) {
   EXPECT_FALSE(m.accounts.screens.settingsLogOut);
   m.accounts.screens.connectionFailed();  // a late backend answer reaches nothing and does no harm
 }
-
 
 }  // namespace
 }  // namespace kx

@@ -57,16 +57,17 @@ TEST(ProfileWindows, CareerStatisticsShowTheProfileAndTheAccountMarks) {
     ASSERT_TRUE(m.Click("Main Panel/Window Buttons/Profile"));
     ASSERT_TRUE(m.driver->Visible("Main Menu Canvas/Windows/Profile"));
     const std::pair<const char*, const char*> shown[] = {
-        {"Display Name", "Coach Rivera"},        {"Player ID", "4821"},
-        {"Experience/Value", "420"},             {"Laurels/Value", "12"},
-        {"Games Played/Value", "7"},             {"Record/Value", "5 - 2"},
-        {"Points For/Value", "133"},             {"Points Allowed/Value", "98"},
-        {"Touchdowns/Value", "17"},              {"Field Goals/Value", "3 / 4"},
-        {"Interceptions Gained/Value", "2"},     {"Interceptions Thrown/Value", "6"},
-        {"Championships/Value", "1"},            {"Longest Field Goal/Value", "47"},
-        {"Most Passing Yards/Value", "310"},     {"Most Rushing Yards/Value", "144"},
+        {"Display Name", "Coach Rivera"},    {"Player ID", "4821"},
+        {"Experience/Value", "420"},         {"Laurels/Value", "12"},
+        {"Games Played/Value", "7"},         {"Record/Value", "5 - 2"},
+        {"Points For/Value", "133"},         {"Points Allowed/Value", "98"},
+        {"Touchdowns/Value", "17"},          {"Field Goals/Value", "3 / 4"},
+        {"Interceptions Gained/Value", "2"}, {"Interceptions Thrown/Value", "6"},
+        {"Championships/Value", "1"},        {"Longest Field Goal/Value", "47"},
+        {"Most Passing Yards/Value", "310"}, {"Most Rushing Yards/Value", "144"},
     };
-    for (const auto& [path, text] : shown) EXPECT_EQ(m.Text(std::string("Windows/Profile/Panel/") + path), text) << path;
+    for (const auto& [path, text] : shown)
+      EXPECT_EQ(m.Text(std::string("Windows/Profile/Panel/") + path), text) << path;
     EXPECT_EQ(m.driver->Visible("Main Menu Canvas/Windows/Profile/Panel/Verified"), verified);
     EXPECT_EQ(m.driver->Visible("Main Menu Canvas/Windows/Profile/Panel/Not Verified"), !verified);
     ASSERT_TRUE(m.Click("Windows/Profile/Panel/Close"));
@@ -121,19 +122,24 @@ TEST(ProfileWindows, SeasonResultsTextsFollowTheirFormats) {
   Engine engine;
   auto* w = engine.CreateObject("Results")->AddComponent<SeasonResultsWindowManager>();
   ui::Text* texts[10];
-  Handle<ui::Text> SeasonResultsWindowManager::*fields[] = {
-      &SeasonResultsWindowManager::recordTxt,    &SeasonResultsWindowManager::pointsforTxt,
-      &SeasonResultsWindowManager::pointsAllowedTxt, &SeasonResultsWindowManager::passingTxt,
-      &SeasonResultsWindowManager::rushingTxt,   &SeasonResultsWindowManager::turnoversTxt,
-      &SeasonResultsWindowManager::interceptTxt, &SeasonResultsWindowManager::xPTxt,
-      &SeasonResultsWindowManager::fGTxt,        &SeasonResultsWindowManager::puntTxt};
+  Handle<ui::Text> SeasonResultsWindowManager::*fields[] = {&SeasonResultsWindowManager::recordTxt,
+                                                            &SeasonResultsWindowManager::pointsforTxt,
+                                                            &SeasonResultsWindowManager::pointsAllowedTxt,
+                                                            &SeasonResultsWindowManager::passingTxt,
+                                                            &SeasonResultsWindowManager::rushingTxt,
+                                                            &SeasonResultsWindowManager::turnoversTxt,
+                                                            &SeasonResultsWindowManager::interceptTxt,
+                                                            &SeasonResultsWindowManager::xPTxt,
+                                                            &SeasonResultsWindowManager::fGTxt,
+                                                            &SeasonResultsWindowManager::puntTxt};
   for (int i = 0; i < 10; ++i) {
     texts[i] = engine.CreateObject("T")->AddComponent<ui::Text>();
     texts[i]->text = "old";
     w->*fields[i] = texts[i];
   }
   w->Init(s);
-  const char* expected[] = {"9/4", "301", "188", "10/6 - 80 yds", "31 - 142 yds", "", "3", "20/22", "5/7 (51)", "8 - 322"};
+  const char* expected[] = {"9/4", "301", "188",   "10/6 - 80 yds", "31 - 142 yds",
+                            "",    "3",   "20/22", "5/7 (51)",      "8 - 322"};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(texts[i]->text, expected[i]) << i;
 }
 

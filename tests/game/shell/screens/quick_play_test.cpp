@@ -25,8 +25,9 @@ TEST(QuickPlayOptions, TheControlsWriteTheQuickPlayRulesWithinTheirLimits) {
     float value;
     float shown;  // snapped into the authored range and step
   } cases[] = {
-      {"Quarter Length", 2.3f, 2.5f}, {"Quarter Length", 99, s.quarterLength.max}, {"Play Clock", 24.4f, 24},
-      {"Play Clock", 1, s.playClockTime.min}, {"End Of Quarter Delay", 4, 4}, {"Presnap Delay", 2, 2},
+      {"Quarter Length", 2.3f, 2.5f}, {"Quarter Length", 99, s.quarterLength.max},
+      {"Play Clock", 24.4f, 24},      {"Play Clock", 1, s.playClockTime.min},
+      {"End Of Quarter Delay", 4, 4}, {"Presnap Delay", 2, 2},
       {"Wind Speed", 7, 7},
   };
   for (const Case& c : cases) {
@@ -55,7 +56,6 @@ TEST(QuickPlayOptions, TheControlsWriteTheQuickPlayRulesWithinTheirLimits) {
   EXPECT_NE(m.engine->Find("Match Marker"), nullptr);
 }
 
-
 TEST(OptionRange, SnapsIntoItsRangeAndSteps) {
   const OptionRange r{1, 5, 0.5f};
   struct Case {
@@ -63,7 +63,6 @@ TEST(OptionRange, SnapsIntoItsRangeAndSteps) {
   } cases[] = {{1, 1}, {0, 1}, {6, 5}, {2.2f, 2}, {2.3f, 2.5f}, {4.9f, 5}, {NAN, 1}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(r.Snap(c.in), c.out) << c.in;
 }
-
 
 }  // namespace
 }  // namespace kx

@@ -21,7 +21,6 @@
 namespace kx {
 namespace {
 
-
 struct RecordingNotes : NotificationLink {
   std::vector<std::string> calls;
   void SendNotificationNow(const std::string&, const std::string&) override {}
@@ -121,7 +120,8 @@ TEST(RosterWindows, ATrainingStartsForCreditsAndFinishesNowForDiamonds) {
   EXPECT_FALSE(m.Shown(std::string(kTrain) + "Train"));
   ASSERT_TRUE(m.Shown(std::string(kTrain) + "Finish Now"));
   EXPECT_TRUE(m.Shown(std::string(kTrain) + "Time Remaining"));
-  EXPECT_EQ(m.Text(std::string(kTrain) + "Time Remaining/Text"), BackEndLogin::FormatTimespan(WholeSeconds(training.timeRemainingSpan)));
+  EXPECT_EQ(m.Text(std::string(kTrain) + "Time Remaining/Text"),
+            BackEndLogin::FormatTimespan(WholeSeconds(training.timeRemainingSpan)));
   const int price = training.GetFinishNowCost(Position::QB);
   EXPECT_EQ(m.Text(std::string(kTrain) + "Price"), std::to_string(price));
   m.profile().currentDiamonds = price;
@@ -236,7 +236,10 @@ TEST(RosterWindows, RecoveryPriceTable) {
   struct Case {
     TimeSpan left;
     int32_t diamonds;
-  } cases[] = {{minutes(59) + seconds(59), 118}, {seconds(30), 0}, {minutes(15), 30}, {-minutes(5), 0},
+  } cases[] = {{minutes(59) + seconds(59), 118},
+               {seconds(30), 0},
+               {minutes(15), 30},
+               {-minutes(5), 0},
                {TimeSpan::max(), std::numeric_limits<int32_t>::max()}};
   for (const Case& c : cases) EXPECT_EQ(RecoveryWindowManager::DiamondCostFor(c.left), c.diamonds) << c.left.count();
 }

@@ -19,8 +19,9 @@ struct Settings : Menu {
 
 TEST(SettingsWindow, VolumesDriveTheMixerAtOnceAndAreStoredWhenTheWindowCloses) {
   Settings m;
-  auto mixer = AudioMixer::Create({.groups = {{"Master", ""}},
-                                   .parameters = {{"MasterVolume", "Master"}, {"MusicVolume", "Master"}, {"SFXVolume", "Master"}}});
+  auto mixer = AudioMixer::Create(
+      {.groups = {{"Master", ""}},
+       .parameters = {{"MasterVolume", "Master"}, {"MusicVolume", "Master"}, {"SFXVolume", "Master"}}});
   ASSERT_TRUE(mixer);
   m.settings()->audioMixer = mixer;
   m.Open();
@@ -32,7 +33,8 @@ TEST(SettingsWindow, VolumesDriveTheMixerAtOnceAndAreStoredWhenTheWindowCloses) 
                {"Music Volume", "MusicVolume", 0.5f, -6.0206f},
                {"SFX Volume", "SFXVolume", 0.1f, -20.f}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(m.driver->SetSlider(std::string("Main Menu Canvas/Windows/Settings/Panel/") + c.slider, c.value)) << m.driver->error();
+    ASSERT_TRUE(m.driver->SetSlider(std::string("Main Menu Canvas/Windows/Settings/Panel/") + c.slider, c.value))
+        << m.driver->error();
     EXPECT_NEAR(*mixer->GetFloat(c.key), c.db, 1e-3) << c.slider;
     EXPECT_FALSE(m.storage->Prefs().HasKey(c.key)) << "not stored on every move";
   }
@@ -42,7 +44,6 @@ TEST(SettingsWindow, VolumesDriveTheMixerAtOnceAndAreStoredWhenTheWindowCloses) 
   AppStorage reread(*AppStorage::Open({.data_folder = m.folder}));
   EXPECT_FLOAT_EQ(reread.Prefs().GetFloat("MusicVolume", -1), 0.5f);
 }
-
 
 TEST(SettingsWindow, LogoutErasesThePreferencesAndPasswordsAndRestartsAtTheLogin) {
   Settings m;
@@ -67,7 +68,6 @@ TEST(SettingsWindow, LogoutErasesThePreferencesAndPasswordsAndRestartsAtTheLogin
   EXPECT_FALSE(reread.Prefs().HasKey("MusicVolume"));
   EXPECT_FALSE(reread.Credentials().Get("PASSWORD").has_value());
 }
-
 
 TEST(SettingsWindow, TheBindingFormIsCheckedBeforeItIsSent) {
   Settings m;
@@ -107,7 +107,6 @@ TEST(SettingsWindow, TheBindingFormIsCheckedBeforeItIsSent) {
   }
 }
 
-
 TEST(SettingsWindow, TheContactEmailIsTrimmedAndNeedsAnAt) {
   Settings m;
   m.Open();
@@ -121,7 +120,6 @@ TEST(SettingsWindow, TheContactEmailIsTrimmedAndNeedsAnAt) {
   EXPECT_EQ(m.accounts.calls.back(), "contact coach@example.com");
   EXPECT_EQ(m.toasts.Last(), "Check your email for a verification link!");
 }
-
 
 // Records the display names sent to the backend.
 class RecordingBackend : public BackendLink {

@@ -61,7 +61,9 @@ class RecordingToasts : public ToastLink {
     float r, g, b;
   };
   std::vector<Toast> shown;
-  void DisplayAnnouncement(const std::string& m, float r, float g, float b, float) override { shown.push_back({m, r, g, b}); }
+  void DisplayAnnouncement(const std::string& m, float r, float g, float b, float) override {
+    shown.push_back({m, r, g, b});
+  }
   std::string Last() const { return shown.empty() ? "" : shown.back().text; }
 };
 
@@ -79,9 +81,8 @@ struct ShellWorld {
   SessionManager* hub = nullptr;
 
   ShellWorld() {
-    folder = std::filesystem::temp_directory_path() /
-             ("kx_shell_screens_" + std::to_string(getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("kx_shell_screens_" + std::to_string(getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     EXPECT_TRUE(shipped.report.ok()) << shipped.report.ToString();
     AssetDatabase::SetCurrent(&db);

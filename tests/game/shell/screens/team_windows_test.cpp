@@ -35,7 +35,8 @@ struct TeamMenu : testing::Menu {
   std::vector<std::string> Children(const std::string& path) {
     std::vector<std::string> out;
     if (GameObject* g = driver->Find("Main Menu Canvas/" + path))
-      for (std::size_t i = 0; i < g->transform().childCount(); ++i) out.push_back(g->transform().GetChild(i)->gameObject().name());
+      for (std::size_t i = 0; i < g->transform().childCount(); ++i)
+        out.push_back(g->transform().GetChild(i)->gameObject().name());
     return out;
   }
 };
@@ -82,7 +83,8 @@ TEST(TeamWindow, AJerseySetGrantedDuringTheVisitGetsItsButtonAndPickingChangesTh
   for (const char* bundle : {"j1", "j2", "j3", "j4"}) {
     const std::size_t owned = m.profile().allOwnedJerseySets.size();
     m.profile().AddNewJerseySetBundle(bundle);
-    for (std::size_t i = owned; i < m.profile().allOwnedJerseySets.size(); ++i) fresh.push_back(m.profile().allOwnedJerseySets[i]);
+    for (std::size_t i = owned; i < m.profile().allOwnedJerseySets.size(); ++i)
+      fresh.push_back(m.profile().allOwnedJerseySets[i]);
     if (!fresh.empty()) break;
   }
   ASSERT_FALSE(fresh.empty()) << "no bundle grants a set the new player lacks";
@@ -138,8 +140,10 @@ TEST(PlaybookEditor, ADefensivePlayGoesIntoTheChosenDefensiveSlotOnly) {
   ASSERT_EQ(book.offensivePlays.size(), 8u);
   ASSERT_EQ(book.defensivePlays.size(), 8u);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(m.Text(std::string(kEditor) + "Panel/Offense/Slot " + std::to_string(i) + "/Name"), book.offensivePlays[i]->playName);
-    EXPECT_EQ(m.Text(std::string(kEditor) + "Panel/Defense/Slot " + std::to_string(i) + "/Name"), book.defensivePlays[i]->playName);
+    EXPECT_EQ(m.Text(std::string(kEditor) + "Panel/Offense/Slot " + std::to_string(i) + "/Name"),
+              book.offensivePlays[i]->playName);
+    EXPECT_EQ(m.Text(std::string(kEditor) + "Panel/Defense/Slot " + std::to_string(i) + "/Name"),
+              book.defensivePlays[i]->playName);
   }
   const std::vector<const Play*> offense = Plays(book.offensivePlays);
   ASSERT_TRUE(m.Click(std::string(kEditor) + "Panel/Defense/Slot 3"));
@@ -152,14 +156,16 @@ TEST(PlaybookEditor, ADefensivePlayGoesIntoTheChosenDefensiveSlotOnly) {
   Play* pick = nullptr;
   for (const AssetRef<Play>& ref : m.hub->p_rm->GetAllItems()) {
     Play* p = ref.get();
-    const std::string offensePath = choices + "Offense Plays/" + p->name(), defensePath = choices + "Defense Plays/" + p->name();
+    const std::string offensePath = choices + "Offense Plays/" + p->name(),
+                      defensePath = choices + "Defense Plays/" + p->name();
     if (p->sideOfBall == SideOfBall::Special) {
       EXPECT_EQ(m.driver->Find(offensePath), nullptr) << p->name();
       EXPECT_EQ(m.driver->Find(defensePath), nullptr) << p->name();
       continue;
     }
-    const bool inBook = std::any_of(book.offensivePlays.begin(), book.offensivePlays.end(), [p](auto& r) { return r.get() == p; }) ||
-                        std::any_of(book.defensivePlays.begin(), book.defensivePlays.end(), [p](auto& r) { return r.get() == p; });
+    const bool inBook =
+        std::any_of(book.offensivePlays.begin(), book.offensivePlays.end(), [p](auto& r) { return r.get() == p; }) ||
+        std::any_of(book.defensivePlays.begin(), book.defensivePlays.end(), [p](auto& r) { return r.get() == p; });
     const std::string path = p->sideOfBall == SideOfBall::Offense ? offensePath : defensePath;
     ASSERT_NE(m.driver->Find(path), nullptr) << p->name();
     if (p->sideOfBall == SideOfBall::Defense) {

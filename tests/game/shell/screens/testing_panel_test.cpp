@@ -88,8 +88,12 @@ struct RecordingNotifications : NotificationLink {
     DateTime time;
   };
   std::vector<Sent> sent;
-  void SendNotificationNow(const std::string& t, const std::string& x) override { sent.push_back({t, x, DateTime::MinValue()}); }
-  void SendDelayedNotification(const std::string& t, const std::string& x, DateTime time) override { sent.push_back({t, x, time}); }
+  void SendNotificationNow(const std::string& t, const std::string& x) override {
+    sent.push_back({t, x, DateTime::MinValue()});
+  }
+  void SendDelayedNotification(const std::string& t, const std::string& x, DateTime time) override {
+    sent.push_back({t, x, time});
+  }
   void SendExplicitDelayedNotification(const std::string&, const std::string&, DateTime, int32_t) override {}
   void CancelScheduledNotification(int32_t) override {}
 };

@@ -187,7 +187,7 @@ TEST(ScrollTest, MovesTheTextureRectangleOnly) {
 }
 
 TEST(ShowSliderValueTest, RoundsHalvesToEven) {
-  const std::pair<double, long long> table[] = {{2.5, 2},  {3.5, 4},  {0.5, 0},   {1.5, 2},  {2.4999, 2},
+  const std::pair<double, long long> table[] = {{2.5, 2},  {3.5, 4},   {0.5, 0},   {1.5, 2},     {2.4999, 2},
                                                 {2.51, 3}, {-2.5, -2}, {-3.5, -4}, {100.0, 100}, {0.0, 0}};
   for (auto [v, r] : table) EXPECT_EQ(RoundHalfToEven(v), r) << v;
 

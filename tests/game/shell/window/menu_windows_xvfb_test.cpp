@@ -33,7 +33,6 @@ bool AnyLight(const Texture& t, float x0, float y0, float x1, float y1) {
   return false;
 }
 
-
 TEST(XvfbMenuWindows, StatisticsInventorySeasonResultsAndTheTestPanel) {
   testing::RealWindow real("kx menu windows");
   if (real.skipped) GTEST_SKIP() << "Xvfb is not installed";
@@ -67,7 +66,8 @@ TEST(XvfbMenuWindows, StatisticsInventorySeasonResultsAndTheTestPanel) {
   // The season results come up first, over the menu.
   ASSERT_TRUE(m.driver->Visible("Main Menu Canvas/Windows/Season Results"));
   const SeasonData::Stats& ended = season->CurrentSeasonStats();
-  EXPECT_EQ(m.Text("Windows/Season Results/Panel/Record/Value"), std::to_string(ended.wins) + "/" + std::to_string(ended.losses));
+  EXPECT_EQ(m.Text("Windows/Season Results/Panel/Record/Value"),
+            std::to_string(ended.wins) + "/" + std::to_string(ended.losses));
   {
     const Texture s = m.Shot("season_results");
     EXPECT_TRUE(Navy(At(s, 960, 540 + 300))) << "results row " << Describe(At(s, 960, 840));
@@ -120,4 +120,3 @@ TEST(XvfbMenuWindows, StatisticsInventorySeasonResultsAndTheTestPanel) {
 
 }  // namespace
 }  // namespace kx
-

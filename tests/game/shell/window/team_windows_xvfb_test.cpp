@@ -115,4 +115,3 @@ TEST(XvfbTeamWindows, TheTeamWindowAndThePlaybookEditorAsAPersonUsesThem) {
 
 }  // namespace
 }  // namespace kx
-

@@ -27,7 +27,9 @@ inline Color32 At(const Texture& t, float cx, float cy) {
 /// The panels' navy.
 inline bool Navy(Color32 c) { return c.b > c.r + 15 && c.r < 90 && c.g < 110; }
 /// "r,g,b" for failure messages.
-inline std::string Describe(Color32 c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+inline std::string Describe(Color32 c) {
+  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
 
 /// A private Xvfb display and a 1280 x 720 SDL window on it.
 struct RealWindow {
