@@ -170,6 +170,21 @@ class RealtimeLink {
   virtual ~RealtimeLink() = default;
   /// Checks whether the account must be migrated, once the record is loaded.
   virtual void CheckMigrationStatus() = 0;
+  /// The e-mail the realtime server holds for the player; "" before its first sync.
+  virtual std::string email() const { return {}; }
+  /// Replaces that e-mail until the next sync brings the server's.
+  virtual void SetEmail(const std::string& email) { (void)email; }
+};
+
+/// The settings window while one exists (`SettingsManager`): the realtime server's e-mail
+/// code replies.
+class SettingsLink {
+ public:
+  virtual ~SettingsLink() = default;
+  /// A code was mailed (1), the e-mail belongs to another account (3), or it was refused.
+  virtual void EmailSendResponse(int32_t response, int32_t expiration) = 0;
+  /// The code matched (1), the e-mail belongs to another account (3), or it was wrong.
+  virtual void EmailConfirmResponse(int32_t response, const std::string& password) = 0;
 };
 
 /// The login screen (`StartLoading`).
@@ -207,6 +222,7 @@ struct SessionLinks {
   MainMenuLink* mainMenu = nullptr;
   EffectsLink* effects = nullptr;
   RealtimeLink* realtime = nullptr;
+  SettingsLink* settings = nullptr;
   NotificationLink* notifications = nullptr;
   LoginScreenLink* loginScreen = nullptr;
   AudioLink* audio = nullptr;

@@ -74,6 +74,18 @@ struct KickAnswer {
   std::string message;  ///< read only when `result` is -1
 };
 
+/// The answer that a code was mailed (SENDCODE, EMAILCODE).
+struct CodeSentAnswer {
+  std::int32_t result = 0;
+  std::int32_t expirySeconds = 0;
+};
+
+/// The answer to a mailed code (CONFIRMCODE, EMAILCONFIRM).
+struct CodeConfirmedAnswer {
+  std::int32_t result = 0;
+  std::string password;
+};
+
 namespace Requests {
 
 /// Login: the device's identifier, then the stored password and username ("" when absent).
@@ -118,6 +130,10 @@ std::vector<Data::CharMessage> ReadChatsAnswer(Packet& answer);
 std::int32_t ReadResult(Packet& answer);
 /// KICKMEMBER answer.
 KickAnswer ReadKickAnswer(Packet& answer);
+/// SENDCODE and EMAILCODE answers.
+CodeSentAnswer ReadCodeSentAnswer(Packet& answer);
+/// CONFIRMCODE and EMAILCONFIRM answers.
+CodeConfirmedAnswer ReadCodeConfirmedAnswer(Packet& answer);
 
 }  // namespace Requests
 }  // namespace kx::realtime

@@ -15,14 +15,17 @@ class ServerManager : public Singleton<ServerManager, SingletonPolicy::TakeNewes
  public:
   /// Set when the connection result is success.
   bool isConnectedToServer = false;
+  /// Called on the connection result it receives.
   std::function<void()> onConnectResponse;
+  /// The SENDCODE answer while it listens.
   std::function<void(std::int32_t result, std::int32_t expirySeconds)> recoverySendResponse;
+  /// The CONFIRMCODE answer while it listens.
   std::function<void(std::int32_t result, const std::string& password)> recoveryConfirmResponse;
 
   /// The first connection result after the start: stops listening, then logs success or
   /// shows the red failure toast.
   void ConnectionResponse(bool successful);
-  /// The recovery-code answers while it listens.
+  /// The recovery-code answers while it listens; a bad one logs "Error With Authentication Code".
   void ReceivedPacket(Packet& packet);
 
   /// The server's address, replacing the settings asset's for every later connect (the

@@ -71,6 +71,10 @@ class User : public Singleton<User, SingletonPolicy::KeepFirst>, public Realtime
   void ReceivedPacket(Packet& packet);
   /// Once the player's record is loaded: migrates when logged in, else nothing.
   void CheckMigrationStatus() override;
+  /// `data.email` (the settings window's contact e-mail).
+  std::string email() const override { return data.email; }
+  /// Writes `data.email` (a confirmed e-mail code).
+  void SetEmail(const std::string& email) override { data.email = email; }
   /// Sends the backend account and progress to the realtime server, then the save copy.
   /// Skipped (logged) without a backend password or before the player's record is loaded.
   void SyncWithBackendData();

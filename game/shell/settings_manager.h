@@ -8,6 +8,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/singleton.h"
 #include "engine/ui/controls.h"
+#include "game/core/session_links.h"
 
 namespace kx {
 
@@ -24,7 +25,7 @@ inline constexpr const char* kVolumeNames[3] = {"MasterVolume", "MusicVolume", "
 /// Mixer level of a linear slider value: 20 x log10(value) decibels (1 gives 0 dB).
 float SliderToDecibels(float value);
 
-class SettingsManager : public Singleton<SettingsManager, SingletonPolicy::TakeNewest> {
+class SettingsManager : public Singleton<SettingsManager, SingletonPolicy::TakeNewest>, public SettingsLink {
  public:
   Handle<GameObject> _elements;
   std::shared_ptr<AudioMixer> audioMixer;
@@ -56,8 +57,6 @@ class SettingsManager : public Singleton<SettingsManager, SingletonPolicy::TakeN
   ConfirmationInputHandler* confirmation = nullptr;
   /// The main menu's text-entry dialog (the display-name edit).
   TextInputWindowManager* textInput = nullptr;
-  /// The realtime session's e-mail (shown again by CancelEmail).
-  std::string realtimeEmail;
 
   /// Shows the window in its locked e-mail view, with the verification marks, the binding
   /// offer of an unverified account and the profile's display name.
@@ -69,12 +68,15 @@ class SettingsManager : public Singleton<SettingsManager, SingletonPolicy::TakeN
   void SetSFXVolume(float v) { SetVolume(2, v); }
   void ContactEmail(const std::string& text) { contactEmailUpdate = text; }
   void EditEmail();
+  /// Back to the locked view, the input showing the realtime session's e-mail.
   void CancelEmail();
   /// Trimmed; refused without "@"; else sent, with the green notice at once.
   void SendContactemailUpdate();
-  /// Realtime e-mail code replies (1 success, 3 taken by another account, else invalid).
-  void EmailSendResponse(int response, int expiration);
-  void EmailConfirmResponse(int response, const std::string& password);
+  /// Realtime e-mail code replies (1 success, 3 taken by another account, else invalid); a
+  /// confirmed code becomes the realtime session's e-mail and the backend's contact e-mail.
+  void EmailSendResponse(int32_t response, int32_t expiration) override;
+  void EmailConfirmResponse(int32_t response, const std::string& password) override;
+  /// The code window's submit: no request carries the typed code.
   void TryConfirmEmail() {}
   /// Opens the text-entry dialog on the display name (saved to the profile and the backend).
   void EditDisplayName();

@@ -139,4 +139,18 @@ KickAnswer ReadKickAnswer(Packet& answer) {
   return kick;
 }
 
+CodeSentAnswer ReadCodeSentAnswer(Packet& answer) {
+  CodeSentAnswer sent;
+  sent.result = answer.ReadInt();
+  sent.expirySeconds = answer.ReadInt();
+  return sent;
+}
+
+CodeConfirmedAnswer ReadCodeConfirmedAnswer(Packet& answer) {
+  CodeConfirmedAnswer confirmed;
+  confirmed.result = answer.ReadInt();
+  confirmed.password = answer.ReadString();
+  return confirmed;
+}
+
 }  // namespace kx::realtime::Requests

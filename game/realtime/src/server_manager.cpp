@@ -67,13 +67,11 @@ void ServerManager::ReceivedPacket(Packet& packet) {
   try {
     const auto id = static_cast<RequestsID>(packet.ReadInt(true));
     if (id == RequestsID::SENDCODE) {
-      const std::int32_t result = packet.ReadInt(true);
-      const std::int32_t expiry = packet.ReadInt(true);
-      if (recoverySendResponse) recoverySendResponse(result, expiry);
+      const CodeSentAnswer sent = Requests::ReadCodeSentAnswer(packet);
+      if (recoverySendResponse) recoverySendResponse(sent.result, sent.expirySeconds);
     } else if (id == RequestsID::CONFIRMCODE) {
-      const std::int32_t result = packet.ReadInt(true);
-      const std::string password = packet.ReadString(true);
-      if (recoveryConfirmResponse) recoveryConfirmResponse(result, password);
+      const CodeConfirmedAnswer confirmed = Requests::ReadCodeConfirmedAnswer(packet);
+      if (recoveryConfirmResponse) recoveryConfirmResponse(confirmed.result, confirmed.password);
     }
   } catch (const std::exception&) {
     LogWarning("Error With Authentication Code");

@@ -209,6 +209,18 @@ void User::Route(std::int32_t id, Packet& packet) {
       }
       break;
     }
+    case RequestsID::EMAILCODE: {
+      const CodeSentAnswer sent = Requests::ReadCodeSentAnswer(packet);
+      if (SettingsLink* settings = SessionLinks::Get().settings)
+        settings->EmailSendResponse(sent.result, sent.expirySeconds);
+      break;
+    }
+    case RequestsID::EMAILCONFIRM: {
+      const CodeConfirmedAnswer confirmed = Requests::ReadCodeConfirmedAnswer(packet);
+      if (SettingsLink* settings = SessionLinks::Get().settings)
+        settings->EmailConfirmResponse(confirmed.result, confirmed.password);
+      break;
+    }
     default: break;  // not the session's answer
   }
 }

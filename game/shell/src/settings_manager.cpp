@@ -47,7 +47,10 @@ std::string Trim(const std::string& s) {
 
 float SliderToDecibels(float value) { return 20.f * std::log10(value); }
 
-void SettingsManager::Awake() { SetActive(_elements, false); }
+void SettingsManager::Awake() {
+  SetActive(_elements, false);
+  SessionLinks::Get().settings = this;  // the newest window gets the realtime replies
+}
 
 ui::Slider* SettingsManager::SliderOf(int which) const {
   const Handle<ui::Slider>* s[3] = {&masterVolumeSlider, &musicVolumeSlider, &sfxVolumeSlider};
@@ -100,6 +103,7 @@ void SettingsManager::Start() {
 }
 
 void SettingsManager::OnDestroy() {
+  if (SessionLinks::Get().settings == this) SessionLinks::Get().settings = nullptr;
   // The backend's answers must not reach a window that is gone.
   if (accounts) {
     accounts->screens.bindingSucceeded = nullptr;
@@ -167,7 +171,8 @@ void SettingsManager::CancelEmail() {
   SetActive(_cancelButton, false);
   SetActive(_updateButton, true);
   if (ui::InputField* f = _emailInput.Get()) {
-    f->SetTextWithoutNotify(realtimeEmail);
+    const RealtimeLink* realtime = SessionLinks::Get().realtime;
+    f->SetTextWithoutNotify(realtime ? realtime->email() : std::string());
     f->interactable = false;
   }
 }
@@ -183,7 +188,7 @@ void SettingsManager::SendContactemailUpdate() {
   Green("Check your email for a verification link!");
 }
 
-void SettingsManager::EmailSendResponse(int response, int) {
+void SettingsManager::EmailSendResponse(int32_t response, int32_t) {
   if (response == 1) {
     Green("Success! Check your email for an authentication code!");
     SetActive(_authCodeWindow, true);
@@ -194,9 +199,9 @@ void SettingsManager::EmailSendResponse(int response, int) {
   SetInteractable(_cancelButton, true);
 }
 
-void SettingsManager::EmailConfirmResponse(int response, const std::string&) {
+void SettingsManager::EmailConfirmResponse(int32_t response, const std::string&) {
   if (response == 1) {
-    realtimeEmail = contactEmailUpdate;
+    if (RealtimeLink* realtime = SessionLinks::Get().realtime) realtime->SetEmail(contactEmailUpdate);
     Open();
     Green("Success! Your email and account have been verified!");
     if (accounts) accounts->TryUpdateContactEmail(contactEmailUpdate);

@@ -13,7 +13,7 @@
 #include "game/realtime/user.h"
 #include "game/shell/main_menu.h"
 #include "game/shell/start_loading.h"
-#include "tests/apps/kxgame_flow/game_run.h"
+#include "tests/apps/kxgame_realtime/realtime_game.h"
 #include "tests/apps/kxrealtime/support/realtime_server_process.h"
 #include "tests/engine/platform/xvfb.h"
 #include "tests/game/realtime/server/wire_client.h"
@@ -54,18 +54,11 @@ TEST(ClanAndChatWindows, OpenedFromTheMainMenuWithASecondPlayerOnTheServer) {
   flow::XvfbGame game;
   flow::GameRun run;
   run.framePauseMicros = 1000;  // the realtime server answers from its own process
-  game.Open(binary, "clan_chat_game", run, [&](GameAppConfig& c) {
-    c.autopilot = false;
-    c.skipAuthoredWaits = true;
-    c.storage.data_folder = data / "game";
-    c.realtimeServer = "127.0.0.1:" + std::to_string(server.port());
-  });
+  flow::OpenWithRealtimeServer(game, binary, "clan_chat_game", run, data, server.port());
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
   // Sign in as the guest; the session logs in to the realtime server by itself.
-  ASSERT_TRUE(run.RunUntil([&] { return run.driver->Visible("Login Canvas/Sign In Panel/Play As Guest"); }, 600));
-  ASSERT_TRUE(run.Click("Login Canvas/Sign In Panel/Play As Guest"));
-  ASSERT_TRUE(run.Click("Login Canvas/Guest Warning/Confirm Guest"));
+  ASSERT_TRUE(flow::GuestFromTheLoginScreen(run));
   ASSERT_TRUE(run.RunUntil([] { return MainMenuUIManager::instance() && MainMenuUIManager::instance()->isInit; }, 2000));
   run.app->engine().RunFrame();
   if (run.driver->Visible(std::string(kWindows) + "/Welcome")) run.Click(std::string(kWindows) + "/Welcome/Panel/OK");

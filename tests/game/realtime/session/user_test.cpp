@@ -204,5 +204,50 @@ TEST_F(SessionTest, ADisconnectNoticedOnTheSocketThreadEndsTheSessionOnTheMainTh
   EXPECT_FALSE(user->connected);
 }
 
+// The settings window as the session's router reaches it.
+struct RecordingSettings : SettingsLink {
+  std::vector<std::string> replies;
+  void EmailSendResponse(int32_t r, int32_t e) override {
+    replies.push_back("sent " + std::to_string(r) + " " + std::to_string(e));
+  }
+  void EmailConfirmResponse(int32_t r, const std::string& p) override {
+    replies.push_back("confirmed " + std::to_string(r) + " " + p);
+  }
+};
+
+TEST_F(SessionTest, EmailCodeRepliesGoToTheSettingsWindowWhenOneExists) {
+  LogIn();
+  ASSERT_TRUE(NextRequest());  // the second sync
+  Data::UserData held;
+  held.email = "coach@example.org";
+  Answer(2, WireText(Data::Serialize(held)));
+  ASSERT_TRUE(Pump([&] { return !user->updating; }));
+  ASSERT_EQ(SessionLinks::Get().realtime, user);
+  EXPECT_EQ(SessionLinks::Get().realtime->email(), "coach@example.org") << "the settings read the synced e-mail";
+  SessionLinks::Get().realtime->SetEmail("new@example.org");
+  EXPECT_EQ(user->data.email, "new@example.org");
+
+  // No settings window: read and dropped (the sync answered after them shows they were handled).
+  Answer(15, Cat({Le32(1), Le32(300)}));
+  Answer(16, Cat({Le32(1), WireText("pw")}));
+  held.email = "after@example.org";
+  Answer(2, WireText(Data::Serialize(held)));
+  ASSERT_TRUE(Pump([&] { return user->data.email == "after@example.org"; }));
+  RecordingSettings settings;
+  SessionLinks::Get().settings = &settings;
+  LogCapture log;
+  Answer(15, Cat({Le32(1), Le32(300)}));
+  Answer(16, Cat({Le32(3), WireText("pw")}));
+  Answer(15, Le32(1));                     // short: dropped
+  Answer(16, Cat({Le32(1), Le32(1000)}));  // the text runs past the body: dropped
+  Answer(15, Cat({Le32(0), Le32(0)}));
+  ASSERT_TRUE(Pump([&] { return settings.replies.size() == 3; }));
+  RunFrames(3);
+  SessionLinks::Get().settings = nullptr;
+  EXPECT_EQ(settings.replies, (std::vector<std::string>{"sent 1 300", "confirmed 3 pw", "sent 0 0"}));
+  EXPECT_TRUE(user->connected) << "a bad answer drops that answer only";
+  for (const LogLine& line : log.Lines()) EXPECT_EQ(line.text.find("pw"), std::string::npos) << line.text;
+}
+
 }  // namespace
 }  // namespace kx::realtime::test

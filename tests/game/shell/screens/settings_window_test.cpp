@@ -177,5 +177,72 @@ TEST(SettingsWindow, TheDisplayNameEditReachesTheProfileAndTheBackend) {
   }
 }
 
+// The realtime session as the settings window sees it: the e-mail the server holds.
+class FakeRealtime : public RealtimeLink {
+ public:
+  std::string held;
+  void CheckMigrationStatus() override {}
+  std::string email() const override { return held; }
+  void SetEmail(const std::string& e) override { held = e; }
+};
+
+TEST(SettingsWindow, TheRealtimeEmailCodeRepliesAndTheSessionsEmail) {
+  Settings m;
+  FakeRealtime realtime;
+  realtime.held = "server@example.org";
+  SessionLinks::Get().realtime = &realtime;
+  ASSERT_EQ(SessionLinks::Get().settings, m.settings()) << "the window hears the realtime replies";
+  m.Open();
+  const std::string panel = "Main Menu Canvas/Windows/Settings/Panel/";
+  // Cancel puts back the e-mail the realtime server holds.
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Update Email"));
+  ASSERT_TRUE(m.driver->Type(panel + "Contact Email", "typo@"));
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Cancel Email"));
+  EXPECT_EQ(m.driver->ReadText(panel + "Contact Email"), "server@example.org");
+  EXPECT_FALSE(m.driver->Interactable(panel + "Contact Email"));
+  EXPECT_FALSE(m.driver->Visible(panel + "Save Email"));
+
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Update Email"));
+  ASSERT_TRUE(m.driver->Type(panel + "Contact Email", " coach@example.org "));
+  ASSERT_TRUE(m.Click("Windows/Settings/Panel/Save Email"));
+  SettingsLink* link = SessionLinks::Get().settings;
+  struct Reply {
+    bool confirm;
+    int32_t result;
+    const char* toast;
+    float g;  // 1 green, 0 red
+  } const replies[] = {
+      {false, 3, "Email synced with another account...", 0},
+      {false, 0, "Email is invalid...", 0},
+      {false, 1, "Success! Check your email for an authentication code!", 1},
+      {true, 3, "Email synced with another account...", 0},
+      {true, 2, "The code you entered is invalid...", 0},
+  };
+  for (const Reply& r : replies) {
+    SCOPED_TRACE(r.toast);
+    m.settings()->_saveButton->interactable = false;  // as while a reply is awaited
+    if (r.confirm) link->EmailConfirmResponse(r.result, "not-shown");
+    else link->EmailSendResponse(r.result, 300);
+    EXPECT_EQ(m.toasts.Last(), r.toast);
+    EXPECT_EQ(m.toasts.shown.back().g, r.g);
+    EXPECT_EQ(m.driver->Interactable(panel + "Save Email"), r.result != 1) << "a refusal enables save again";
+    EXPECT_EQ(realtime.held, "server@example.org");
+  }
+  EXPECT_TRUE(m.driver->Visible(panel + "Auth Code")) << "the code window after a mailed code";
+  const std::size_t calls = m.accounts.calls.size();
+  link->EmailConfirmResponse(1, "not-shown");
+  EXPECT_EQ(realtime.held, "coach@example.org") << "the confirmed e-mail is the session's";
+  EXPECT_EQ(m.toasts.Last(), "Success! Your email and account have been verified!");
+  ASSERT_EQ(m.accounts.calls.size(), calls + 1);
+  EXPECT_EQ(m.accounts.calls.back(), "contact coach@example.org");
+  EXPECT_FALSE(m.driver->Visible(panel + "Auth Code")) << "opened again: the locked view";
+  EXPECT_FALSE(m.driver->Visible(panel + "Save Email"));
+  for (const auto& t : m.toasts.shown) EXPECT_EQ(t.text.find("not-shown"), std::string::npos);
+
+  Destroy(m.settings()->gameObject());
+  m.Step();
+  EXPECT_EQ(SessionLinks::Get().settings, nullptr) << "no replies reach a window that is gone";
+}
+
 }  // namespace
 }  // namespace kx
