@@ -38,10 +38,12 @@ template <class T>
 T Deserialize(std::string_view xml);
 
 // Every type that has an XML form (each also as a list); X is applied to each.
-#define KX_REALTIME_XML_RECORDS(X)                                                                       \
-  X(InitializationData)                                                                                  \
-  X(UserData) X(Player) X(ClanMember) X(Clan) X(ClansList) X(JoinRequest) X(CharMessage) X(ServerPlayer) \
-      X(OpponentData) X(::kx::PlayerData)
+// The formatter lays this list out differently on every pass, so it is left as written.
+// clang-format off
+#define KX_REALTIME_XML_RECORDS(X) \
+  X(InitializationData) X(UserData) X(Player) X(ClanMember) X(Clan) X(ClansList) X(JoinRequest) \
+  X(CharMessage) X(ServerPlayer) X(OpponentData) X(::kx::PlayerData)
+// clang-format on
 
 #define KX_REALTIME_XML_EXTERN(T)                                               \
   extern template std::string Serialize<T>(const T&);                           \
