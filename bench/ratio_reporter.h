@@ -42,9 +42,9 @@ inline void CopyFrame(benchmark::State& state, int width, int height) {
 
 /// Median over `rounds` of (time of `batch` calls of `measured`) / (time of `batch` calls of
 /// `baseline`), the two timed back to back in alternating order, each batch after one untimed
-/// call.
+/// call. `all`, when given, receives every round's ratio in ascending order.
 inline double PairedRatio(const std::function<void()>& measured, const std::function<void()>& baseline, int rounds = 41,
-                          int batch = 10) {
+                          int batch = 10, std::vector<double>* all = nullptr) {
   using Clock = std::chrono::steady_clock;
   auto time = [batch](const std::function<void()>& f) {
     f();  // untimed: its data back in the caches after the other one ran, as in the table
@@ -65,7 +65,8 @@ inline double PairedRatio(const std::function<void()>& measured, const std::func
     if (b > 0) ratios.push_back(m / b);
   }
   if (ratios.empty()) return 0;
-  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+  std::sort(ratios.begin(), ratios.end());
+  if (all) *all = ratios;
   return ratios[ratios.size() / 2];
 }
 
@@ -83,7 +84,18 @@ struct RatioGoal {
 inline int RunWithRatios(int argc, char** argv, const std::function<void()>& baseline, const std::vector<RatioGoal>& goals) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  for (const RatioGoal& g : goals) PrintRatio(g.label, PairedRatio(g.measured, baseline), g.goal);
+  for (const RatioGoal& g : goals) {
+    std::vector<double> all;
+    PrintRatio(g.label, PairedRatio(g.measured, baseline, 41, 10, &all), g.goal);
+    if (all.size() >= 4)
+      std::printf("  rounds: middle half %.2f-%.2f, all %.2f-%.2f\n", all[all.size() / 4], all[all.size() * 3 / 4],
+                  all.front(), all.back());
+  }
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    char line[128] = {};
+    if (std::fgets(line, sizeof line, f)) std::printf("load average: %s", line);
+    std::fclose(f);
+  }
   benchmark::Shutdown();
   return 0;
 }

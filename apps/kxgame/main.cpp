@@ -12,6 +12,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
+#include "engine/render/renderer.h"
 #include "apps/kxgame/content_rules.h"
 #include "game/match/headless_match.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     std::fputs(kx::OptionsHelp().c_str(), stdout);
     return 0;
   }
+  if (options.renderBands > 0) kx::Renderer2D::SetDefaultBands(options.renderBands);
 
   kx::AssetDatabase db(options.dataDir.empty() ? std::string(KX_DATA_DIR) : options.dataDir);
   kx::RegisterGameAssetTypes(db);

@@ -3,6 +3,8 @@
 #include <asio/ip/address.hpp>
 #include <charconv>
 
+#include "engine/render/renderer.h"
+
 namespace kx {
 
 bool ParseRealtimeServer(const std::string& text, std::string* ip, int* port) {
@@ -91,6 +93,18 @@ const std::vector<OptionRow>& OptionTable() {
            return false;
          }
          o.realtimeServer = v;
+         return true;
+       }},
+      {"--render-bands", "N", "draw each frame in N horizontal bands, one thread each (default 4; 1: one thread)",
+       [](Options& o, const std::string& v, std::string& error) {
+         int n = 0;
+         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+         if (ec != std::errc() || end != v.data() + v.size() || n < 1 || n > Renderer2D::kMaxBands) {
+           error = "--render-bands needs a whole number from 1 to " + std::to_string(Renderer2D::kMaxBands) +
+                   ", not \"" + v + "\"";
+           return false;
+         }
+         o.renderBands = n;
          return true;
        }},
       {"--check-content", nullptr, "load and check every authored asset, report each problem and exit (1 on any)",

@@ -21,6 +21,7 @@ struct Options {
   std::string backendServer;   ///< "http://HOST:PORT" of a kxbackend; empty: the embedded service
   bool gamesAccount = false;   ///< this machine has a (local) games-services account to sign in with
   std::string realtimeServer;  ///< "IP:PORT" of a kxrealtime, or "off"; empty: the settings asset's
+  int renderBands = 0;         ///< threads drawing each frame in bands; 0: the renderer's default
 };
 
 struct OptionRow {

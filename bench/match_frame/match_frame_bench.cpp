@@ -3,7 +3,7 @@
 // authored content), played headless until all 22 players stand on the field and the
 // play-select panel is up, then the frame is drawn over and over: the field, 22 players
 // recoloured by the two palette managers, the ribbon, the play-select panel and texts.
-// Goal: at most 4 times the copy.
+// Goal: at most 4 times the copy on one thread; under one copy drawn in four bands at once.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -108,23 +108,33 @@ MatchFrame& Frame(bool playSelect) {
   return *current;
 }
 
-void Draw(MatchFrame& frame) {
+// One frame drawn in `bands` bands (1: on this thread alone).
+void Draw(MatchFrame& frame, int bands) {
+  frame.renderer->SetBands(bands);
   frame.renderer->Render();
   benchmark::DoNotOptimize(frame.renderer->Frame().Pixels().data());
   benchmark::ClobberMemory();
 }
 
-void Measure(benchmark::State& state, bool playSelect) {
+void Measure(benchmark::State& state, bool playSelect, int bands) {
   MatchFrame& frame = Frame(playSelect);
-  state.SetLabel(frame.what);
-  for (auto _ : state) Draw(frame);
+  state.SetLabel(frame.what + ", " + std::to_string(bands) + (bands == 1 ? " band" : " bands"));
+  for (auto _ : state) Draw(frame, bands);
 }
 
-void BM_MatchFrame(benchmark::State& state) { Measure(state, true); }
+constexpr int kBands = 4;
+
+void BM_MatchFrame(benchmark::State& state) { Measure(state, true, 1); }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond);
 
-void BM_MatchFrameInPlay(benchmark::State& state) { Measure(state, false); }
+void BM_MatchFrameBands(benchmark::State& state) { Measure(state, true, kBands); }
+BENCHMARK(BM_MatchFrameBands)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MatchFrameInPlay(benchmark::State& state) { Measure(state, false, 1); }
 BENCHMARK(BM_MatchFrameInPlay)->Unit(benchmark::kMillisecond);
+
+void BM_MatchFrameInPlayBands(benchmark::State& state) { Measure(state, false, kBands); }
+BENCHMARK(BM_MatchFrameInPlayBands)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CopyFrame(benchmark::State& state) { kx::bench::CopyFrame(state, kx::kMatchWidth, kx::kMatchHeight); }
 BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
@@ -133,9 +143,12 @@ BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   kx::bench::FrameCopy copy(kx::kMatchWidth, kx::kMatchHeight);
-  const int rc = kx::bench::RunWithRatios(argc, argv, std::ref(copy),
-                                          {{"match frame (in play) / copy", [] { Draw(Frame(false)); }, 4.0},
-                                           {"match frame (play select) / copy", [] { Draw(Frame(true)); }, 4.0}});
+  const int rc = kx::bench::RunWithRatios(
+      argc, argv, std::ref(copy),
+      {{"match frame (in play) / copy", [] { Draw(Frame(false), 1); }, 4.0},
+       {"match frame (in play, 4 bands) / copy", [] { Draw(Frame(false), kBands); }, 1.0},
+       {"match frame (play select) / copy", [] { Draw(Frame(true), 1); }, 4.0},
+       {"match frame (play select, 4 bands) / copy", [] { Draw(Frame(true), kBands); }, 1.0}});
   current.reset();
   return rc;
 }

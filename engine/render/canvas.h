@@ -11,6 +11,10 @@
 
 namespace kx {
 
+namespace detail {
+class BandRaster;
+}
+
 /// One rectangle to draw. Screen coordinates are pixels, origin bottom-left, y up; a pixel
 /// is covered when its centre lies inside [x0, x1) x [y0, y1).
 struct Quad {
@@ -52,6 +56,15 @@ class Canvas {
   /// the result is the same, which the tests check. On by default.
   void SetFastPaths(bool on) { fast_ = on; }
 
+  /// Draws and clears only screen rows [y0, y1) (one band of a frame drawn on several threads).
+  void SetRows(int y0, int y1) {
+    row_lo_ = y0;
+    row_hi_ = y1;
+  }
+  /// While set, draws and the clear are handed to `bands` (drawn when the frame is finished or
+  /// read); null draws at once.
+  void RecordInto(detail::BandRaster* bands) { bands_ = bands; }
+
  private:
   struct Setup;
   bool Prepare(const Quad& quad, Setup& s);
@@ -64,6 +77,9 @@ class Canvas {
   FrameBuffer* frame_;
   const Material* default_material_ = nullptr;
   bool fast_ = true;
+  detail::BandRaster* bands_ = nullptr;
+  int row_lo_ = 0;
+  int row_hi_ = 1 << 30;
   bool clear_pending_ = false;
   Color32 clear_{};
   std::vector<int> columns_;

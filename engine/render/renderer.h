@@ -17,6 +17,9 @@ namespace kx {
 class Camera;
 class Engine;
 class SpriteRenderer;
+namespace detail {
+class BandRaster;
+}
 
 class Renderer2D {
  public:
@@ -25,6 +28,9 @@ class Renderer2D {
   /// The renderer of `engine` when it was made, else null.
   static Renderer2D* Find(Engine& engine);
   explicit Renderer2D(Engine& engine);
+  ~Renderer2D();
+  Renderer2D(const Renderer2D&) = delete;
+  Renderer2D& operator=(const Renderer2D&) = delete;
 
   /// Frame size in pixels (the game's reference resolution); also the screen size.
   void SetResolution(int width, int height);
@@ -54,7 +60,15 @@ class Renderer2D {
   const MaterialPtr& DefaultUiMaterial() const { return default_ui_; }
 
   /// Off: the canvas draws every quad through its general path (tests compare the two).
-  void SetFastPaths(bool on) { canvas_.SetFastPaths(on); }
+  void SetFastPaths(bool on);
+  /// The frame is drawn in `bands` horizontal bands at once, one thread each (the renderer's
+  /// own, made on first use and kept); 1 draws on the calling thread alone. The bytes are the
+  /// same either way. Default 4, at most kMaxBands.
+  void SetBands(int bands);
+  int Bands() const;
+  static constexpr int kMaxBands = 16;
+  /// The band count renderers made from now on start with (clamped to 1..kMaxBands; main thread).
+  static void SetDefaultBands(int bands);
 
   /// Sprites drawn in the last frame, in draw order.
   const std::vector<SpriteRenderer*>& LastDrawn() const { return drawn_; }
@@ -84,6 +98,7 @@ class Renderer2D {
   std::function<void(const FrameBuffer&)> present_;
   std::shared_ptr<Material> default_sprite_;
   MaterialPtr default_ui_;
+  std::unique_ptr<detail::BandRaster> bands_;  // records the frame's draws while bands > 1
 };
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/shader.h"
+#include "engine/render/src/band_raster.h"
 #include "engine/render/src/default_program.h"
 #include "engine/render/src/pixel_ops.h"
 
@@ -19,7 +20,12 @@ const Material& FallbackMaterial() {
   return m;
 }
 
-// First pixel whose centre is at or after `edge`.
+// Work a draw shares with other threads, done once on the recording thread before the frame
+// is drawn in bands (which then only read it).
+void PrepareShared(const Quad& q) {
+  if (q.texture) q.texture->UploadedOpaque();
+}
+
 // Far-away values are clamped first so the conversion to int stays defined.
 float Bounded(float v) { return v != v ? 0.f : std::clamp(v, -1e8f, 1e8f); }
 int FloorInt(float v) { return static_cast<int>(std::floor(Bounded(v))); }
@@ -120,14 +126,23 @@ struct Canvas::Setup {
 };
 
 void Canvas::BeginClear(Color32 c) {
+  if (bands_) {
+    bands_->BeginClear(c);
+    return;
+  }
   clear_ = c;
   clear_pending_ = true;
 }
 
 void Canvas::FinishClear() {
+  if (bands_) {
+    bands_->Flush();
+    return;
+  }
   if (!clear_pending_) return;
   clear_pending_ = false;
-  frame_->Clear(clear_);
+  if (row_lo_ <= 0 && row_hi_ >= frame_->Height()) frame_->Clear(clear_);
+  else ClearRows(std::max(0, row_lo_), std::min(frame_->Height(), row_hi_));
 }
 
 // Screen rows [y0, y1) to the clear colour: one row is made once, the rest are block copies.
@@ -161,8 +176,8 @@ bool Canvas::Prepare(const Quad& quad, Setup& s) {
   if (q.clip) area = area.Intersect(*q.clip);
   s.px0 = std::max(FirstPixel(q.x0), area.x);
   s.px1 = std::min(FirstPixel(q.x1), area.x + area.width);
-  s.py0 = std::max(FirstPixel(q.y0), area.y);
-  s.py1 = std::min(FirstPixel(q.y1), area.y + area.height);
+  s.py0 = std::max({FirstPixel(q.y0), area.y, row_lo_});
+  s.py1 = std::min({FirstPixel(q.y1), area.y + area.height, row_hi_});
   if (s.px1 <= s.px0 || s.py1 <= s.py0) return false;
   s.cols = s.px1 - s.px0;
 
@@ -204,6 +219,13 @@ bool Canvas::Prepare(const Quad& quad, Setup& s) {
 }
 
 void Canvas::Draw(const Quad& quad) {
+  if (bands_) {
+    Quad q = quad;
+    if (!q.material) q.material = default_material_ ? default_material_ : &FallbackMaterial();
+    PrepareShared(q);
+    bands_->Record(q);
+    return;
+  }
   Setup s;
   const bool drawn = Prepare(quad, s);
   if (!fast_ || !drawn) {
@@ -328,8 +350,8 @@ void Canvas::DrawFast(const Setup& s) {
   }
   if (clearing) {
     // Rows the draw did not reach.
-    ClearRows(0, s.py0);
-    ClearRows(s.py1, frame_->Height());
+    ClearRows(std::max(0, row_lo_), s.py0);
+    ClearRows(s.py1, std::min(frame_->Height(), row_hi_));
   }
 }
 

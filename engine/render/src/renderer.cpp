@@ -6,9 +6,15 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/src/band_raster.h"
 #include "engine/render/virtual_camera.h"
 
 namespace kx {
+namespace {
+
+int default_bands = 4;  // four threads: the match frame in less than a plain frame copy's time
+
+}  // namespace
 
 Renderer2D& Renderer2D::Of(Engine& engine) {
   if (Renderer2D* r = engine.FindService<Renderer2D>()) return *r;
@@ -27,9 +33,29 @@ Renderer2D* Renderer2D::Find(Engine& engine) { return engine.FindService<Rendere
 Renderer2D::Renderer2D(Engine& engine)
     : engine_(&engine),
       default_sprite_(Material::Create(FindShader(kSpriteDefaultShader))),
-      default_ui_(Material::Create(FindShader(kUiDefaultShader))) {
+      default_ui_(Material::Create(FindShader(kUiDefaultShader))),
+      bands_(std::make_unique<detail::BandRaster>(frame_)) {
   SetResolution(1280, 720);
+  SetBands(default_bands);
 }
+
+void Renderer2D::SetDefaultBands(int bands) { default_bands = std::clamp(bands, 1, kMaxBands); }
+
+void Renderer2D::SetBands(int bands) {
+  canvas_.FinishClear();  // what was recorded is drawn with the old setting
+  bands = std::clamp(bands, 1, kMaxBands);
+  bands_->SetBands(bands);
+  canvas_.RecordInto(bands > 1 ? bands_.get() : nullptr);
+}
+
+int Renderer2D::Bands() const { return bands_->Bands(); }
+
+void Renderer2D::SetFastPaths(bool on) {
+  canvas_.SetFastPaths(on);
+  bands_->SetFastPaths(on);
+}
+
+Renderer2D::~Renderer2D() = default;
 
 void Renderer2D::SetResolution(int width, int height) {
   frame_.Resize(width, height);

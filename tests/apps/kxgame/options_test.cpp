@@ -16,8 +16,10 @@ bool Parse(std::vector<const char*> args, Options& o, std::string& error) {
 TEST(Options, ParsesFlagsAndValuesInBothForms) {
   Options o;
   std::string error;
-  ASSERT_TRUE(Parse({"--headless", "--frames", "120", "--data=/tmp/d", "--backend-server", "http://127.0.0.1:9"}, o, error))
+  ASSERT_TRUE(Parse(
+      {"--headless", "--frames", "120", "--data=/tmp/d", "--backend-server", "http://127.0.0.1:9", "--render-bands=1"}, o, error))
       << error;
+  EXPECT_EQ(o.renderBands, 1);
   EXPECT_EQ(o.backendServer, "http://127.0.0.1:9");
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 120);
@@ -35,7 +37,9 @@ TEST(Options, RefusesUnknownOptionsAndBadValues) {
                                          {{"--frames", "ten"}, "whole number"},
                                          {{"--frames=-3"}, "whole number"},
                                          {{"--frames", "12x"}, "whole number"},
-                                         {{"--backend-server", "ftp://x"}, "http://HOST:PORT"}}) {
+                                         {{"--backend-server", "ftp://x"}, "http://HOST:PORT"},
+                                         {{"--render-bands", "0"}, "from 1 to 16"},
+                                         {{"--render-bands", "17"}, "from 1 to 16"}}) {
     Options o;
     std::string error;
     EXPECT_FALSE(Parse(c.args, o, error));

@@ -10,6 +10,7 @@
 
 #include "engine/render/frame.h"
 #include "engine/render/image_io.h"
+#include "engine/render/renderer.h"
 
 namespace kx::testing {
 
@@ -46,6 +47,20 @@ inline void ExpectMatchesGolden(const FrameBuffer& frame, const std::filesystem:
         ADD_FAILURE() << name << ": pixel (" << x << ", " << y << ") differs: " << ColorText(shot.GetPixel32(x, y))
                       << " instead of " << ColorText(golden->GetPixel32(x, y));
   EXPECT_EQ(differing, 0) << name;
+}
+
+/// Draws the renderer's current scene again on one thread and in 2, 3, 4 and 7 bands, and
+/// compares each frame with dir/name.png (the bands must give the bytes of one thread).
+inline void ExpectEveryBandCountMatchesGolden(Renderer2D& renderer, const std::filesystem::path& dir,
+                                              const std::string& name, int tolerance = 0) {
+  const int before = renderer.Bands();
+  for (int bands : {1, 2, 3, 4, 7}) {
+    SCOPED_TRACE(std::to_string(bands) + " bands");
+    renderer.SetBands(bands);
+    renderer.Render();
+    ExpectMatchesGolden(renderer.Frame(), dir, name, tolerance);
+  }
+  renderer.SetBands(before);
 }
 
 }  // namespace kx::testing

@@ -37,8 +37,8 @@ TexturePtr Figure(Color32 c) {
   return t;
 }
 
-void ExpectMatchesGolden(const FrameBuffer& frame, const std::string& name) {
-  testing::ExpectMatchesGolden(frame, kGoldenDir, name);
+void ExpectMatchesGolden(Renderer2D& renderer, const std::string& name) {
+  testing::ExpectEveryBandCountMatchesGolden(renderer, kGoldenDir, name);
 }
 
 class RenderScene : public ::testing::Test {
@@ -137,7 +137,7 @@ TEST_F(RenderScene, SpritesBySortingOrderThenTheInterface) {
   const Vec3 overlap = camera->WorldToScreenPoint({-0.6f, -0.5f, 0});
   EXPECT_EQ(renderer->Frame().At(static_cast<int>(overlap.x), static_cast<int>(overlap.y)), (Color32{30, 30, 200, 255}));
   EXPECT_EQ(renderer->Frame().At(1, 1).g, MulByte(ToColor32(camera->backgroundColor).g, 64));  // under the bar
-  ExpectMatchesGolden(renderer->Frame(), "sprites_then_interface");
+  ExpectMatchesGolden(*renderer, "sprites_then_interface");
 }
 
 TEST_F(RenderScene, ZoomedViewSamplesNearestTexels) {
@@ -148,7 +148,7 @@ TEST_F(RenderScene, ZoomedViewSamplesNearestTexels) {
   auto* b = Add("b", FigureSprite({30, 120, 200, 255}), {1.1f, 0.2f, 0});
   b->transform().localScale = {0.5f, 0.75f, 1};
   engine.RunFrame();
-  ExpectMatchesGolden(renderer->Frame(), "zoomed_point_sampling");
+  ExpectMatchesGolden(*renderer, "zoomed_point_sampling");
 }
 
 TEST_F(RenderScene, PerRendererMaterialInstancesAndSharedOnes) {

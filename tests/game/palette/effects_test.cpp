@@ -250,7 +250,7 @@ TEST_F(PaletteEffectsTest, DrawnPlayerMatchesGoldenImagesAfterEachEffect) {
       }
     }
     engine.RunFrames(c.frames);
-    testing::ExpectMatchesGolden(renderer.Frame(), fs::path(KX_SOURCE_DIR) / "tests/game/palette/golden", c.golden, 1);
+    testing::ExpectEveryBandCountMatchesGolden(renderer, fs::path(KX_SOURCE_DIR) / "tests/game/palette/golden", c.golden, 1);
   }
 }
 

@@ -66,7 +66,7 @@ TEST(PaletteGolden, PlayerSpriteInHomeAwayAndDarkSkin) {
     manager->spriteRenders.push_back(sprite);
     manager->ReloadPalettes();
     engine.RunFrame();
-    testing::ExpectMatchesGolden(renderer.Frame(), fs::path(KX_SOURCE_DIR) / "tests/game/palette/golden", c.golden);
+    testing::ExpectEveryBandCountMatchesGolden(renderer, fs::path(KX_SOURCE_DIR) / "tests/game/palette/golden", c.golden);
   }
   AssetDatabase::SetCurrent(nullptr);
 }

@@ -43,5 +43,31 @@ TEST(MatchViewTest, ASecondViewWhileOneShowsIsRefusedAndTheFirstKeepsDrawing) {
   EXPECT_TRUE(m.view->ui->ribbonGO.Get());
 }
 
+// The match frame drawn in bands on several threads, in play and with the play-select panel
+// up (nobody picks a play), against the same frame drawn on one thread.
+TEST(MatchViewTest, TheMatchFrameInBandsHasTheBytesOfOneThread) {
+  for (bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "play select" : "in play");
+    testing::QuietMatch m;
+    ASSERT_TRUE(quiet ? m.BuildQuiet() : m.Build());
+    ASSERT_EQ(m.RunToTheField().size(), 22u);
+    m.engine.RunFrame();
+    Renderer2D& renderer = Renderer2D::Of(m.engine);
+    auto draw = [&](int bands) {
+      renderer.SetBands(bands);
+      renderer.Render();
+      const auto px = renderer.Frame().Pixels();
+      return std::vector<Color32>(px.begin(), px.end());
+    };
+    const std::vector<Color32> one = draw(1);
+    for (int bands : {2, 3, 4, 7}) {
+      const std::vector<Color32> banded = draw(bands);
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < one.size(); ++i) differing += banded[i] == one[i] ? 0 : 1;
+      EXPECT_EQ(differing, 0u) << bands << " bands";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kx
