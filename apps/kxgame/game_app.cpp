@@ -55,7 +55,7 @@ std::unique_ptr<GameApp> GameApp::Create(AssetDatabase& db, const GameAppConfig&
   saves.data_folder = app->storage_->DataFolder();
   saves.uploader = &BackEndLogin::CloudUploader();
   saves.player_id = [] { return BackEndLogin::instance() ? BackEndLogin::instance()->player4digitID : std::string(); };
-  SaveLoad::Configure(saves);
+  SaveLoad::Global().Configure(saves);
 
   // Push messages arrive in the data folder's inbox in a window; headless runs have none.
   app->device_ = std::make_unique<DeviceServices>(db, config.window ? app->storage_->DataFolder() : std::filesystem::path());
@@ -136,7 +136,7 @@ GameApp::~GameApp() {
   device_.reset();
   accounts_.reset();
   AppServices::SetCurrent(nullptr);
-  SaveLoad::Configure({});
+  SaveLoad::Global().Configure({});
 }
 
 void GameApp::ReportGameOver(const MatchResult& r) {

@@ -22,6 +22,7 @@
 namespace kx {
 
 class AssetDatabase;
+class SaveLoad;
 
 /// Asset names of the three authored profiles the session hub holds.
 inline constexpr const char* kCurrentPlayerProfileName = "Current Player Profile";
@@ -140,6 +141,11 @@ class PlayerProfile : public Asset {
   void OnGainExp();
 
   // ---- start-up, load, save (player_profile_save.cpp) ----
+  /// The storage (and through it the records) the start-up, load and save use from now on;
+  /// the game's (`SaveLoad::Global()`) until set.
+  void UseStorage(SaveLoad& storage) { storage_ = &storage; }
+  /// The storage in use.
+  SaveLoad& storage() const;
   /// Start-up after sign-in: quests, season, the copy choice, load, level, league, the
   /// monthly check, quest progress, team and training, the daily-win listener. False when
   /// neither a cloud nor a device record exists (nothing is written then).
@@ -155,7 +161,7 @@ class PlayerProfile : public Asset {
   void ResetMonthlyChallengePass();
   /// Resets the daily wins when the last online match was on another day of the month.
   void DailyWinsSetup();
-  /// The opponent profile from GameSave::networkPlayerData (network profiles only).
+  /// The opponent profile from the downloaded record of another player (network profiles only).
   void LoadNetworkPlayerData();
   void LoadNetworkPlayerPlaybook();
   /// Fills the realtime session's save copy from cloudGameData (any record with the same
@@ -231,6 +237,28 @@ class PlayerProfile : public Asset {
   void SetInterceptionsThrown(int32_t v) { interceptionsThrown = v; }
 
  private:
+  // The steps of the start-up, the load and the save that have no name of their own, in the
+  // order those run them.
+  void StartFreshSeason();
+  bool ChooseRecord();
+  void SetUpLevel();
+  void ScheduleMonthCheck();
+  void InitTeamAndTraining();
+  void SubscribeDailyWins();
+  bool TakeVerificationFromBackend(GameSave& record);
+  void AdoptRecord(const std::shared_ptr<GameSave>& record);
+  void LoadTeam(const GameSave& s);
+  void LoadOwnedGoods(const GameSave& s);
+  void LoadNumbers(const GameSave& s);
+  void LoadQuestLists(const GameSave& s);
+  void LoadSlotCounts(const GameSave& s);
+  void LoadSeason(const GameSave& s);
+  void AdoptCurrentRecords();
+  void SaveTeamLocation();
+  void SaveRecordFields(GameSave& s);
+  void WriteStores();
+
+  SaveLoad* storage_ = nullptr;  ///< null: the game's storage
   bool monthCheckPending_ = false;
   /// The roster the network team was authored with, kept at the first opponent load: an
   /// opponent record without a roster plays with it.

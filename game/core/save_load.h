@@ -34,49 +34,66 @@ struct SaveLoadServices {
   std::function<DateTime()> local_now;
 };
 
-/// The storage operations of the save record (static, like the records they move).
+/// The storage operations of the save record over one set of records. The game has one,
+/// `Global()`, over the game's records; a test may keep its own over its own records.
 class SaveLoad {
  public:
+  /// Storage over `records`, with no stores until configured.
+  explicit SaveLoad(SaveRecords& records = SaveRecords::Global()) : records_(&records) {}
+  SaveLoad(const SaveLoad&) = delete;
+  SaveLoad& operator=(const SaveLoad&) = delete;
+
+  /// The game's storage, over `SaveRecords::Global()`.
+  static SaveLoad& Global();
+
   /// The last cloud text made or downloaded.
-  static inline std::string jsonCloudData;
+  std::string jsonCloudData;
   /// The last cloud text uploaded or downloaded.
-  static inline std::string prevJsonCloudData;
+  std::string prevJsonCloudData;
   /// The last device-only text written or read.
-  static inline std::string jsonOldLocalData;
+  std::string jsonOldLocalData;
 
   /// Sets the stores and services the operations use (and forgets the three texts).
-  static void Configure(SaveLoadServices services);
+  void Configure(SaveLoadServices services);
+  /// The records these operations read and write.
+  SaveRecords& records() const { return *records_; }
 
-  /// Uploads the text of `GameSave.current` when it differs from the last one uploaded.
-  static void SaveGameToCloud();
-  /// Uploads the text of `GameSave.current` in every case.
-  static void ForceSaveToCloud();
-  /// `GameSave.current` becomes a new record overwritten by the keys of `jsonData`. Malformed
-  /// or out-of-range text is a load error: false with `error`, nothing changed.
-  static bool LoadCloudSavedGame(const std::string& jsonData, std::string* error = nullptr);
+  /// Uploads the text of `current` when it differs from the last one uploaded.
+  void SaveGameToCloud();
+  /// Uploads the text of `current` in every case.
+  void ForceSaveToCloud();
+  /// `current` becomes a new record overwritten by the keys of `jsonData`. Malformed or
+  /// out-of-range text is a load error: false with `error`, nothing changed.
+  bool LoadCloudSavedGame(const std::string& jsonData, std::string* error = nullptr);
 
-  /// Stamps `GameSave.current` (made new when null) with the local time, makes it the device
-  /// copy and writes the device file of `userId` atomically. False when it cannot be written.
-  static bool SaveLocalDataFile(const std::string& userId);
-  /// `GameSave.currentLocal` becomes the record in the device file of `userId`, or
-  /// `GameSave.current` when there is none. A file that exists but cannot be read is logged,
-  /// moved aside (kept, never overwritten) and treated as missing.
-  static void LoadLocalDataFile(const std::string& userId);
+  /// Stamps `current` (made new when null) with the local time, makes it the device copy and
+  /// writes the device file of `userId` atomically. False when it cannot be written.
+  bool SaveLocalDataFile(const std::string& userId);
+  /// `currentLocal` becomes the record in the device file of `userId`, or `current` when
+  /// there is none. A file that exists but cannot be read is logged, moved aside (kept, never
+  /// overwritten) and treated as missing.
+  void LoadLocalDataFile(const std::string& userId);
 
-  /// Writes `LocalSaveData.current` to the preferences and commits them. False (with
-  /// `error`) when there is no store or the commit failed.
-  static bool SaveOldLocalData(std::string* error = nullptr);
-  /// `LocalSaveData.current` becomes the record stored in the preferences, or a new record
+  /// Writes the device-only record to the preferences and commits them. False (with `error`)
+  /// when there is no store or the commit failed.
+  bool SaveOldLocalData(std::string* error = nullptr);
+  /// The device-only record becomes the one stored in the preferences, or a new record
   /// (written back) when there is none.
-  static void LoadOldLocalSavedData();
+  void LoadOldLocalSavedData();
 
   /// The device file of `userId`: data folder + "/" + id + ".ec", "/default.ec" for an empty
   /// id. Empty for an id that could leave the folder (anything but letters and digits) and
   /// when no data folder is configured.
-  static std::filesystem::path DeviceFilePath(const std::string& userId);
+  std::filesystem::path DeviceFilePath(const std::string& userId) const;
 
  private:
-  static void Upload(const std::string& text);
+  void Upload(const std::string& text);
+  DateTime LocalNow() const;
+  std::string PlayerId() const;
+  const char* NoPathReason() const;
+
+  SaveRecords* records_;
+  SaveLoadServices services_;
 };
 
 }  // namespace kx

@@ -91,12 +91,12 @@ struct GameSave {
   /// Owned playbooks are not taken from here; kept for the record's interface.
   void SetAllOwnedPlaybooks(const std::vector<std::string>&) {}
 
-  /// The record in use; null until one is downloaded or created.
-  static inline std::shared_ptr<GameSave> current;
+  /// The record in use; null until one is downloaded or created (the game's records' slot).
+  static std::shared_ptr<GameSave>& current;
   /// The device copy (after the first save, the same object as `current`).
-  static inline std::shared_ptr<GameSave> currentLocal;
+  static std::shared_ptr<GameSave>& currentLocal;
   /// The last downloaded record of another player.
-  static inline std::shared_ptr<GameSave> networkPlayerData;
+  static std::shared_ptr<GameSave>& networkPlayerData;
 };
 
 /// The device-only record, kept in the preferences store.
@@ -107,8 +107,32 @@ struct LocalSaveData {
 
   bool operator==(const LocalSaveData&) const = default;
 
-  /// The record in use.
-  static inline std::shared_ptr<LocalSaveData> current;
+  /// The record in use (the game's records' slot).
+  static std::shared_ptr<LocalSaveData>& current;
 };
+
+/// The records in use: the one the profile maps to and from, the device copy, the last
+/// downloaded record of another player and the device-only record. The game keeps one set,
+/// `Global()`, whose slots `GameSave::current` and its peers name; a test may keep its own.
+struct SaveRecords {
+  std::shared_ptr<GameSave> current;
+  std::shared_ptr<GameSave> currentLocal;
+  std::shared_ptr<GameSave> networkPlayerData;
+  std::shared_ptr<LocalSaveData> localSaveData;
+
+  /// The game's records.
+  static SaveRecords& Global();
+};
+
+namespace save_detail {
+// Constant-initialised, so the references below are bound before any code runs.
+inline constinit SaveRecords gGameRecords{};
+}  // namespace save_detail
+
+inline SaveRecords& SaveRecords::Global() { return save_detail::gGameRecords; }
+inline std::shared_ptr<GameSave>& GameSave::current = save_detail::gGameRecords.current;
+inline std::shared_ptr<GameSave>& GameSave::currentLocal = save_detail::gGameRecords.currentLocal;
+inline std::shared_ptr<GameSave>& GameSave::networkPlayerData = save_detail::gGameRecords.networkPlayerData;
+inline std::shared_ptr<LocalSaveData>& LocalSaveData::current = save_detail::gGameRecords.localSaveData;
 
 }  // namespace kx

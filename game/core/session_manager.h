@@ -12,6 +12,7 @@
 #include "game/core/enums.h"
 #include "game/core/event_manager.h"
 #include "game/core/registries.h"
+#include "game/core/save_record.h"
 #include "game/core/session_links.h"
 
 namespace kx {
@@ -88,8 +89,9 @@ class SessionManager : public Singleton<SessionManager, SingletonPolicy::KeepFir
   void OnMainMenuSceneLoaded();
   void InitializeQuests();
   void InitAllActiveQuests();
-  /// Rewrites the record's quest progress; only while the main menu is open.
-  void SaveQuestData();
+  /// Rewrites the quest progress of the record in use among `records`; only while the main
+  /// menu is open.
+  void SaveQuestData(SaveRecords& records = SaveRecords::Global());
   void ClearQuestData();
   void ClearActiveQuestManagers() {}
   void RemoveSceneSpecificQuestListeners();

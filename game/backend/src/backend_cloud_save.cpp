@@ -104,15 +104,15 @@ void BackEndLogin::OnGetFileActualSuccess(const std::string& fileName) {
 
 void BackEndLogin::TryGetPlayerData(const std::string& fileName) {
   const std::string& text = _entityFileJson[fileName];
-  if (text.empty() || !SaveLoad::LoadCloudSavedGame(text)) {
+  if (text.empty() || !SaveLoad::Global().LoadCloudSavedGame(text)) {
     // An empty or unreadable record takes the same path: never start on a half record.
     Toast("Failed to Load Player Data", kRed.r, kRed.g, kRed.b);
     Logout();
     return;
   }
-  SaveLoad::LoadOldLocalSavedData();
+  SaveLoad::Global().LoadOldLocalSavedData();
   Toast("Player Data Loaded Successfully", kWhite.r, kWhite.g, kWhite.b);
-  SaveLoad::LoadLocalDataFile(player4digitID);
+  SaveLoad::Global().LoadLocalDataFile(player4digitID);
 }
 
 // ---- upload ----

@@ -463,9 +463,9 @@ void BackEndLogin::Logout() {
   GameSave::currentLocal.reset();
   GameSave::networkPlayerData.reset();
   LocalSaveData::current.reset();
-  SaveLoad::jsonCloudData.clear();
-  SaveLoad::prevJsonCloudData.clear();
-  SaveLoad::jsonOldLocalData.clear();
+  SaveLoad::Global().jsonCloudData.clear();
+  SaveLoad::Global().prevJsonCloudData.clear();
+  SaveLoad::Global().jsonOldLocalData.clear();
 }
 
 // ---- reports ----

@@ -139,7 +139,7 @@ void QuestManager::OnPlayerProfileLoaded() {
     for (Quest* quest : currentQuests)
       for (AssetRef<QuestGoal>& g : quest->Goals)
         if (g) g->LoadProgressNew(profile->monthlyChallengeExperiencePoints);
-  } else if (GameSave* record = GameSave::current.get()) {
+  } else if (GameSave* record = profile->storage().records().current.get()) {
     for (Quest* quest : currentQuests) {
       if (quest->Completed) continue;
       for (const QuestData& entry : record->qD)

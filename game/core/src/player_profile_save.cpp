@@ -110,22 +110,43 @@ std::vector<SpriteAsset*> LogosOfBundle(std::string_view bundleName) {
   return out;
 }
 
+SaveLoad& PlayerProfile::storage() const { return storage_ ? *storage_ : SaveLoad::Global(); }
+
+// ---- start-up ----
+
 bool PlayerProfile::Init() {
   SessionManager* hub = SessionManager::instance();
-  SessionLinks& links = SessionLinks::Get();
   if (hub) hub->InitializeQuests();
-  activeSeasonQuests.clear();
-  if (links.season) links.season->NewSeason();
+  StartFreshSeason();
+  if (!ChooseRecord()) return false;
+  if (!LoadSavedGameData()) return false;
+  SetUpLevel();
+  currentLeague = LeagueOf(currentTrophies);
+  ScheduleMonthCheck();
+  if (hub) hub->InitAllActiveQuests();
+  InitTeamAndTraining();
+  SubscribeDailyWins();
+  return true;
+}
 
-  // Choose the copy: the newer save time wins, a tie goes to the device copy.
-  std::shared_ptr<GameSave>& cloud = GameSave::current;
-  std::shared_ptr<GameSave>& device = GameSave::currentLocal;
+// The load overwrites this season with the saved one.
+void PlayerProfile::StartFreshSeason() {
+  activeSeasonQuests.clear();
+  if (SeasonLink* season = SessionLinks::Get().season) season->NewSeason();
+}
+
+// The newer save time wins, a tie goes to the device copy; false (with the red toast) when
+// there is neither.
+bool PlayerProfile::ChooseRecord() {
+  SaveRecords& records = storage().records();
+  std::shared_ptr<GameSave>& cloud = records.current;
+  std::shared_ptr<GameSave>& device = records.currentLocal;
   if (cloud) {
     if (device && TimeOrNever(device->sT).SecondsSince(TimeOrNever(cloud->sT)) >= 0) {
       LogWarning("Using local data file instead of cloud for newest version...Forcing new upload");
       cloud = device;
       // Only verified accounts upload the cloud copy.
-      if (cloud->AV) SaveLoad::ForceSaveToCloud();
+      if (cloud->AV) storage().ForceSaveToCloud();
     } else {
       LogInfo("Using cloud data file instead of local for newest version...Forcing new local save");
       device = cloud;
@@ -138,75 +159,118 @@ bool PlayerProfile::Init() {
     return false;
   }
   if (!cloud->AV) LogWarning("Using local data file instead of cloud for unverified user...");
-
-  if (!LoadSavedGameData()) return false;
-
-  if (const LevelLink* levels = links.levels) {
-    currentLevel = levels->GetLevelForXP(experiencePoints);
-    links.levels->Init(
-        currentLevel, experiencePoints, [this] { OnLevelUp(); }, [this] { OnGainExp(); });
-    baseLevelExperience = levels->GetXPforLevel(currentLevel);
-    nextLevelExperience = levels->GetXPforLevel(currentLevel + 1);
-  }
-  currentLeague = LeagueOf(currentTrophies);
-
-  // The month check needs the server clock; without it, wait for the first server time.
-  if (links.backend && links.backend->ServerClockKnown()) {
-    CheckSeasonChallengeStatus();
-  } else if (links.backend && !monthCheckPending_) {
-    monthCheckPending_ = true;
-    links.backend->AddTimeFirstSavedListener([this] { CheckSeasonChallengeStatus(); });
-  }
-
-  if (hub) hub->InitAllActiveQuests();
-  if (links.roster) {
-    links.roster->TeamManagerInit();
-    links.roster->TrainingManagerInit();
-  }
-  // The bus keeps one subscription per (object, member), so a repeated start-up adds none.
-  if (EventManager* bus = EventManager::Instance()) bus->AddListener(this, &PlayerProfile::IncrementDailyWins);
   return true;
 }
 
+void PlayerProfile::SetUpLevel() {
+  LevelLink* levels = SessionLinks::Get().levels;
+  if (!levels) return;
+  currentLevel = levels->GetLevelForXP(experiencePoints);
+  levels->Init(
+      currentLevel, experiencePoints, [this] { OnLevelUp(); }, [this] { OnGainExp(); });
+  baseLevelExperience = levels->GetXPforLevel(currentLevel);
+  nextLevelExperience = levels->GetXPforLevel(currentLevel + 1);
+}
+
+// The month check needs the server clock; without it, it waits for the first server time.
+void PlayerProfile::ScheduleMonthCheck() {
+  BackendLink* backend = SessionLinks::Get().backend;
+  if (backend && backend->ServerClockKnown()) {
+    CheckSeasonChallengeStatus();
+  } else if (backend && !monthCheckPending_) {
+    monthCheckPending_ = true;
+    backend->AddTimeFirstSavedListener([this] { CheckSeasonChallengeStatus(); });
+  }
+}
+
+void PlayerProfile::InitTeamAndTraining() {
+  if (RosterLink* roster = SessionLinks::Get().roster) {
+    roster->TeamManagerInit();
+    roster->TrainingManagerInit();
+  }
+}
+
+// The bus keeps one subscription per (object, member), so a repeated start-up adds none.
+void PlayerProfile::SubscribeDailyWins() {
+  if (EventManager* bus = EventManager::Instance()) bus->AddListener(this, &PlayerProfile::IncrementDailyWins);
+}
+
+// ---- load ----
+
 bool PlayerProfile::LoadSavedGameData() {
-  std::shared_ptr<GameSave> record = GameSave::current;
+  std::shared_ptr<GameSave> record = storage().records().current;
   if (!record) {
     ShowToast(kNoRecordToast, kToastRed);
     return false;
   }
-  SessionLinks& links = SessionLinks::Get();
-  bool saveAtEnd = false;
-  if (!record->AV && links.backend && links.backend->userIsVerified()) {
-    LogInfo("User logged in for first time since verifying account... Handling it.");
-    record->AV = true;
-    saveAtEnd = true;
-  }
-  cloudGameData = record;
-  oldLocalSaveData = LocalSaveData::current;
-  userDisplayName = links.backend ? links.backend->GetDisplayName() : "Player";
+  const bool saveAtEnd = TakeVerificationFromBackend(*record);
+  AdoptRecord(record);
   const GameSave& s = *record;
-
-  if (Team* team = playerTeam.get()) {
-    team->playbook = myPlaybook;
-    if (oldLocalSaveData) {
-      team->teamLocation = oldLocalSaveData->teamLocation;
-      team->headCoachName = oldLocalSaveData->headCoachName;
-    }
-    Team* fallback = DefaultTeam();
-    if (!s.pDS.empty()) team->playerDataSets = s.pDS;
-    else if (fallback) team->playerDataSets = fallback->playerDataSets;
-    team->CitySchool = s.cs.empty() ? "Embertown" : s.cs;
-    team->teamMascot = s.m.empty() ? "Lanterns" : s.m;
-    LoadTeamLooks(*team, s);
-  } else {
-    LogError("KX: Player profile " + name() + " has no team.");
+  LoadTeam(s);
+  LoadOwnedGoods(s);
+  LoadNumbers(s);
+  LoadQuestLists(s);
+  LoadSlotCounts(s);
+  LoadSeason(s);
+  LoadPlaybook();
+  if (Team* team = playerTeam.get()) team->Init();
+  ChallengeRewardsIntegrityCheck();
+  AchievementsIntegrityCheck();
+  JSONIntegrityCheck();
+  DailyWinsSetup();
+  if (saveAtEnd) {
+    LogInfo("Saving player local account to cloud for first time.");
+    SaveGameData();
   }
+  if (RealtimeLink* realtime = SessionLinks::Get().realtime) realtime->CheckMigrationStatus();
+  return true;
+}
 
+// An account verified since its last save: the record says so from now on (true: save at the
+// end of the load).
+bool PlayerProfile::TakeVerificationFromBackend(GameSave& record) {
+  BackendLink* backend = SessionLinks::Get().backend;
+  if (record.AV || !backend || !backend->userIsVerified()) return false;
+  LogInfo("User logged in for first time since verifying account... Handling it.");
+  record.AV = true;
+  return true;
+}
+
+void PlayerProfile::AdoptRecord(const std::shared_ptr<GameSave>& record) {
+  cloudGameData = record;
+  oldLocalSaveData = storage().records().localSaveData;
+  BackendLink* backend = SessionLinks::Get().backend;
+  userDisplayName = backend ? backend->GetDisplayName() : "Player";
+}
+
+void PlayerProfile::LoadTeam(const GameSave& s) {
+  Team* team = playerTeam.get();
+  if (!team) {
+    LogError("KX: Player profile " + name() + " has no team.");
+    return;
+  }
+  team->playbook = myPlaybook;
+  if (oldLocalSaveData) {
+    team->teamLocation = oldLocalSaveData->teamLocation;
+    team->headCoachName = oldLocalSaveData->headCoachName;
+  }
+  Team* fallback = DefaultTeam();
+  if (!s.pDS.empty()) team->playerDataSets = s.pDS;
+  else if (fallback) team->playerDataSets = fallback->playerDataSets;
+  team->CitySchool = s.cs.empty() ? "Embertown" : s.cs;
+  team->teamMascot = s.m.empty() ? "Lanterns" : s.m;
+  LoadTeamLooks(*team, s);
+}
+
+void PlayerProfile::LoadOwnedGoods(const GameSave& s) {
   allOwnedJerseySetBundles = ListOf(s.aOJS);
   LoadAllOwnedJerseySetsFromResources();
   allOwnedLogoBundles = ListOf(s.aOL);
   LoadAllOwnedLogosFromResources();
+}
 
+// The level field `lvl` is not read: the level follows from the experience.
+void PlayerProfile::LoadNumbers(const GameSave& s) {
   experiencePoints = s.exp;
   monthlyChallengeExperiencePoints = s.sExp;
   lastPlayedGame = s.lPG;
@@ -234,38 +298,31 @@ bool PlayerProfile::LoadSavedGameData() {
   mostPassingYardsInGame = s.mPY;
   dailyWins = s.dW;
   seasonInitialized = s.sI;
+}
 
+void PlayerProfile::LoadQuestLists(const GameSave& s) {
   completedAchievements = ListOf(s.cA);
   completedSeasonChallenges = ListOf(s.cSC);
   completedSeasonRewards = ListOf(s.cSR);
   finishedAchievements = ListOf(s.fA);
   finishedSeasonRewards = ListOf(s.fSR);
+}
 
+// Three daily-challenge slots (empty ones for any other count) and at least one training slot.
+void PlayerProfile::LoadSlotCounts(const GameSave& s) {
   dailyChallengeCompletionTimes = ListOf(s.dcC);
   if (dailyChallengeCompletionTimes.size() != kDailyChallengeSlots)
     dailyChallengeCompletionTimes = std::vector<std::string>(kDailyChallengeSlots);
   if (trainingSlots == 0) trainingSlots = 1;
+}
 
-  if (links.season) {
-    links.season->CurrentSeasonStats() = s.sD;
-    seasonData = links.season->CurrentSeasonStats();
+void PlayerProfile::LoadSeason(const GameSave& s) {
+  if (SeasonLink* season = SessionLinks::Get().season) {
+    season->CurrentSeasonStats() = s.sD;
+    seasonData = season->CurrentSeasonStats();
   } else {
     seasonData = s.sD;
   }
-
-  LoadPlaybook();
-  if (Team* team = playerTeam.get()) team->Init();
-  ChallengeRewardsIntegrityCheck();
-  AchievementsIntegrityCheck();
-  JSONIntegrityCheck();
-  DailyWinsSetup();
-
-  if (saveAtEnd) {
-    LogInfo("Saving player local account to cloud for first time.");
-    SaveGameData();
-  }
-  if (links.realtime) links.realtime->CheckMigrationStatus();
-  return true;
 }
 
 void PlayerProfile::LoadAllOwnedJerseySetsFromResources() {
@@ -327,22 +384,43 @@ void PlayerProfile::DailyWinsSetup() {
   if (last->Day() != DeviceLocalNow().Day()) dailyWins = 0;
 }
 
+// ---- save ----
+
 void PlayerProfile::SaveGameData() {
   if (onSaveData) onSaveData();
-  if (!cloudGameData) cloudGameData = GameSave::current;
-  if (!oldLocalSaveData) oldLocalSaveData = LocalSaveData::current;
+  AdoptCurrentRecords();
   if (!cloudGameData) {
     // Writing now would replace the player's files with an empty record.
     LogError("KX: Refusing to save player profile " + name() + ": no save record is loaded.");
     return;
   }
-  GameSave& s = *cloudGameData;
+  SaveTeamLocation();
+  SaveRecordFields(*cloudGameData);
+  SaveAllOwnedJerseySetBundles();
+  SaveAllOwnedLogoBundles();
+  SaveAllOwnedPlayBundles();
+  SavePlaybook();
+  if (SessionManager* hub = SessionManager::instance()) hub->SaveQuestData(storage().records());
+  WriteStores();
+}
+
+// A profile that has none yet takes the records in use.
+void PlayerProfile::AdoptCurrentRecords() {
+  SaveRecords& records = storage().records();
+  if (!cloudGameData) cloudGameData = records.current;
+  if (!oldLocalSaveData) oldLocalSaveData = records.localSaveData;
+}
+
+// The device-only record keeps where the team plays and who coaches it.
+void PlayerProfile::SaveTeamLocation() {
   Team* team = playerTeam.get();
-  if (oldLocalSaveData && team) {
-    oldLocalSaveData->teamLocation = team->teamLocation;
-    oldLocalSaveData->headCoachName = team->headCoachName;
-  }
-  if (team) {
+  if (!oldLocalSaveData || !team) return;
+  oldLocalSaveData->teamLocation = team->teamLocation;
+  oldLocalSaveData->headCoachName = team->headCoachName;
+}
+
+void PlayerProfile::SaveRecordFields(GameSave& s) {
+  if (Team* team = playerTeam.get()) {
     s.pDS = team->SavePlayerData();
     s.cJS = NameOf(team->jerseySet);
     s.cL = NameOf(team->teamLogoSprite);
@@ -384,18 +462,17 @@ void PlayerProfile::SaveGameData() {
   s.fSR = finishedSeasonRewards;
   s.dcC = dailyChallengeCompletionTimes;
   if (SeasonLink* season = SessionLinks::Get().season) s.sD = season->CurrentSeasonStats();
+}
 
-  SaveAllOwnedJerseySetBundles();
-  SaveAllOwnedLogoBundles();
-  SaveAllOwnedPlayBundles();
-  SavePlaybook();
-  if (SessionManager* hub = SessionManager::instance()) hub->SaveQuestData();
-
-  GameSave::current = cloudGameData;
+// The record becomes the one in use and goes to the device file, to the cloud for a verified
+// account, and the device-only record to the preferences.
+void PlayerProfile::WriteStores() {
+  SaveLoad& saves = storage();
+  saves.records().current = cloudGameData;
   BackendLink* backend = SessionLinks::Get().backend;
-  SaveLoad::SaveLocalDataFile(backend ? backend->player4digitID() : std::string());
-  if (s.AV) SaveLoad::SaveGameToCloud();
-  SaveLoad::SaveOldLocalData();
+  saves.SaveLocalDataFile(backend ? backend->player4digitID() : std::string());
+  if (cloudGameData->AV) saves.SaveGameToCloud();
+  saves.SaveOldLocalData();
 }
 
 void PlayerProfile::SaveAllOwnedJerseySetBundles() {
@@ -445,7 +522,7 @@ void PlayerProfile::ResetMonthlyChallengePass() {
   completedSeasonRewards.clear();
   finishedSeasonRewards.clear();
   monthlyChallengeExperiencePoints = 0;
-  if (GameSave::current) GameSave::current->qD.clear();
+  if (const std::shared_ptr<GameSave>& record = storage().records().current) record->qD.clear();
   if (currentTrophies > kLaurelThreshold) {
     currentLaurels = profile_detail::AddSaturated(currentLaurels, int64_t{currentTrophies} - kLaurelThreshold);
     currentTrophies = kLaurelThreshold;
@@ -459,7 +536,7 @@ void PlayerProfile::LoadNetworkPlayerData() {
     LogError("Tried to load player data on non-network profile...");
     return;
   }
-  std::shared_ptr<GameSave> record = GameSave::networkPlayerData;
+  std::shared_ptr<GameSave> record = storage().records().networkPlayerData;
   if (!record) {
     LogError("KX: No downloaded opponent record to load.");
     return;
@@ -490,7 +567,7 @@ void PlayerProfile::LoadNetworkPlayerData() {
 }
 
 void PlayerProfile::LoadNetworkPlayerPlaybook() {
-  std::shared_ptr<GameSave> record = GameSave::networkPlayerData;
+  std::shared_ptr<GameSave> record = storage().records().networkPlayerData;
   Team* team = playerTeam.get();
   if (!record || !team) return;
   if (!record->offP || !record->defP) {

@@ -11,17 +11,6 @@
 namespace kx {
 namespace {
 
-SaveLoadServices g_services;
-
-DateTime LocalNow() { return g_services.local_now ? g_services.local_now() : DateTime::NowLocal(); }
-
-std::string PlayerId() { return g_services.player_id ? g_services.player_id() : std::string(); }
-
-// Why DeviceFilePath gave no path.
-const char* NoPathReason() {
-  return g_services.data_folder.empty() ? "no data folder is configured" : "the player id is not letters and digits";
-}
-
 bool IsSafeId(const std::string& id) {
   for (char ch : id)
     if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) return false;
@@ -30,8 +19,22 @@ bool IsSafeId(const std::string& id) {
 
 }  // namespace
 
+SaveLoad& SaveLoad::Global() {
+  static SaveLoad game(SaveRecords::Global());
+  return game;
+}
+
+DateTime SaveLoad::LocalNow() const { return services_.local_now ? services_.local_now() : DateTime::NowLocal(); }
+
+std::string SaveLoad::PlayerId() const { return services_.player_id ? services_.player_id() : std::string(); }
+
+// Why DeviceFilePath gave no path.
+const char* SaveLoad::NoPathReason() const {
+  return services_.data_folder.empty() ? "no data folder is configured" : "the player id is not letters and digits";
+}
+
 void SaveLoad::Configure(SaveLoadServices services) {
-  g_services = std::move(services);
+  services_ = std::move(services);
   jsonCloudData.clear();
   prevJsonCloudData.clear();
   jsonOldLocalData.clear();
@@ -39,20 +42,20 @@ void SaveLoad::Configure(SaveLoadServices services) {
 
 void SaveLoad::Upload(const std::string& text) {
   jsonCloudData = text;
-  if (!g_services.uploader) {
+  if (!services_.uploader) {
     LogWarning("KX: no backend client to upload the save to");
     return;
   }
-  g_services.uploader->UploadPlayerDataFile(kCloudSaveFileName, text);
+  services_.uploader->UploadPlayerDataFile(kCloudSaveFileName, text);
   prevJsonCloudData = text;
 }
 
 void SaveLoad::SaveGameToCloud() {
-  if (!GameSave::current) {
+  if (!records_->current) {
     LogWarning("KX: no save record to upload");
     return;
   }
-  std::string text = GameSaveToJson(*GameSave::current);
+  std::string text = GameSaveToJson(*records_->current);
   if (text == prevJsonCloudData) {
     jsonCloudData = std::move(text);
     return;
@@ -61,11 +64,11 @@ void SaveLoad::SaveGameToCloud() {
 }
 
 void SaveLoad::ForceSaveToCloud() {
-  if (!GameSave::current) {
+  if (!records_->current) {
     LogWarning("KX: no save record to upload");
     return;
   }
-  Upload(GameSaveToJson(*GameSave::current));
+  Upload(GameSaveToJson(*records_->current));
 }
 
 bool SaveLoad::LoadCloudSavedGame(const std::string& jsonData, std::string* error) {
@@ -76,29 +79,30 @@ bool SaveLoad::LoadCloudSavedGame(const std::string& jsonData, std::string* erro
     if (error) *error = why;
     return false;
   }
-  GameSave::current = std::move(record);
+  records_->current = std::move(record);
   jsonCloudData = jsonData;
   prevJsonCloudData = jsonData;
   return true;
 }
 
-std::filesystem::path SaveLoad::DeviceFilePath(const std::string& userId) {
-  if (g_services.data_folder.empty() || !IsSafeId(userId)) return {};
-  return g_services.data_folder.string() + "/" + (userId.empty() ? std::string("default") : userId) + ".ec";
+std::filesystem::path SaveLoad::DeviceFilePath(const std::string& userId) const {
+  if (services_.data_folder.empty() || !IsSafeId(userId)) return {};
+  return services_.data_folder.string() + "/" + (userId.empty() ? std::string("default") : userId) + ".ec";
 }
 
 bool SaveLoad::SaveLocalDataFile(const std::string& userId) {
   if (userId.empty()) LogWarning("KX: Error - incorrect UserID supplied for save file. Saving file to /default.ec");
   const std::filesystem::path path = DeviceFilePath(userId);
-  if (!GameSave::current) GameSave::current = std::make_shared<GameSave>();
-  GameSave::currentLocal = GameSave::current;
-  GameSave::current->sT = LocalNow().ToString();
+  std::shared_ptr<GameSave>& current = records_->current;
+  if (!current) current = std::make_shared<GameSave>();
+  records_->currentLocal = current;
+  current->sT = LocalNow().ToString();
   if (path.empty()) {
     LogError(std::string("KX: save file not written: ") + NoPathReason());
     return false;
   }
   std::string error;
-  if (!WriteFileAtomically(path, EncodeDeviceFile(*GameSave::current), &error)) {
+  if (!WriteFileAtomically(path, EncodeDeviceFile(*current), &error)) {
     LogError("KX: save file not written: " + error);
     return false;
   }
@@ -107,23 +111,24 @@ bool SaveLoad::SaveLocalDataFile(const std::string& userId) {
 
 void SaveLoad::LoadLocalDataFile(const std::string& userId) {
   if (userId.empty()) LogWarning("KX: Error - incorrect UserID supplied for save file. Loading file /default.ec");
-  GameSave::currentLocal = std::make_shared<GameSave>();
+  std::shared_ptr<GameSave>& device = records_->currentLocal;
+  device = std::make_shared<GameSave>();
   const std::filesystem::path path = DeviceFilePath(userId);
   if (path.empty()) {
     LogError(std::string("KX: save file not read: ") + NoPathReason());
-    GameSave::currentLocal = GameSave::current;
+    device = records_->current;
     return;
   }
   std::string bytes, error;
   const ReadStatus status = ReadWholeFile(path, SaveLimits::kMaxTextBytes, &bytes, &error);
   if (status == ReadStatus::Missing) {
-    GameSave::currentLocal = GameSave::current;
+    device = records_->current;
     return;
   }
   if (status == ReadStatus::Ok) {
     auto record = std::make_shared<GameSave>();
     if (DecodeDeviceFile(bytes, record.get(), &error)) {
-      GameSave::currentLocal = std::move(record);
+      device = std::move(record);
       return;
     }
   }
@@ -133,20 +138,21 @@ void SaveLoad::LoadLocalDataFile(const std::string& userId) {
   const auto kept = MoveAside(path, ".unreadable", &aside_error);
   LogError("KX: save file " + path.string() + " cannot be read (" + error + "); " +
            (kept ? "kept as " + kept->string() : aside_error) + "; using the cloud copy");
-  GameSave::currentLocal = GameSave::current;
+  device = records_->current;
 }
 
 bool SaveLoad::SaveOldLocalData(std::string* error) {
-  if (!LocalSaveData::current) LocalSaveData::current = std::make_shared<LocalSaveData>();
-  jsonOldLocalData = LocalSaveDataToJson(*LocalSaveData::current);
-  if (!g_services.preferences) {
+  std::shared_ptr<LocalSaveData>& local = records_->localSaveData;
+  if (!local) local = std::make_shared<LocalSaveData>();
+  jsonOldLocalData = LocalSaveDataToJson(*local);
+  if (!services_.preferences) {
     LogWarning("KX: no preferences store for the device-only record");
     if (error) *error = "no preferences store";
     return false;
   }
-  g_services.preferences->SetString(kLocalPlayerDataKey + PlayerId(), jsonOldLocalData);
+  services_.preferences->SetString(kLocalPlayerDataKey + PlayerId(), jsonOldLocalData);
   std::string why;
-  if (!g_services.preferences->Save(&why)) {
+  if (!services_.preferences->Save(&why)) {
     LogError("KX: preferences not committed: " + why);
     if (error) *error = why;
     return false;
@@ -155,9 +161,10 @@ bool SaveLoad::SaveOldLocalData(std::string* error) {
 }
 
 void SaveLoad::LoadOldLocalSavedData() {
-  LocalSaveData::current = std::make_shared<LocalSaveData>();
-  const std::string text = g_services.preferences
-                               ? g_services.preferences->GetString(kLocalPlayerDataKey + PlayerId(), "Default")
+  std::shared_ptr<LocalSaveData>& local = records_->localSaveData;
+  local = std::make_shared<LocalSaveData>();
+  const std::string text = services_.preferences
+                               ? services_.preferences->GetString(kLocalPlayerDataKey + PlayerId(), "Default")
                                : std::string("Default");
   if (text == "Default") {
     SaveOldLocalData();
@@ -165,7 +172,7 @@ void SaveLoad::LoadOldLocalSavedData() {
   }
   jsonOldLocalData = text;
   std::string error;
-  if (!LocalSaveDataFromJson(text, LocalSaveData::current.get(), &error))
+  if (!LocalSaveDataFromJson(text, local.get(), &error))
     LogError("KX: the device-only record cannot be read (" + error + "); using its defaults");
 }
 

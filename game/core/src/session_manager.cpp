@@ -72,7 +72,7 @@ void SessionManager::NewRecordFromDefaultProfile() {
 
 void SessionManager::CreateInitialGameSave() {
   NewRecordFromDefaultProfile();
-  SaveLoad::SaveGameToCloud();
+  SaveLoad::Global().SaveGameToCloud();
   OnPlayerAuthenticatedAndFilesDownloaded();
 }
 
@@ -177,9 +177,9 @@ void SessionManager::InitAllActiveQuests() {
     if (qm) qm->OnPlayerProfileLoaded();
 }
 
-void SessionManager::SaveQuestData() {
-  if (!SessionLinks::Get().mainMenu || activeQuestManagers.empty() || !GameSave::current) return;
-  std::vector<QuestData>& qD = GameSave::current->qD;
+void SessionManager::SaveQuestData(SaveRecords& records) {
+  if (!SessionLinks::Get().mainMenu || activeQuestManagers.empty() || !records.current) return;
+  std::vector<QuestData>& qD = records.current->qD;
   qD.clear();
   for (QuestManagerLink* qm : activeQuestManagers)
     if (qm) qm->SaveQuests(qD);

@@ -311,7 +311,7 @@ MainMenuUIManager* BuildMainMenuScene(Engine& engine, const MainMenuSceneConfig&
   ui::Toggle* show = ShellToggle(art, &welcome->transform().GetChild(0)->gameObject(), "Show Again", {-420, -130});
   show->onValueChanged.AddPersistentListener([](bool on) {
     if (LocalSaveData::current) LocalSaveData::current->showWelcomeKX = on;
-    SaveLoad::SaveOldLocalData();
+    SaveLoad::Global().SaveOldLocalData();
   });
   menu->welcomeScreen = welcome;
   menu->shouldShowWSToggle = show;

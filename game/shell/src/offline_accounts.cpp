@@ -48,12 +48,12 @@ void OfflineAccounts::AnonymousLogin() {
   LogInfo("Logging in with Custom Device ID");
   // No cloud copy: the device file is the record (a new one when this device has none).
   GameSave::current.reset();
-  SaveLoad::LoadLocalDataFile(player4digitID());
+  SaveLoad::Global().LoadLocalDataFile(player4digitID());
   if (!GameSave::currentLocal) {
     hub->CreateInitialGameSave();
     return;
   }
-  SaveLoad::LoadOldLocalSavedData();
+  SaveLoad::Global().LoadOldLocalSavedData();
   hub->OnPlayerAuthenticatedAndFilesDownloaded();
 }
 

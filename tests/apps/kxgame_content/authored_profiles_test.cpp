@@ -44,7 +44,7 @@ TEST(AuthoredProfiles, ANewAccountStartsAsTheDefaultProfile) {
     SaveLoadServices services;
     services.preferences = &prefs;
     services.data_folder = folder;
-    SaveLoad::Configure(services);
+    SaveLoad::Global().Configure(services);
     Engine engine;
     SessionManager* hub = nullptr;
     {

@@ -199,7 +199,7 @@ LoginWorld::LoginWorld(std::shared_ptr<Shared> sharedIn, std::optional<std::file
   save.uploader = &BackEndLogin::CloudUploader();
   save.player_id = [] { return BackEndLogin::instance() ? BackEndLogin::instance()->player4digitID : std::string(); };
   save.local_now = [this] { return world->localNow; };
-  SaveLoad::Configure(save);
+  SaveLoad::Global().Configure(save);
 
   {
     Engine::AwakeBatch batch(*world->engine);

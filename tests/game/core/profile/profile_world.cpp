@@ -163,7 +163,7 @@ ProfileWorld::ProfileWorld(std::optional<std::filesystem::path> dataFolder)
   services.uploader = &uploader;
   services.player_id = [this] { return backend.id; };
   services.local_now = [this] { return localNow; };
-  SaveLoad::Configure(services);
+  SaveLoad::Global().Configure(services);
 
   roster.log = &log;
   monthly.log = &log;
@@ -213,7 +213,7 @@ ProfileWorld::~ProfileWorld() {
 
 void ProfileWorld::SetMainMenuOpen(bool open) { SessionLinks::Get().mainMenu = open ? &menu : nullptr; }
 
-std::filesystem::path ProfileWorld::DeviceFile() const { return SaveLoad::DeviceFilePath(backend.id); }
+std::filesystem::path ProfileWorld::DeviceFile() const { return SaveLoad::Global().DeviceFilePath(backend.id); }
 
 void ProfileWorld::SignIn(const std::optional<std::string>& cloudText) {
   if (!cloudText) {
@@ -221,9 +221,9 @@ void ProfileWorld::SignIn(const std::optional<std::string>& cloudText) {
     return;
   }
   std::string error;
-  EXPECT_TRUE(SaveLoad::LoadCloudSavedGame(*cloudText, &error)) << error;
-  SaveLoad::LoadOldLocalSavedData();
-  SaveLoad::LoadLocalDataFile(backend.id);
+  EXPECT_TRUE(SaveLoad::Global().LoadCloudSavedGame(*cloudText, &error)) << error;
+  SaveLoad::Global().LoadOldLocalSavedData();
+  SaveLoad::Global().LoadLocalDataFile(backend.id);
   hub->OnPlayerAuthenticatedAndFilesDownloaded();
 }
 

@@ -210,8 +210,8 @@ TEST(NewAccounts, EachStartsFromTheDefaultProfile) {
   EXPECT_EQ(p.playerTeam->CitySchool, "Embertown");
   EXPECT_NE(GameSave::current, nullptr);
   EXPECT_EQ(GameSave::current->c, 0);
-  EXPECT_TRUE(std::filesystem::exists(SaveLoad::DeviceFilePath("1111")));
-  EXPECT_TRUE(std::filesystem::exists(SaveLoad::DeviceFilePath("2222")));
+  EXPECT_TRUE(std::filesystem::exists(SaveLoad::Global().DeviceFilePath("1111")));
+  EXPECT_TRUE(std::filesystem::exists(SaveLoad::Global().DeviceFilePath("2222")));
 
   // A device file for an existing account: no upload and no start.
   size_t uploads = w.uploader.uploads.size();

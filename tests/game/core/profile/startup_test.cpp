@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
+#include "game/career/career_assets.h"
+#include "game/core/registries.h"
+#include "game/core/save_device_file.h"
 #include "game/core/save_json.h"
 #include "profile_world.h"
 
@@ -63,7 +67,7 @@ TEST(CopyChoice, NewerSaveWinsAndATieGoesToTheDevice) {
 
 TEST(CopyChoice, NeitherCopyStopsTheStartUpAndWritesNothing) {
   ProfileWorld w;
-  SaveLoad::LoadLocalDataFile(w.backend.id);  // no device file: the device copy is null too
+  SaveLoad::Global().LoadLocalDataFile(w.backend.id);  // no device file: the device copy is null too
   ASSERT_EQ(GameSave::currentLocal, nullptr);
   w.hub->OnPlayerAuthenticatedAndFilesDownloaded();
   EXPECT_FALSE(w.hub->isPlayerAuthenticated);
@@ -75,6 +79,93 @@ TEST(CopyChoice, NeitherCopyStopsTheStartUpAndWritesNothing) {
   // Saves stay refused afterwards, directly and through the hub.
   w.current->SaveGameData();
   w.hub->SavePlayerProfile();
+  EXPECT_FALSE(std::filesystem::exists(w.DeviceFile()));
+  EXPECT_FALSE(std::filesystem::exists(w.folder / "prefs.json"));
+}
+
+// A storage of its own: device files and preferences in its own folder, its own uploader.
+struct OwnStorage {
+  explicit OwnStorage(const ProfileWorld& w) {
+    saves.Configure({.preferences = &prefs,
+                     .data_folder = folder.path(),
+                     .uploader = &uploader,
+                     .player_id = [&w] { return w.backend.id; },
+                     .local_now = [&w] { return w.localNow; }});
+  }
+  GameSave DeviceFile() const {
+    GameSave s;
+    std::string bytes, error;
+    EXPECT_EQ(ReadWholeFile(saves.DeviceFilePath("1234"), SaveLimits::kMaxTextBytes, &bytes, &error), ReadStatus::Ok) << error;
+    EXPECT_TRUE(DecodeDeviceFile(bytes, &s, &error)) << error;
+    return s;
+  }
+  TempDir folder;
+  Preferences prefs{folder.path() / "prefs.json"};
+  FakeUploader uploader;
+  SaveRecords records;
+  SaveLoad saves{records};
+};
+
+TEST(Storage, TwoProfilesOnTheirOwnStoragesAtOnceNeverMeet) {
+  ProfileWorld w;
+  w.backend.verified = true;
+  // A second local profile with a team of its own, from a second load of the same content.
+  AssetDatabase db2(w.data.path());
+  RegisterContentTypes(db2);
+  RegisterRegistryTypes(db2);
+  RegisterPlayerProfileType(db2);
+  RegisterCareerAssetTypes(db2);
+  ASSERT_TRUE(db2.LoadAll().ok());
+  PlayerProfile& a = *w.current;
+  PlayerProfile& b = *db2.Get<PlayerProfile>(kCurrentPlayerProfileName);
+  ASSERT_NE(a.playerTeam.get(), b.playerTeam.get());
+
+  OwnStorage sa(w), sb(w);
+  // A: a cloud copy of this month with quest progress. B: only a device copy, last reset in
+  // June, so its start-up runs the monthly reset and saves.
+  sa.records.current = Record("7/1/2026 10:00:00 AM", 100, true);
+  sa.records.current->qD = {{"mc_1", {{0, 3}}}};
+  sb.records.currentLocal = Record("7/1/2026 10:00:00 AM", 200, true);
+  sb.records.currentLocal->sM = 6;
+  sb.records.currentLocal->qD = {{"mc_2", {{0, 5}}}};
+  a.UseStorage(sa.saves);
+  b.UseStorage(sb.saves);
+  ASSERT_TRUE(a.Init());
+  ASSERT_TRUE(b.Init());
+  EXPECT_EQ(a.currentCredits, 100);
+  EXPECT_EQ(b.currentCredits, 200);
+  EXPECT_EQ(a.cloudGameData, sa.records.current);
+  EXPECT_EQ(b.cloudGameData, sb.records.current);
+  EXPECT_EQ(sa.records.current->qD.size(), 1u);  // A's month: kept
+  EXPECT_TRUE(sb.records.current->qD.empty());   // B's reset cleared its own record only
+  EXPECT_EQ(sb.records.current->sM, 7);
+  ASSERT_EQ(sb.uploader.uploads.size(), 1u);  // the reset's save
+  EXPECT_TRUE(sa.uploader.uploads.empty());
+
+  // Both save with the main menu open: the quest managers write into each one's own record.
+  w.SetMainMenuOpen(true);
+  w.monthly.progress = {{"mc_9", {{1, 2}}}};
+  a.IncrementCredits(5);
+  b.IncrementCredits(7);
+  a.SaveGameData();
+  b.SaveGameData();
+  EXPECT_EQ(sa.records.current->qD, w.monthly.progress);
+  EXPECT_EQ(sb.records.current->qD, w.monthly.progress);
+  EXPECT_EQ(sa.DeviceFile().c, 105);
+  EXPECT_EQ(sb.DeviceFile().c, 207);
+  GameSave uploadedA, uploadedB;
+  ASSERT_TRUE(GameSaveFromJson(sa.uploader.uploads.back(), &uploadedA));
+  ASSERT_TRUE(GameSaveFromJson(sb.uploader.uploads.back(), &uploadedB));
+  EXPECT_EQ(uploadedA.c, 105);
+  EXPECT_EQ(uploadedB.c, 207);
+  EXPECT_NE(sa.prefs.GetString("LOCAL_PLAYER_DATA1234"), "");
+  EXPECT_NE(sb.prefs.GetString("LOCAL_PLAYER_DATA1234"), "");
+
+  // The game's records and storage saw none of it.
+  EXPECT_EQ(GameSave::current, nullptr);
+  EXPECT_EQ(GameSave::currentLocal, nullptr);
+  EXPECT_EQ(LocalSaveData::current, nullptr);
+  EXPECT_TRUE(w.uploader.uploads.empty());
   EXPECT_FALSE(std::filesystem::exists(w.DeviceFile()));
   EXPECT_FALSE(std::filesystem::exists(w.folder / "prefs.json"));
 }
@@ -170,7 +261,7 @@ TEST(LoadAndSave, RoundTripKeepsEveryMember) {
   EXPECT_EQ(GameSaveToJson(saved), GameSaveToJson(original));
 
   // The device file and the device-only record hold the same.
-  SaveLoad::LoadLocalDataFile(w.backend.id);
+  SaveLoad::Global().LoadLocalDataFile(w.backend.id);
   ASSERT_NE(GameSave::currentLocal, nullptr);
   GameSave fromFile = *GameSave::currentLocal;
   fromFile.sT = original.sT;
@@ -189,7 +280,7 @@ TEST(LoadAndSave, NewRecordDefaultsAndFallbacks) {
   r->lPG = "0";
   r->sM = 7;
   GameSave::current = r;
-  SaveLoad::LoadOldLocalSavedData();
+  SaveLoad::Global().LoadOldLocalSavedData();
   LogCapture logs;
   w.hub->OnPlayerAuthenticatedAndFilesDownloaded();
   PlayerProfile& p = *w.current;

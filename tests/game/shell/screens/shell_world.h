@@ -87,7 +87,7 @@ struct ShellWorld {
     EXPECT_TRUE(shipped.report.ok()) << shipped.report.ToString();
     AssetDatabase::SetCurrent(&db);
     storage = AppStorage::Open({.data_folder = folder});
-    SaveLoad::Configure({.preferences = &storage->Prefs(), .data_folder = folder});
+    SaveLoad::Global().Configure({.preferences = &storage->Prefs(), .data_folder = folder});
     AccountService::SetCurrent(&accounts);
     SessionLinks::Get().toasts = &toasts;
     EngineConfig c;
@@ -114,7 +114,7 @@ struct ShellWorld {
     LocalSaveData::current.reset();
     SessionLinks::Get() = SessionLinks();
     AccountService::SetCurrent(nullptr);
-    SaveLoad::Configure({});
+    SaveLoad::Global().Configure({});
     AssetDatabase::SetCurrent(nullptr);
     storage.reset();
     std::filesystem::remove_all(folder);
