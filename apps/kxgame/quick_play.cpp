@@ -100,16 +100,16 @@ QuickPlayMatch::~QuickPlayMatch() {
 }
 
 bool QuickPlayMatch::Step() {
-  if (engine_->quitRequested() || scene_->referee->gameEnded) return false;
+  if (engine_->quitRequested() || scene_->referee->GetGameEnded()) return false;
   engine_->RunFrame();
-  return !engine_->quitRequested() && !scene_->referee->gameEnded;
+  return !engine_->quitRequested() && !scene_->referee->GetGameEnded();
 }
 
 std::string QuickPlayMatch::ResultLine() const {
   const GameManager& ref = *scene_->referee;
-  if (!ref.homeTeam || !ref.awayTeam) return {};
-  return ref.homeTeam->CitySchool + " " + std::to_string(ref.homeScore) + " - " + ref.awayTeam->CitySchool + " " +
-         std::to_string(ref.awayScore);
+  if (!ref.GetHomeTeam() || !ref.GetAwayTeam()) return {};
+  return ref.GetHomeTeam()->CitySchool + " " + std::to_string(ref.GetHomeScore()) + " - " +
+         ref.GetAwayTeam()->CitySchool + " " + std::to_string(ref.GetAwayScore());
 }
 
 int RunQuickPlay(AssetDatabase& db, Window* window, std::uint64_t seed, std::int64_t maxFrames, std::ostream& out) {

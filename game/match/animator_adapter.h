@@ -1,6 +1,5 @@
 #pragma once
-// The player animator over the engine's animator state machine. Kept free of the renderer's
-// headers (see src/render_bridge.h).
+// The player animator over the engine's animator state machine.
 #include <memory>
 
 #include "game/match/services.h"

@@ -1,14 +1,11 @@
 #pragma once
-// Field triggers (end zones, sidelines, uprights), sprite depth sorting and the off-screen
-// marker of the steered defender.
+// Field triggers: end zones, sidelines, uprights.
 #include "engine/core/object.h"
 #include "game/match/types.h"
 
 namespace kx {
 
-class Camera;
 class Referee;
-class SpriteRenderer;
 class StateManager;
 class Team;
 
@@ -78,47 +75,6 @@ class Uprights : public Component {
 
  private:
   Referee* referee_;
-};
-
-/// Sorting order for a sprite at world y: lower on the screen draws in front.
-int SortingOrderForWorldY(float y);
-
-/// Keeps its object's sprite renderer sorted by world y.
-class SpriteSortingOrder : public Component {
- public:
-  SpriteRenderer* sr = nullptr;
-
- protected:
-  /// Without a sprite renderer: logs and disables itself.
-  void Start() override;
-  void Update() override;
-};
-
-/// Marker at the screen edge pointing at the steered defender while he is off screen. The
-/// component sits on the marker graphic's object (screen units, origin bottom-left).
-class OffScreenIndicator : public Component {
- public:
-  static OffScreenIndicator* instance;
-
-  /// Distance from the screen edge, screen units.
-  float padding = 10;
-  /// Screen width and height.
-  Vec2 max;
-  StateManager* player = nullptr;
-  Camera* mainCam = nullptr;
-
-  void SetTarget(StateManager* p) { player = p; }
-  /// Shows the marker for `p`, or hides it (also for a missing or inactive player).
-  void Show(StateManager* p, bool show);
-
- protected:
-  void Awake() override;
-  void OnEnable() override;
-  void Update() override;
-  void OnDestroy() override;
-
- private:
-  void PointAtPlayer();
 };
 
 }  // namespace kx

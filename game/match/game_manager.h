@@ -3,6 +3,7 @@
 // possession, the clocks, the scores and the match statistics; players, balls and zones
 // report to it through the Referee operations. Its timed routines are started by name on its
 // own scheduler; phase changes stop all of them.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ class GameManager : public Component, public Referee, public FlightReferee {
   GameManager(MatchHost& host, MatchPresentation& presentation, MatchContext& context);
   ~GameManager() override;
 
-  // ---- scene wiring ----
+  // ---- scene wiring: set by the scene that builds the match (and by its view) before the
+  // match's first frame ----
   MatchHost* host;
   MatchPresentation* ui;
   MatchContext* context;
@@ -51,9 +53,11 @@ class GameManager : public Component, public Referee, public FlightReferee {
              *awayTeamOffenseParent = nullptr, *homeTeamKRParent = nullptr, *awayTeamKRParent = nullptr,
              *homeTeamKickParent = nullptr, *awayTeamKickParent = nullptr;
   /// Recolour the home and the away players; each player's Init registers his sprite
-  /// renderer with his side's manager. Empty in a match without a view.
+  /// renderer with his side's manager through `addToPalette`. The view sets all three; a
+  /// match without a view has none.
   PaletteManager* homePM = nullptr;
   PaletteManager* awayPM = nullptr;
+  std::function<void(PaletteManager&, StateManager&)> addToPalette;
   GameStatsContainer* homeStatsContainer = nullptr;
   GameStatsContainer* awayStatsContainer = nullptr;
   Endzone *leftEndzone = nullptr, *rightEndzone = nullptr;
@@ -63,59 +67,48 @@ class GameManager : public Component, public Referee, public FlightReferee {
   LayerMask playerOnlyMask = LayerMask::Of(field::kPlayersLayer);
   /// Screen point to world point for tap picking (the main camera); empty: identity.
   std::function<Vec2(Vec2)> screenToWorld;
-  /// Down-marker image shown (1..4).
-  int downMarkerIndex = 1;
 
-  // ---- state ----
+  // ---- state the players, balls, zones and display read ----
+  /// The user's team.
   Team* localPlayerTeam = nullptr;
-  Team* aiTeam = nullptr;
-  Team* homeTeam = nullptr;
-  Team* awayTeam = nullptr;
-  Team* whoHasPossession = nullptr;
-  const Play* selectedOffensivePlay = nullptr;
-  const Play* selectedDefensivePlay = nullptr;
-  bool homeFacingRight = false;
-  int currentDown = 1;
-  int currentQuarter = 1;
-  int homeScore = 0, awayScore = 0;
-  bool clockShouldRun = true;
-  float gameClockStartTimeInMins = 3;
-  float gameClockTimerInSeconds = 0;
-  std::vector<StateManager*> HOPlayersList, HDPlayersList, AOPlayersList, ADPlayersList, AKRPlayersList,
-      AKickPlayersList, HKRPlayersList, HKickPlayersList;
   WeatherCondition weatherCondition = WeatherCondition::clearCalm;
   int actualWindSpeed = 0;
   int windDirection = 0;
-  int lightWindSpeed = 0, medWindSpeed = 10, heavyWindSpeed = 20;
-  bool quarterEnded = false;
-  bool extraPointTry = false;
-  bool scoringHappened = false;
-  bool turnoverHappened = false;
-  bool penaltyHappened = false;
-  bool isOvertime = false;
-  bool passWasThrownAndCompleted = false;
-  KickKind kick = KickKind::None;
+  /// The kicker's first press has fixed the power.
+  bool kickPowerSet = false;
   bool isKickoff() const { return kick == KickKind::Kickoff; }
   bool isPunt() const { return kick == KickKind::Punt; }
   bool isPlacekick() const { return kick == KickKind::PlaceKick || kick == KickKind::FieldGoal; }
   bool isFieldGoal() const { return kick == KickKind::FieldGoal; }
-  bool kickPowerSet = false;
-  bool canChangeDefensePlayer = false;
-  bool coinFlipChoseHeads = false, coinFlipActualIsHeads = false;
-  Team* getsBallAfterHalf = nullptr;
-  Team* hasPossessionFirstInOT = nullptr;
-  int bonusMultiplier = 0;
-  bool isChampionshipGame = false;
-  int fxPlaying = 999;
-  bool gameOver = false;
-  bool gameEnded = false;
+
+  // ---- the referee's own state, read-only outside it (the fields are private) ----
+  Team* GetWhoHasPossession() const { return whoHasPossession; }
+  const Play* GetSelectedOffensivePlay() const { return selectedOffensivePlay; }
+  const Play* GetSelectedDefensivePlay() const { return selectedDefensivePlay; }
+  int GetCurrentDown() const { return currentDown; }
+  int GetCurrentQuarter() const { return currentQuarter; }
+  int GetHomeScore() const { return homeScore; }
+  int GetAwayScore() const { return awayScore; }
+  float GetGameClockTimerInSeconds() const { return gameClockTimerInSeconds; }
+  /// Down-marker image shown (1..4).
+  int GetDownMarkerIndex() const { return downMarkerIndex; }
+  bool GetExtraPointTry() const { return extraPointTry; }
+  bool GetScoringHappened() const { return scoringHappened; }
+  bool GetTurnoverHappened() const { return turnoverHappened; }
+  /// The final whistle has gone (the box score shows).
+  bool GetGameOver() const { return gameOver; }
+  /// The match was left (after the box score, or on a failed set-up).
+  bool GetGameEnded() const { return gameEnded; }
   /// Longest play so far in game seconds (snap to end), for soak checks.
-  double longestPlaySeconds = 0;
-  double playStartTime = 0;
-  int playsRun = 0;
-  /// Counters of the match's outcomes (box score and soak checks).
-  int kickoffReturns = 0, triesRun = 0;
-  ScoringTally homeTally, awayTally;
+  double LongestPlaySeconds() const { return longestPlaySeconds; }
+  /// Snaps so far.
+  int PlaysRun() const { return playsRun; }
+  /// Kickoffs returned and tries run so far (box score and soak checks).
+  int KickoffReturns() const { return kickoffReturns; }
+  int TriesRun() const { return triesRun; }
+  /// The scores awarded the home or the away team so far, by kind.
+  const ScoringTally& HomeTally() const { return homeTally; }
+  const ScoringTally& AwayTally() const { return awayTally; }
 
   // ---- Referee ----
   void HikeBall() override;
@@ -299,6 +292,8 @@ class GameManager : public Component, public Referee, public FlightReferee {
   void OnDestroy() override;
 
  private:
+  // Tests stage a moment of a match (a fourth down, overtime) through it.
+  friend class RefereeTestAccess;
   /// The play's place kick or punt is over (a kickoff lasts until its return is downed).
   void EndScrimmageKick() {
     if (kick != KickKind::Kickoff) kick = KickKind::None;
@@ -312,6 +307,46 @@ class GameManager : public Component, public Referee, public FlightReferee {
   void ShowGroup(GameObject* g, bool on);
   void HideAllGroups();
   RandomSource& Rng() const;
+  // The referee's state: only its operations and routines change it.
+  int downMarkerIndex = 1;
+  Team* aiTeam = nullptr;
+  Team* homeTeam = nullptr;
+  Team* awayTeam = nullptr;
+  Team* whoHasPossession = nullptr;
+  const Play* selectedOffensivePlay = nullptr;
+  const Play* selectedDefensivePlay = nullptr;
+  bool homeFacingRight = false;
+  int currentDown = 1;
+  int currentQuarter = 1;
+  int homeScore = 0, awayScore = 0;
+  bool clockShouldRun = true;
+  float gameClockStartTimeInMins = 3;
+  float gameClockTimerInSeconds = 0;
+  std::vector<StateManager*> HOPlayersList, HDPlayersList, AOPlayersList, ADPlayersList, AKRPlayersList,
+      AKickPlayersList, HKRPlayersList, HKickPlayersList;
+  int lightWindSpeed = 0, medWindSpeed = 10, heavyWindSpeed = 20;
+  bool quarterEnded = false;
+  bool extraPointTry = false;
+  bool scoringHappened = false;
+  bool turnoverHappened = false;
+  bool penaltyHappened = false;
+  bool isOvertime = false;
+  bool passWasThrownAndCompleted = false;
+  KickKind kick = KickKind::None;
+  bool canChangeDefensePlayer = false;
+  bool coinFlipChoseHeads = false, coinFlipActualIsHeads = false;
+  Team* getsBallAfterHalf = nullptr;
+  Team* hasPossessionFirstInOT = nullptr;
+  int bonusMultiplier = 0;
+  bool isChampionshipGame = false;
+  int fxPlaying = 999;
+  bool gameOver = false;
+  bool gameEnded = false;
+  double longestPlaySeconds = 0;
+  double playStartTime = 0;
+  int playsRun = 0;
+  int kickoffReturns = 0, triesRun = 0;
+  ScoringTally homeTally, awayTally;
   bool removed_ = false;
   std::string coinTossText_;  // the call, then the result appended to it
   bool halfTime_ = false;

@@ -52,6 +52,7 @@ class StateManager : public Component {
   int positionToBlock = 0;
 
   Transform* mTransform = nullptr;
+  /// The player's sprite, given by the view (none in a match without one).
   SpriteRenderer* sr = nullptr;
   PlayerAnimator* anim = nullptr;
   PlayerAudio* audioSource = nullptr;

@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/handle.h"
 #include "engine/ui/graphics.h"
-#include "game/match/field_zones.h"
+#include "game/present/off_screen_indicator.h"
 #include "game/match/kick_ball.h"
 #include "game/present/world_text.h"
 

@@ -97,21 +97,21 @@ void Autopilot::PickPlay() {
   const Team* local = ref.localPlayerTeam;
   if (!local || !local->playbook) return;
   const Playbook& pb = *local->playbook;
-  if (ref.whoHasPossession != local) {
+  if (ref.GetWhoHasPossession() != local) {
     const auto& list = pb.defensivePlays;
     if (!list.empty())
       ref.SetPlaySelection(list[static_cast<std::size_t>(random_.Int(0, static_cast<int>(list.size())))].get(), true);
     return;
   }
   const auto& list = pb.offensivePlays;
-  if (ref.extraPointTry) {
+  if (ref.GetExtraPointTry()) {
     // Kick the try nine times in ten; otherwise go for two.
     if (random_.Int(0, 10) > 0) ref.SetPlaySelection(pb.fieldGoal.get(), false);
     else
       ref.SetPlaySelection(FindOfType(list, random_.Int(0, 2) == 0 ? PlayType::Run : PlayType::Pass, random_), false);
     return;
   }
-  if (ref.currentDown == 4) {
+  if (ref.GetCurrentDown() == 4) {
     switch (FourthDownCall()) {
       case FourthDown::FieldGoal: ref.SetPlaySelection(pb.fieldGoal.get(), false); return;
       case FourthDown::Punt: ref.SetPlaySelection(pb.punt.get(), false); return;
@@ -268,7 +268,7 @@ void Autopilot::Feed(Input& input, std::uint64_t frame) {
   GameManager& ref = *referee_;
   input.SetPadStick(0, 0);
   const Team* local = ref.localPlayerTeam;
-  if (!local || ref.gameOver) return;
+  if (!local || ref.GetGameOver()) return;
   if (Kick(input)) return;
 
   // Play selection: one pick from the local playbook, as a play-select button makes it.

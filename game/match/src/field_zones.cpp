@@ -1,11 +1,7 @@
 #include "game/match/field_zones.h"
 
-#include <cmath>
-
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "game/match/referee.h"
-#include "render_bridge.h"
 #include "game/match/state_manager.h"
 
 namespace kx {
@@ -53,64 +49,6 @@ void Uprights::Entered(const ZoneContact& c) {
   if (!c.kickBall || !referee_) return;
   if (isXP) referee_->ScoreXP(teamThatCanScore);
   else referee_->ScoreFieldGoal(teamThatCanScore);
-}
-
-int SortingOrderForWorldY(float y) { return static_cast<int>(std::trunc(y * -10.f)); }
-
-void SpriteSortingOrder::Start() {
-  sr = render_bridge::FindSpriteRenderer(*gameObject());
-  if (!sr) {
-    LogWarning("KX: No sprite renderer for the sorting handler...");
-    SetEnabled(false);
-  }
-}
-
-void SpriteSortingOrder::Update() {
-  if (sr) render_bridge::SetSortingOrder(*sr, SortingOrderForWorldY(transform().position().y));
-}
-
-OffScreenIndicator* OffScreenIndicator::instance = nullptr;
-
-void OffScreenIndicator::Awake() {
-  if (!instance) instance = this;
-  mainCam = render_bridge::MainCamera(engine());
-  max = render_bridge::ScreenSize(engine());
-  gameObject()->SetActive(false);
-}
-
-void OffScreenIndicator::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
-void OffScreenIndicator::OnEnable() { PointAtPlayer(); }
-
-void OffScreenIndicator::PointAtPlayer() {
-  mainCam = render_bridge::MainCamera(engine());
-  if (player && mainCam) {
-    const float x = render_bridge::WorldToScreen(*mainCam, Vec3(player->WorldPosition())).x;
-    transform().localScale.x = x < 0 ? -1.f : 1.f;
-  }
-}
-
-void OffScreenIndicator::Show(StateManager* p, bool show) {
-  if (!show || !p || !p->ActiveInHierarchy()) {
-    gameObject()->SetActive(false);
-    return;
-  }
-  SetTarget(p);
-  if (gameObject()->activeSelf()) PointAtPlayer();
-  else gameObject()->SetActive(true);
-}
-
-void OffScreenIndicator::Update() {
-  if (!player || !mainCam) return;
-  const Vec3 s = render_bridge::WorldToScreen(*mainCam, Vec3(player->WorldPosition()));
-  auto edge = [this](float v, float limit) {
-    if (v < 0) return padding;
-    if (v > limit) return limit - padding;
-    return v;
-  };
-  transform().localPosition = {edge(s.x, max.x), edge(s.y, max.y), 0};
 }
 
 }  // namespace kx

@@ -8,7 +8,6 @@
 #include "game/core/player_profile.h"
 #include "game/match/game_manager.h"
 #include "game/match/state_manager.h"
-#include "render_bridge.h"
 
 namespace kx {
 
@@ -147,7 +146,7 @@ bool GameManager::AssignTeamToPlayers(Team* team, GameObject* group) {
 
 void GameManager::RegisterWithPalette(HomeAway side, StateManager& player) {
   PaletteManager* pm = side == HomeAway::Home ? homePM : awayPM;
-  if (pm && player.sr) render_bridge::AddToPalette(*pm, *player.sr);
+  if (pm && addToPalette) addToPalette(*pm, player);
 }
 
 const PaletteTexture* GameManager::BigPalette(const Team* t) const {

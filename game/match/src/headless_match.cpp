@@ -52,18 +52,18 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   engine.RunFrame();  // the referee starts; the versus screen would now call the introduction
   ref.StartTeamIntro();
   std::int64_t frames = 1;
-  while (!ref.gameOver && !ref.gameEnded && frames < o.maxFrames) {
+  while (!ref.GetGameOver() && !ref.GetGameEnded() && frames < o.maxFrames) {
     engine.RunFrame();
     ++frames;
   }
-  if (!ref.gameOver) {
+  if (!ref.GetGameOver()) {
     StateManager* c = ref.currentBallCarrier;
     result.stuck = fmt::format(
         "inPlay {} kickoff {} punt {} placekick {} try {} scoring {} turnover {} down {} los {:.1f} clock {:.1f} "
         "routines {} carrier {} state {} kicking {} passing {}",
-        ref.inPlay, ref.isKickoff(), ref.isPunt(), ref.isPlacekick(), ref.extraPointTry, ref.scoringHappened,
-        ref.turnoverHappened, ref.currentDown, ref.currentLOS, ref.gameClockTimerInSeconds, ref.routines().Count(),
-        c && c->gameObject() ? c->gameObject()->name() : "none",
+        ref.inPlay, ref.isKickoff(), ref.isPunt(), ref.isPlacekick(), ref.GetExtraPointTry(), ref.GetScoringHappened(),
+        ref.GetTurnoverHappened(), ref.GetCurrentDown(), ref.currentLOS, ref.GetGameClockTimerInSeconds(),
+        ref.routines().Count(), c && c->gameObject() ? c->gameObject()->name() : "none",
         c && c->GetCurrentState() ? c->GetCurrentState()->name() : "none", ref.kbHandler && ref.kbHandler->kicking,
         ref.pbHandler && ref.pbHandler->passing);
     for (StateManager* p : ref.allPlayersList)
@@ -72,30 +72,30 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
                                     p->GetCurrentState() ? p->GetCurrentState()->name() : "none", p->timeInState);
   }
   // A won championship pays out after its celebration: let that run to the box score.
-  while (ref.gameOver && o.gameType == GameType::SeasonMode && ref.routines().Count() > 0 && frames < o.maxFrames) {
+  while (ref.GetGameOver() && o.gameType == GameType::SeasonMode && ref.routines().Count() > 0 && frames < o.maxFrames) {
     engine.RunFrame();
     ++frames;
   }
   // The box score's button leaves the match.
-  const bool over = ref.gameOver;
+  const bool over = ref.GetGameOver();
   ref.EndGame();
   scene->input().RemoveSource(&pilot);
 
   result.finished = over;
   result.frames = frames;
   result.gameSeconds = engine.time().time;
-  result.homeName = ref.homeTeam ? ref.homeTeam->CitySchool : "";
-  result.awayName = ref.awayTeam ? ref.awayTeam->CitySchool : "";
-  result.homeScore = ref.homeScore;
-  result.awayScore = ref.awayScore;
-  result.localIsHome = ref.homeTeam == &host.local;
+  result.homeName = ref.GetHomeTeam() ? ref.GetHomeTeam()->CitySchool : "";
+  result.awayName = ref.GetAwayTeam() ? ref.GetAwayTeam()->CitySchool : "";
+  result.homeScore = ref.GetHomeScore();
+  result.awayScore = ref.GetAwayScore();
+  result.localIsHome = ref.GetHomeTeam() == &host.local;
   if (ref.homeStatsContainer) result.home = *ref.homeStatsContainer;
   if (ref.awayStatsContainer) result.away = *ref.awayStatsContainer;
-  result.homeTally = ref.homeTally;
-  result.awayTally = ref.awayTally;
-  result.quarters = ref.currentQuarter;
-  result.plays = ref.playsRun;
-  result.longestPlaySeconds = ref.longestPlaySeconds;
+  result.homeTally = ref.HomeTally();
+  result.awayTally = ref.AwayTally();
+  result.quarters = ref.GetCurrentQuarter();
+  result.plays = ref.PlaysRun();
+  result.longestPlaySeconds = ref.LongestPlaySeconds();
   for (const GameStatsContainer* s : {&result.home, &result.away}) {
     result.completions += s->passesCompleted;
     result.interceptions += s->interceptions;
@@ -104,8 +104,8 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
     result.fieldGoalAttempts += s->fgAttempt;
   }
   result.incompletions -= result.interceptions;
-  result.kickoffReturns = ref.kickoffReturns;
-  result.tries = ref.triesRun;
+  result.kickoffReturns = ref.KickoffReturns();
+  result.tries = ref.TriesRun();
   result.events = std::move(host.events);
   return result;
 }

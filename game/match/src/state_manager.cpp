@@ -8,7 +8,6 @@
 #include "game/match/network_player.h"
 #include "game/match/player_state_database.h"
 #include "game/match/referee.h"
-#include "render_bridge.h"
 
 namespace kx {
 
@@ -37,12 +36,6 @@ void StateManager::OnTriggerStay(Component& other) { HandlePlayerCollision(Of(ot
 void StateManager::Init() {
   Referee* ref = context_->referee;
   mTransform = &transform();
-  sr = render_bridge::FindSpriteRenderer(*gameObject());
-  if (sr)
-    render_bridge::AddVisibilityListener(*sr, Handle<Object>(this), [this](bool visible) {
-      if (visible) OnBecameVisible();
-      else OnBecameInvisible();
-    });
   // The object's animator; a player without one (headless) keeps what he was given.
   if (auto found = FindObjectAnimator(*gameObject())) {
     ownAnimator_ = std::move(found);

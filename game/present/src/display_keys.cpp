@@ -15,11 +15,11 @@ std::string PlaySelectNote(bool offense, bool extraPointTry, int down) {
 
 void DisplayKeys::Follow() {
   if (!display || !referee) return;
-  const bool offense = referee->whoHasPossession == referee->localPlayerTeam;
+  const bool offense = referee->GetWhoHasPossession() == referee->localPlayerTeam;
   const Handle<GameObject>* panels[2] = {&display->offensePlaySelectOverlay, &display->defensePlaySelectOverlay};
   const std::vector<Handle<PlaySelectButton>>* buttons[2] = {&display->offensePlaySelectButtons,
                                                              &display->defensePlaySelectButtons};
-  const Play* selected[2] = {referee->selectedOffensivePlay, referee->selectedDefensivePlay};
+  const Play* selected[2] = {referee->GetSelectedOffensivePlay(), referee->GetSelectedDefensivePlay()};
   // Axis edges: one step per push of the stick, the arrows or WASD.
   const float axis = input ? input->GetAxis(kAxisHorizontal) : 0.f;
   const int step = (std::fabs(axis) > 0.5f && std::fabs(lastAxis_) <= 0.5f) ? (axis > 0 ? 1 : -1) : 0;
@@ -40,7 +40,7 @@ void DisplayKeys::Follow() {
     wasOpen_[side] = open;
     if (open && n > 0) {
       // A card picked another way (a click) takes the focus with it.
-      const Play* now = side == 0 ? referee->selectedOffensivePlay : referee->selectedDefensivePlay;
+      const Play* now = side == 0 ? referee->GetSelectedOffensivePlay() : referee->GetSelectedDefensivePlay();
       if (now != lastPick_[side])
         for (int i = 0; i < n; ++i)
           if (PlaySelectButton* b = (*buttons[side])[static_cast<std::size_t>(i)].Get(); b && b->play && b->play == now)
@@ -53,7 +53,7 @@ void DisplayKeys::Follow() {
     for (int i = 0; i < n; ++i) {
       const PlaySelectButton* b = (*buttons[side])[static_cast<std::size_t>(i)].Get();
       const bool picked = open && b && b->play &&
-                          b->play == (side == 0 ? referee->selectedOffensivePlay : referee->selectedDefensivePlay);
+                          b->play == (side == 0 ? referee->GetSelectedOffensivePlay() : referee->GetSelectedDefensivePlay());
       if (static_cast<std::size_t>(i) < pickedMarks[side].size())
         if (GameObject* m = pickedMarks[side][static_cast<std::size_t>(i)].Get(); m && m->activeSelf() != picked)
           m->SetActive(picked);
@@ -66,7 +66,7 @@ void DisplayKeys::Follow() {
   if (ui::Text* t = note.Get()) {
     const GameObject* panel = panels[offense ? 0 : 1]->Get();
     const std::string text = panel && panel->activeInHierarchy()
-                                 ? PlaySelectNote(offense, referee->extraPointTry, referee->currentDown)
+                                 ? PlaySelectNote(offense, referee->GetExtraPointTry(), referee->GetCurrentDown())
                                  : "";
     t->text = text;
     if (t->gameObject()->activeSelf() != !text.empty()) t->gameObject()->SetActive(!text.empty());

@@ -23,7 +23,7 @@ void DistanceView::Follow() {
   ui::Text* t = text.Get();
   if (!t || !referee) return;
   const GameObject* chains = referee->chains;
-  const bool shown = chains && !referee->isKickoff() && !referee->extraPointTry && !referee->gameOver;
+  const bool shown = chains && !referee->isKickoff() && !referee->GetExtraPointTry() && !referee->GetGameOver();
   t->text = shown
                 ? DistanceText(referee->currentLOS, chains->transform().localPosition.x, chains->transform().localScale.x)
                 : "";
@@ -47,9 +47,9 @@ void OffScreenMarkerView::Follow() {
 
 void AnnouncementView::Follow() {
   if (!referee) return;
-  if (lastPlays_ >= 0 && referee->playsRun != lastPlays_)
+  if (lastPlays_ >= 0 && referee->PlaysRun() != lastPlays_)
     if (ui::Text* t = text.Get(); t && t->gameObject()->activeSelf()) t->gameObject()->SetActive(false);
-  lastPlays_ = referee->playsRun;
+  lastPlays_ = referee->PlaysRun();
 }
 
 void KickPowerBarView::Follow() {
@@ -66,7 +66,7 @@ void DownMarkerView::Follow() {
   if (!t || !referee) return;
   const Camera* camera = Camera::Main(engine());
   const GameObject* chains = referee->chains;
-  bool shown = camera && chains && !referee->isKickoff() && !referee->extraPointTry && !referee->gameOver;
+  bool shown = camera && chains && !referee->isKickoff() && !referee->GetExtraPointTry() && !referee->GetGameOver();
   if (shown) {
     const float dir = chains->transform().localScale.x < 0 ? -1.f : 1.f;
     const float x = std::clamp(chains->transform().localPosition.x + 10.f * dir, -field::kGoalLine, field::kGoalLine);
@@ -74,7 +74,7 @@ void DownMarkerView::Follow() {
     ui::RectTransform* rt = t->rectTransform();
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->anchoredPosition = {v.x * canvasSize.x, v.y * canvasSize.y};
-    t->text = std::to_string(referee->downMarkerIndex);
+    t->text = std::to_string(referee->GetDownMarkerIndex());
     shown = v.x > 0 && v.x < 1;
   }
   if (t->gameObject()->activeSelf() != shown) t->gameObject()->SetActive(shown);

@@ -15,7 +15,7 @@ constexpr float kHandsAhead = 0.3f, kHandsDown = -0.1f;
 }  // namespace
 
 bool CarriedBallSpot(const GameManager& ref, Vec2& at) {
-  if (ref.gameOver || Shown(ref.kickBall) || Shown(ref.passBall) || Shown(ref.snapBallObject)) return false;
+  if (ref.GetGameOver() || Shown(ref.kickBall) || Shown(ref.passBall) || Shown(ref.snapBallObject)) return false;
   if (ref.inPlay) {
     const StateManager* c = ref.currentBallCarrier;
     if (!c || !c->ActiveInHierarchy()) return false;

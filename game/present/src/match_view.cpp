@@ -197,7 +197,7 @@ void MatchView::BindTeams() {
     PaletteManager* manager;
     const Team* team;
     bool home;
-  } sides[2] = {{homePalette, ref->homeTeam, true}, {awayPalette, ref->awayTeam, false}};
+  } sides[2] = {{homePalette, ref->GetHomeTeam(), true}, {awayPalette, ref->GetAwayTeam(), false}};
   for (const Side& s : sides) {
     s.manager->basePalette = base_;
     const JerseySet* set = s.team ? s.team->jerseySet.get() : nullptr;
@@ -210,18 +210,18 @@ void MatchView::BindTeams() {
     if (auto* player = tag->gameObject()->GetComponent<StateManager>()) tag->skin = player->playerData.c;
   homePalette->LoadLUT(homePalette->storedLut);  // skins now known
   awayPalette->LoadLUT(awayPalette->storedLut);
-  if (ref->homeTeam && midfieldLogo)
-    if (const ImageAsset* image = ref->homeTeam->teamLogoSprite.get()) {
+  if (ref->GetHomeTeam() && midfieldLogo)
+    if (const ImageAsset* image = ref->GetHomeTeam()->teamLogoSprite.get()) {
       std::string error;
       if (TexturePtr t = LoadSharedTexture(db_->root() / image->file_path, &error))
         // About six yards across.
         midfieldLogo->sprite = Sprite::Create(
             {.texture = t, .rect = {0, 0, t->Width(), t->Height()}, .pixelsPerUnit = static_cast<float>(t->Width()) / 6.f});
     }
-  if (ref->homeTeam && ref->awayTeam) {
-    const Team& local = ref->homeTeam->controller == Controller::Player1 ? *ref->homeTeam : *ref->awayTeam;
+  if (ref->GetHomeTeam() && ref->GetAwayTeam()) {
+    const Team& local = ref->GetHomeTeam()->controller == Controller::Player1 ? *ref->GetHomeTeam() : *ref->GetAwayTeam();
     if (local.playbook) ui->SetupPlaySelectButtons(*local.playbook);
-    ui->UpdateTeams(*ref->homeTeam, *ref->awayTeam, LocalDisplayName(ref->host, db_),
+    ui->UpdateTeams(*ref->GetHomeTeam(), *ref->GetAwayTeam(), LocalDisplayName(ref->host, db_),
                     OpponentDisplayName(ref->gameType, NetworkPlayerDisplayName()));
   }
 }

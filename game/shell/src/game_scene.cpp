@@ -25,7 +25,7 @@ void SessionMatchDirector::Update() {
     if (onTeamsReady) onTeamsReady();
     return;
   }
-  if (ref->gameOver && !reported_) {
+  if (ref->GetGameOver() && !reported_) {
     reported_ = true;
     overAt_ = engine().time().time;
     if (onGameOver) onGameOver(SessionMatchResult(*ref, overAt_ - startedAt_));
@@ -40,16 +40,16 @@ void SessionMatchDirector::OnDestroy() {
 MatchResult SessionMatchResult(const GameManager& ref, double gameSeconds) {
   MatchResult r;
   r.gameSeconds = gameSeconds;
-  r.finished = ref.gameOver;
-  r.homeName = ref.homeTeam ? ref.homeTeam->CitySchool : "";
-  r.awayName = ref.awayTeam ? ref.awayTeam->CitySchool : "";
-  r.homeScore = ref.homeScore;
-  r.awayScore = ref.awayScore;
+  r.finished = ref.GetGameOver();
+  r.homeName = ref.GetHomeTeam() ? ref.GetHomeTeam()->CitySchool : "";
+  r.awayName = ref.GetAwayTeam() ? ref.GetAwayTeam()->CitySchool : "";
+  r.homeScore = ref.GetHomeScore();
+  r.awayScore = ref.GetAwayScore();
   if (ref.homeStatsContainer) r.home = *ref.homeStatsContainer;
   if (ref.awayStatsContainer) r.away = *ref.awayStatsContainer;
-  r.quarters = ref.currentQuarter;
-  r.plays = ref.playsRun;
-  r.localIsHome = ref.homeTeam && ref.homeTeam == ref.localPlayerTeam;
+  r.quarters = ref.GetCurrentQuarter();
+  r.plays = ref.PlaysRun();
+  r.localIsHome = ref.GetHomeTeam() && ref.GetHomeTeam() == ref.localPlayerTeam;
   return r;
 }
 

@@ -188,7 +188,7 @@ TEST(WholeGame, FromTheIntroThroughAQuickPlayMatchToTheLogout) {
   ASSERT_TRUE(run.RunUntil([] { return GameManager::instance != nullptr; }, 5));
   EXPECT_EQ(hub->gameType, GameType::Exhibition);
   Renderer2D::Of(run.app->engine()).SetAutoRender(false);
-  ASSERT_TRUE(run.RunUntil([] { return GameManager::instance && GameManager::instance->gameOver; }, 400000))
+  ASSERT_TRUE(run.RunUntil([] { return GameManager::instance && GameManager::instance->GetGameOver(); }, 400000))
       << "the match never ended";
   Renderer2D::Of(run.app->engine()).SetAutoRender(true);
   const int exp1 = profile.GetCurrentExp(), credits1 = profile.GetCurrentCredits();

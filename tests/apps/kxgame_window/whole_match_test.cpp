@@ -76,17 +76,17 @@ class Person {
       pickAt_ = w_.frames() + 20;
       mode_ = selections % 4;
       // Every third snap of his own the person leaves the whole down alone.
-      idleDown_ = ref.whoHasPossession == ref.localPlayerTeam && selections % 3 == 0;
+      idleDown_ = ref.GetWhoHasPossession() == ref.localPlayerTeam && selections % 3 == 0;
       if (idleDown_) ++idleOffenceDowns;
-      else if (ref.whoHasPossession != ref.localPlayerTeam && mode_ == 2) ++idleDefenceDowns;
+      else if (ref.GetWhoHasPossession() != ref.localPlayerTeam && mode_ == 2) ++idleDefenceDowns;
     }
     wasPanelOpen_ = panelOpen;
     if (panelOpen) {
       Pick(ui);
       return;
     }
-    if (ui.gameOverObj->activeInHierarchy() || ref.gameOver) return;
-    const bool mine = ref.whoHasPossession == ref.localPlayerTeam;
+    if (ui.gameOverObj->activeInHierarchy() || ref.GetGameOver()) return;
+    const bool mine = ref.GetWhoHasPossession() == ref.localPlayerTeam;
     StateManager* kicker = ref.GetPlayerByPosition(Position::K);
     if (!ref.inPlay && kicker && kicker->team == ref.localPlayerTeam && ui.kickPowerBar->activeInHierarchy() &&
         !ref.kickPowerSet && !idleDown_) {
@@ -263,7 +263,7 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
       const int side = person.pickedSide;
       const auto& buttons = side == 0 ? ui.offensePlaySelectButtons : ui.defensePlaySelectButtons;
       const Play* card = buttons[static_cast<std::size_t>(person.pickedCard)]->play;
-      if ((side == 0 ? ref.selectedOffensivePlay : ref.selectedDefensivePlay) == card) {
+      if ((side == 0 ? ref.GetSelectedOffensivePlay() : ref.GetSelectedDefensivePlay()) == card) {
         const Texture shot = w.Shot("picked_card");
         // The gold frame shows just above the picked card and above no other.
         const float scale = static_cast<float>(w.window().FrameWidth()) / 1920.f;
@@ -304,10 +304,10 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
     }
   }
   ASSERT_TRUE(ui.gameOverObj->activeInHierarchy())
-      << "no box score after " << w.frames() << " frames, quarter " << ref.currentQuarter;
+      << "no box score after " << w.frames() << " frames, quarter " << ref.GetCurrentQuarter();
   renderer.SetAutoRender(true);
   const Texture box = w.Shot("box_score");
-  EXPECT_EQ(ui.homeScoreBS->text, std::to_string(ref.homeScore));
+  EXPECT_EQ(ui.homeScoreBS->text, std::to_string(ref.GetHomeScore()));
   EXPECT_FALSE(ui.announcement->gameObject()->activeSelf()) << "an announcement over the box score";
   EXPECT_TRUE(passShot) << "no pass was thrown";
   EXPECT_TRUE(hintShot) << "no pass play of his own was set up";
@@ -329,7 +329,7 @@ TEST(WindowMatch, APersonPlaysAWholeMatchToTheBoxScoreAndLeavesIt) {
   bool left = false;
   for (int i = 0; i < 10 && !left; ++i) left = !w.Step();
   EXPECT_TRUE(left) << "the box score's button did not leave the match";
-  EXPECT_TRUE(ref.gameEnded);
+  EXPECT_TRUE(ref.GetGameEnded());
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ TEST(MatchViewTest, PlayersShowTheirTeamColoursAndTheRibbonTheScore) {
             m.view->awayPalette->targetPalette->Pixels32()[testing::kJerseyCell]);
   // The ribbon shows what the referee set.
   const GameManager& ref = *m.scene->referee;
-  ASSERT_TRUE(ref.homeTeam);
-  EXPECT_EQ(m.view->ui->homeTeamNameText->text, ref.homeTeam->CitySchool.substr(0, 3));
-  EXPECT_EQ(m.view->ui->homeTeamScoreText->text, std::to_string(ref.homeScore));
+  ASSERT_TRUE(ref.GetHomeTeam());
+  EXPECT_EQ(m.view->ui->homeTeamNameText->text, ref.GetHomeTeam()->CitySchool.substr(0, 3));
+  EXPECT_EQ(m.view->ui->homeTeamScoreText->text, std::to_string(ref.GetHomeScore()));
   EXPECT_FALSE(m.view->ui->gameClockText->text.empty());
 }
 

@@ -220,8 +220,9 @@ TEST(SocialOverHttp, ThreePlayersRankBefriendConferAndChallenge) {
   }
   std::string where = engine.scenes().activeSceneName();
   if (GameManager* ref = GameManager::instance)
-    where += fmt::format(" over {} inPlay {} down {} clock {:.1f} quarter {} score {}-{}", ref->gameOver, ref->inPlay,
-                         ref->currentDown, ref->gameClockTimerInSeconds, ref->currentQuarter, ref->homeScore, ref->awayScore);
+    where += fmt::format(" over {} inPlay {} down {} clock {:.1f} quarter {} score {}-{}", ref->GetGameOver(),
+                         ref->inPlay, ref->GetCurrentDown(), ref->GetGameClockTimerInSeconds(),
+                         ref->GetCurrentQuarter(), ref->GetHomeScore(), ref->GetAwayScore());
   app.reset();
   AssetDatabase::SetCurrent(nullptr);
   ASSERT_EQ(step, Step::Done) << report.str() << where;

@@ -4,6 +4,7 @@
 
 #include "game/match/autopilot.h"
 #include "referee_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx::test {
 namespace {
@@ -71,8 +72,8 @@ TEST_F(AutopilotTest, FieldGoalsInRangeGoThroughTheUprights) {
     KickerLevel(8);
     ref->actualWindSpeed = c.wind;
     ref->windDirection = c.right ? 1 : 0;  // behind
-    ref->kick = KickKind::FieldGoal;
-    ref->selectedOffensivePlay = local.playbook->fieldGoal.get();
+    RefereeTestAccess(*ref).kick() = KickKind::FieldGoal;
+    RefereeTestAccess(*ref).selectedOffensivePlay() = local.playbook->fieldGoal.get();
     ref->SetUpPlaceKick(&local);
     ref->StartPresnap();
     for (int i = 0;
@@ -86,7 +87,7 @@ TEST_F(AutopilotTest, FieldGoalsInRangeGoThroughTheUprights) {
 
 TEST_F(AutopilotTest, TheQuarterbackThrowsEarlyToTheReceiverNobodyCanReach) {
   Possess(&local, true, 0);
-  ref->selectedOffensivePlay = PlayNamed("Four Verticals");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("Four Verticals");
   ref->inPlay = true;
   StateManager* qb = Player(Position::QB);
   qb->SetLocalPosition({-5, 0});

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/match/actions.h"
 #include "referee_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx::test {
 namespace {
@@ -17,26 +18,26 @@ TEST_F(RefereeTest, FirstDownsNeedTenYardsPastTheChainsInTheAttackingDirection) 
   } cases[] = {{true, -20, -10, 1}, {true, -20, -10.4f, 3}, {false, 20, 10, 1}, {false, 20, 10.4f, 3}};
   for (const Case& c : cases) {
     Possess(&local, c.right, c.chains);
-    ref->currentDown = 2;
+    RefereeTestAccess(*ref).currentDown() = 2;
     ref->currentLOS = c.los;
     ref->HandleDowns();
-    EXPECT_EQ(ref->currentDown, c.down) << c.los;
+    EXPECT_EQ(ref->GetCurrentDown(), c.down) << c.los;
   }
 }
 
 TEST_F(RefereeTest, AFourthDownConversionQueuesBothEventsAndAFailureTurnsTheBallOver) {
   Possess(&local, true, 0);
-  ref->currentDown = 4;
+  RefereeTestAccess(*ref).currentDown() = 4;
   ref->currentLOS = 12;
   ref->HandleDowns();
   EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"KX.FourthDownConversionEvent", "KX.FirstDownEvent"}));
   Possess(&local, true, 0);
-  ref->currentDown = 4;
+  RefereeTestAccess(*ref).currentDown() = 4;
   ref->currentLOS = 5;
   ref->HandleDowns();
   EXPECT_EQ(ui.lastAnnouncement, "Turnover on Downs!");
-  EXPECT_EQ(ref->whoHasPossession, &opponent);
-  EXPECT_EQ(ref->currentDown, 1);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &opponent);
+  EXPECT_EQ(ref->GetCurrentDown(), 1);
   EXPECT_FLOAT_EQ(ref->chains->transform().localPosition.x, 5);
   EXPECT_FLOAT_EQ(ref->chains->transform().localScale.x, -1);
 }
@@ -57,8 +58,8 @@ TEST_F(RefereeTest, TacklesCountYardsByPlayTypeAndMoveTheLineInWorldYards) {
       ref->Stats(&local).ClearStats();
       ref->Stats(&opponent).ClearStats();
       Possess(&local, right, 0);
-      ref->selectedOffensivePlay = PlayNamed(c.play);
-      ref->passWasThrownAndCompleted = c.completed;
+      RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed(c.play);
+      RefereeTestAccess(*ref).passWasThrownAndCompleted() = c.completed;
       StateManager* p = Player(c.carrier);
       ASSERT_TRUE(p);
       p->SetLocalPosition({c.gain, 0});
@@ -88,42 +89,42 @@ TEST_F(RefereeTest, ASafetyGoesToTheOpponentOfTheDownedCarriersTeam) {
   ASSERT_EQ(interceptor->team, &opponent);
   interceptor->SetLocalPosition({-8, 0});
   ref->inPlay = true;
-  ref->turnoverHappened = true;
+  RefereeTestAccess(*ref).turnoverHappened() = true;
   const int localBefore = local.CitySchool.empty() ? 0 : 0;
   (void)localBefore;
   ref->currentLOS = 45;
   ref->BallCarrierTackled(interceptor, nullptr);  // world x 53: the opponent's own end zone
-  const int localScore = &local == ref->homeTeam ? ref->homeScore : ref->awayScore;
+  const int localScore = &local == ref->GetHomeTeam() ? ref->GetHomeScore() : ref->GetAwayScore();
   EXPECT_EQ(localScore, 2);
   EXPECT_EQ(ui.lastAnnouncement, "Safety!");
 }
 
 TEST_F(RefereeTest, TheGameClockRunsOnlyWhenItShould) {
-  ref->clockShouldRun = true;
-  ref->gameClockTimerInSeconds = 0.03f;
+  RefereeTestAccess(*ref).clockShouldRun() = true;
+  RefereeTestAccess(*ref).gameClockTimerInSeconds() = 0.03f;
   ref->delta = 0.02f;
   ref->HandleGameClock();
-  EXPECT_TRUE(ref->clockShouldRun);
+  EXPECT_TRUE(RefereeTestAccess(*ref).clockShouldRun());
   ref->HandleGameClock();
-  EXPECT_FALSE(ref->clockShouldRun);
-  EXPECT_TRUE(ref->quarterEnded);
-  EXPECT_FLOAT_EQ(ref->gameClockTimerInSeconds, 0);
+  EXPECT_FALSE(RefereeTestAccess(*ref).clockShouldRun());
+  EXPECT_TRUE(RefereeTestAccess(*ref).quarterEnded());
+  EXPECT_FLOAT_EQ(ref->GetGameClockTimerInSeconds(), 0);
   for (bool running : {true, false}) {
     rules.runningClock = running;
-    ref->clockShouldRun = true;
+    RefereeTestAccess(*ref).clockShouldRun() = true;
     ref->StopGameClock();
-    EXPECT_EQ(ref->clockShouldRun, running);
+    EXPECT_EQ(RefereeTestAccess(*ref).clockShouldRun(), running);
   }
-  ref->isOvertime = true;
-  ref->clockShouldRun = true;
-  ref->gameClockTimerInSeconds = 10;
+  RefereeTestAccess(*ref).isOvertime() = true;
+  RefereeTestAccess(*ref).clockShouldRun() = true;
+  RefereeTestAccess(*ref).gameClockTimerInSeconds() = 10;
   ref->HandleGameClock();
-  EXPECT_FLOAT_EQ(ref->gameClockTimerInSeconds, 10);
+  EXPECT_FLOAT_EQ(ref->GetGameClockTimerInSeconds(), 10);
 }
 
 TEST_F(RefereeTest, ThePresnapAtTheEndOfTheClockOnlyEndsTheQuarter) {
   Possess(&local, true, 0);
-  ref->gameClockTimerInSeconds = 0;
+  RefereeTestAccess(*ref).gameClockTimerInSeconds() = 0;
   ref->StartPresnap();
   EXPECT_TRUE(ref->IsRunning("HandleEndQuarter"));
   EXPECT_FALSE(ref->IsRunning("RunPlayClock"));
@@ -133,28 +134,28 @@ TEST_F(RefereeTest, ThePresnapAtTheEndOfTheClockOnlyEndsTheQuarter) {
 TEST_F(RefereeTest, DelayOfGameInEachKindOfDown) {
   // Scrimmage down: five yards back, a new selection for the same down.
   Possess(&local, true, 0);
-  ref->currentDown = 3;
-  ref->selectedOffensivePlay = PlayNamed("HB Dive");
+  RefereeTestAccess(*ref).currentDown() = 3;
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("HB Dive");
   ref->HandlePenalty(5, &local);
   EXPECT_FLOAT_EQ(ref->currentLOS, -5);
   EXPECT_EQ(ref->Stats(&local).penalties, 1);
   EXPECT_EQ(ref->Stats(&local).penaltyYards, 5);
   Seconds(2.6);
   EXPECT_TRUE(ref->IsRunning("StartPlaySelection"));
-  EXPECT_EQ(ref->currentDown, 3);
+  EXPECT_EQ(ref->GetCurrentDown(), 3);
   // Near the own goal: a safety, even with a touchback flag left from the play before.
   Possess(&local, true, -47);
   ref->isTouchback = true;
-  const int oppBefore = &opponent == ref->homeTeam ? ref->homeScore : ref->awayScore;
+  const int oppBefore = &opponent == ref->GetHomeTeam() ? ref->GetHomeScore() : ref->GetAwayScore();
   ref->HandlePenalty(5, &local);
-  const int oppAfter = &opponent == ref->homeTeam ? ref->homeScore : ref->awayScore;
+  const int oppAfter = &opponent == ref->GetHomeTeam() ? ref->GetHomeScore() : ref->GetAwayScore();
   EXPECT_EQ(oppAfter, oppBefore + 2);
   EXPECT_TRUE(ref->IsRunning("HandleSafetyRoutine"));
   // Kickoff: the play clock penalises the kicking team, which kicks again 5 yards back.
   ref->StopAllRoutines();
-  ref->scoringHappened = false;
-  ref->whoHasPossession = &opponent;
-  ref->homeFacingRight = &opponent == ref->homeTeam;
+  RefereeTestAccess(*ref).scoringHappened() = false;
+  RefereeTestAccess(*ref).whoHasPossession() = &opponent;
+  RefereeTestAccess(*ref).homeFacingRight() = &opponent == ref->GetHomeTeam();
   ref->SetFacingDirections();
   ref->currentLOS = rules.kickoffLOS;
   ref->SetupKickoff();
@@ -168,11 +169,11 @@ TEST_F(RefereeTest, DelayOfGameInEachKindOfDown) {
 
 TEST_F(RefereeTest, AKickoffSetUpClearsATurnoverLeftFromTheTry) {
   Possess(&local, true, 48);
-  ref->turnoverHappened = true;
-  ref->whoHasPossession = &opponent;
+  RefereeTestAccess(*ref).turnoverHappened() = true;
+  RefereeTestAccess(*ref).whoHasPossession() = &opponent;
   ref->currentLOS = 15;
   ref->SetupKickoff();
-  EXPECT_FALSE(ref->turnoverHappened);
+  EXPECT_FALSE(ref->GetTurnoverHappened());
   EXPECT_TRUE(ref->isKickoff());
 }
 

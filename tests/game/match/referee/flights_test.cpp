@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "referee_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx::test {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(RefereeTest, AKickArrivingOnALongFrameStillCompletes) {
   kb.Step(100);  // one step covers the whole flight
   EXPECT_FALSE(kb.kicking);
   EXPECT_FALSE(ref->isPunt());  // settled as not caught
-  EXPECT_EQ(ref->whoHasPossession, &local);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &local);
 }
 
 TEST_F(RefereeTest, ACatcherOutOfBoundsDoesNotCatchAndThePlayIsSettled) {
@@ -89,7 +90,7 @@ TEST_F(RefereeTest, ACatcherOutOfBoundsDoesNotCatchAndThePlayIsSettled) {
     ref->StopAllRoutines();
     Possess(&opponent, true, 0);
     if (placeKick) {
-      ref->kick = KickKind::FieldGoal;
+      RefereeTestAccess(*ref).kick() = KickKind::FieldGoal;
       ref->SetUpPlaceKick(&opponent);
     } else {
       ref->SetUpPunt(&opponent);
@@ -118,7 +119,7 @@ TEST_F(RefereeTest, ACatcherOutOfBoundsDoesNotCatchAndThePlayIsSettled) {
 
 TEST_F(RefereeTest, ThrowPointsAreCutToTheThrowersRange) {
   Possess(&local, true, 0);
-  ref->selectedOffensivePlay = PlayNamed("Four Verticals");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("Four Verticals");
   StateManager* qb = Player(Position::QB);
   StateManager* wr = Player(Position::WR1);
   qb->playerData.lvl = 5;
@@ -152,7 +153,7 @@ TEST_F(RefereeTest, ThrowsAtAReceiverInsideTheFieldLandInsideIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Possess(&local, c.right, c.los);
-    ref->selectedOffensivePlay = PlayNamed("Four Verticals");
+    RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("Four Verticals");
     StateManager* qb = Player(Position::QB);
     StateManager* wr = Player(Position::WR1);
     qb->playerData.lvl = 1;  // the widest scatter

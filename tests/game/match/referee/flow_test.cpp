@@ -1,5 +1,6 @@
 // Set-up, coin toss, quarters, overtime and play calling.
 #include "referee_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx::test {
 namespace {
@@ -9,12 +10,12 @@ TEST_F(RefereeTest, CoinTossDecidesTheReceiverTheSecondHalfAndTheFacing) {
     bool called, actual, awayReceives;
   } cases[] = {{true, true, true}, {false, false, true}, {true, false, false}, {false, true, false}};
   for (const Case& c : cases) {
-    ref->coinFlipChoseHeads = c.called;
-    ref->coinFlipActualIsHeads = c.actual;
+    RefereeTestAccess(*ref).coinFlipChoseHeads() = c.called;
+    RefereeTestAccess(*ref).coinFlipActualIsHeads() = c.actual;
     ref->SetCoinFlipResults();
-    Team* receiver = c.awayReceives ? ref->awayTeam : ref->homeTeam;
-    EXPECT_EQ(ref->whoHasPossession, receiver);
-    EXPECT_EQ(ref->getsBallAfterHalf, ref->OtherTeam(receiver));
+    Team* receiver = c.awayReceives ? ref->GetAwayTeam() : ref->GetHomeTeam();
+    EXPECT_EQ(ref->GetWhoHasPossession(), receiver);
+    EXPECT_EQ(RefereeTestAccess(*ref).getsBallAfterHalf(), ref->OtherTeam(receiver));
     EXPECT_EQ(receiver->direction, FacingDirection::Right);  // the receiver attacks +x first
     EXPECT_EQ(ref->rightEndzone->teamThatCanScore, receiver);
   }
@@ -23,73 +24,73 @@ TEST_F(RefereeTest, CoinTossDecidesTheReceiverTheSecondHalfAndTheFacing) {
 TEST_F(RefereeTest, QuarterLabelsCountOvertimePeriods) {
   const std::pair<int, const char*> cases[] = {{1, "1"}, {4, "4"}, {5, "OT 1"}, {8, "OT 4"}};
   for (auto [q, label] : cases) {
-    ref->currentQuarter = q;
+    RefereeTestAccess(*ref).currentQuarter() = q;
     EXPECT_EQ(ref->QuarterLabel(), label);
   }
 }
 
 TEST_F(RefereeTest, AQuarterBreakMirrorsTheLineAndTheChainsAndKeepsTheDown) {
   Possess(&local, true, -20);
-  ref->currentDown = 3;
-  ref->currentQuarter = 1;
+  RefereeTestAccess(*ref).currentDown() = 3;
+  RefereeTestAccess(*ref).currentQuarter() = 1;
   ref->EndQuarter();
   Seconds(2.1);
-  EXPECT_EQ(ref->currentQuarter, 2);
+  EXPECT_EQ(ref->GetCurrentQuarter(), 2);
   EXPECT_FLOAT_EQ(ref->currentLOS, 20);
   EXPECT_FLOAT_EQ(ref->chains->transform().localPosition.x, 20);
   EXPECT_FLOAT_EQ(ref->chains->transform().localScale.x, -1);
   EXPECT_EQ(local.direction, FacingDirection::Left);
   Seconds(rules.endOfQuarterDelay);
-  EXPECT_EQ(ref->currentDown, 3);
+  EXPECT_EQ(ref->GetCurrentDown(), 3);
   EXPECT_TRUE(ref->IsRunning("StartPlaySelection"));
-  EXPECT_TRUE(ref->clockShouldRun);
+  EXPECT_TRUE(RefereeTestAccess(*ref).clockShouldRun());
 }
 
 TEST_F(RefereeTest, HalfTimeKicksOffToTheOtherTeamAndATieGoesToOvertime) {
-  ref->getsBallAfterHalf = &opponent;
+  RefereeTestAccess(*ref).getsBallAfterHalf() = &opponent;
   Possess(&local, true, 10);
-  ref->currentQuarter = 2;
+  RefereeTestAccess(*ref).currentQuarter() = 2;
   ref->EndQuarter();
   Seconds(2.1 + rules.endOfQuarterDelay);
-  EXPECT_EQ(ref->currentQuarter, 3);
+  EXPECT_EQ(ref->GetCurrentQuarter(), 3);
   EXPECT_TRUE(ref->isKickoff());
-  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &opponent);
 
   Possess(&local, false, 10);
-  ref->kick = KickKind::None;
-  ref->currentQuarter = 4;
-  ref->homeScore = ref->awayScore = 7;
+  RefereeTestAccess(*ref).kick() = KickKind::None;
+  RefereeTestAccess(*ref).currentQuarter() = 4;
+  RefereeTestAccess(*ref).homeScore() = RefereeTestAccess(*ref).awayScore() = 7;
   ref->EndQuarter();
   Seconds(2.1);
-  EXPECT_TRUE(ref->isOvertime);
-  EXPECT_EQ(ref->currentQuarter, 5);
-  EXPECT_EQ(ref->hasPossessionFirstInOT, &local);
+  EXPECT_TRUE(RefereeTestAccess(*ref).isOvertime());
+  EXPECT_EQ(ref->GetCurrentQuarter(), 5);
+  EXPECT_EQ(RefereeTestAccess(*ref).hasPossessionFirstInOT(), &local);
   EXPECT_EQ(local.direction, FacingDirection::Right);  // overtime possessions attack +x
   EXPECT_FLOAT_EQ(ref->currentLOS, 25);
-  const float clock = ref->gameClockTimerInSeconds;
+  const float clock = ref->GetGameClockTimerInSeconds();
   Seconds(rules.presnapDelay + 0.1);
   EXPECT_TRUE(ref->IsRunning("StartPlaySelection"));
-  EXPECT_FLOAT_EQ(ref->gameClockTimerInSeconds, clock);  // the clock stays still in overtime
+  EXPECT_FLOAT_EQ(ref->GetGameClockTimerInSeconds(), clock);  // the clock stays still in overtime
 }
 
 TEST_F(RefereeTest, OvertimeEndsWhenTheSecondPossessionEndsWithTheScoresApart) {
-  ref->isOvertime = true;
-  ref->currentQuarter = 5;
-  ref->hasPossessionFirstInOT = &local;
+  RefereeTestAccess(*ref).isOvertime() = true;
+  RefereeTestAccess(*ref).currentQuarter() = 5;
+  RefereeTestAccess(*ref).hasPossessionFirstInOT() = &local;
   Possess(&local, true, 30);
   ref->PossessionChange();  // first possession over: the other team from the 25
-  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &opponent);
   EXPECT_FLOAT_EQ(ref->currentLOS, 25);
   EXPECT_EQ(opponent.direction, FacingDirection::Right);
-  EXPECT_FALSE(ref->gameOver);
-  ref->homeScore = ref->awayScore = 3;
+  EXPECT_FALSE(ref->GetGameOver());
+  RefereeTestAccess(*ref).homeScore() = RefereeTestAccess(*ref).awayScore() = 3;
   ref->PossessionChange();  // level: a new period started by the team that just had the ball
-  EXPECT_EQ(ref->currentQuarter, 6);
-  EXPECT_EQ(ref->hasPossessionFirstInOT, &opponent);
-  ref->whoHasPossession = &local;
-  ref->homeScore = 10;
+  EXPECT_EQ(ref->GetCurrentQuarter(), 6);
+  EXPECT_EQ(RefereeTestAccess(*ref).hasPossessionFirstInOT(), &opponent);
+  RefereeTestAccess(*ref).whoHasPossession() = &local;
+  RefereeTestAccess(*ref).homeScore() = 10;
   ref->PossessionChange();
-  EXPECT_TRUE(ref->gameOver);
+  EXPECT_TRUE(ref->GetGameOver());
 }
 
 TEST_F(RefereeTest, TheComputerOnFourthDownKicksPuntsOrGoesForIt) {
@@ -106,31 +107,31 @@ TEST_F(RefereeTest, TheComputerOnFourthDownKicksPuntsOrGoesForIt) {
     for (bool right : {true, false}) {
       SCOPED_TRACE(std::to_string(c.d) + (right ? " right" : " left"));
       Possess(&opponent, right, right ? c.d : -c.d);
-      ref->currentDown = 4;
-      ref->currentQuarter = c.quarter;
-      ref->gameClockTimerInSeconds = c.clock;
+      RefereeTestAccess(*ref).currentDown() = 4;
+      RefereeTestAccess(*ref).currentQuarter() = c.quarter;
+      RefereeTestAccess(*ref).gameClockTimerInSeconds() = c.clock;
       const kx::Play* random = pb.offensivePlays[0].get();
-      ref->selectedOffensivePlay = random;
+      RefereeTestAccess(*ref).selectedOffensivePlay() = random;
       ref->AIPlayCalling();
       const kx::Play* expected = c.call == Go ? random : c.call == FG ? pb.fieldGoal.get() : pb.punt.get();
-      EXPECT_EQ(ref->selectedOffensivePlay, expected);
+      EXPECT_EQ(ref->GetSelectedOffensivePlay(), expected);
     }
   }
 }
 
 TEST_F(RefereeTest, TheComputerAlwaysKicksTheTryAndDefendsByTheUsersCalls) {
   Possess(&local, true, 48);
-  ref->extraPointTry = true;
+  RefereeTestAccess(*ref).extraPointTry() = true;
   ref->AIPlayCalling();
-  EXPECT_EQ(ref->selectedOffensivePlay, local.playbook->fieldGoal.get());
-  ref->extraPointTry = false;
+  EXPECT_EQ(ref->GetSelectedOffensivePlay(), local.playbook->fieldGoal.get());
+  RefereeTestAccess(*ref).extraPointTry() = false;
   // With many runs called the computer's defence is mostly a run defence.
   ref->Stats(&local).rushingAttempts = 200;
   int run = 0;
   for (int i = 0; i < 100; ++i) {
-    ref->selectedDefensivePlay = nullptr;
+    RefereeTestAccess(*ref).selectedDefensivePlay() = nullptr;
     ref->AIPlayCalling();
-    run += ref->selectedDefensivePlay && ref->selectedDefensivePlay->playType == PlayType::Run;
+    run += ref->GetSelectedDefensivePlay() && ref->GetSelectedDefensivePlay()->playType == PlayType::Run;
   }
   EXPECT_GT(run, 80);
 }
@@ -141,14 +142,14 @@ TEST_F(RefereeTest, KickFormationsPlaceTheBallSevenYardsBackAndClampPunts) {
   EXPECT_TRUE(ref->isPlacekick());
   EXPECT_TRUE(ref->isFieldGoal());
   EXPECT_FLOAT_EQ(ref->kickBall->transform().localPosition.x, -7);
-  EXPECT_EQ(ref->selectedDefensivePlay, local.playbook->fieldGoalBlock.get());
+  EXPECT_EQ(ref->GetSelectedDefensivePlay(), local.playbook->fieldGoalBlock.get());
   EXPECT_TRUE(ref->rightUprights->gameObject()->activeSelf());
   EXPECT_FALSE(ref->rightUprights->isXP);
   Possess(&opponent, true, -49);
   ref->SetUpPunt(&opponent);
   EXPECT_TRUE(ref->isPunt());
   EXPECT_FLOAT_EQ(ref->kickBall->transform().position().x, -54);
-  EXPECT_EQ(ref->selectedOffensivePlay, opponent.playbook->punt.get());
+  EXPECT_EQ(ref->GetSelectedOffensivePlay(), opponent.playbook->punt.get());
   Possess(&opponent, false, 10);
   ref->SetUpPunt(&opponent);
   EXPECT_FLOAT_EQ(ref->kickBall->transform().position().x, 17);
@@ -173,9 +174,9 @@ TEST_F(RefereeTest, ChoosingTheDefenderCyclesTheGroupAndTapsOnlyPickLocalDefende
 TEST_F(RefereeTest, ASetUpWithoutAnOpponentLeavesTheMatchOnce) {
   EXPECT_EQ(host.returns, 0);
   host.opponentTeam = nullptr;
-  ref->gameEnded = false;
+  RefereeTestAccess(*ref).gameEnded() = false;
   ref->DecideHomeAway();
-  EXPECT_TRUE(ref->gameEnded);
+  EXPECT_TRUE(ref->GetGameEnded());
   EXPECT_FALSE(ref->StartMatch());  // nothing after the failure runs
   ref->EndGame();
   EXPECT_EQ(host.returns, 1);
@@ -189,7 +190,7 @@ namespace {
 
 TEST_F(RefereeTest, TappingPicksOnlyTheLocalTeamsDefenders) {
   Possess(&opponent, true, 0);
-  ref->canChangeDefensePlayer = true;
+  RefereeTestAccess(*ref).canChangeDefensePlayer() = true;
   ref->SetInitialDefenseSelectedPlayer();
   StateManager* mlb = ref->currentControlledDefender;
   ASSERT_TRUE(mlb);
@@ -213,10 +214,10 @@ TEST_F(RefereeTest, TappingPicksOnlyTheLocalTeamsDefenders) {
   tap(lc);
   EXPECT_EQ(ref->currentControlledDefender, lc);
   // The local team kicks off: the opponent's returners are defenders on the field too.
-  ref->whoHasPossession = &opponent;
+  RefereeTestAccess(*ref).whoHasPossession() = &opponent;
   ref->currentLOS = rules.kickoffLOS;
   ref->SetupKickoff();
-  ASSERT_TRUE(ref->canChangeDefensePlayer);
+  ASSERT_TRUE(RefereeTestAccess(*ref).canChangeDefensePlayer());
   StateManager* before = ref->currentControlledDefender;
   StateManager* returner = ref->ReceivingKRGroup().front();
   returner->SetWorldPosition({-30, 6});

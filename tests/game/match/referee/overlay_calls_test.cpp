@@ -1,12 +1,13 @@
 // The overlays the referee plays: which teams, palettes, direction and skin tones it hands them.
 #include "referee_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx::test {
 namespace {
 
 // The palette `t` wears in overlays: big home as the home team, else big away.
 const PaletteTexture* Big(GameManager* r, const Team* t) {
-  return (t == r->homeTeam ? t->jerseySet->bigHomePalette : t->jerseySet->bigAwayPalette).get();
+  return (t == r->GetHomeTeam() ? t->jerseySet->bigHomePalette : t->jerseySet->bigAwayPalette).get();
 }
 
 std::string Skin(const char* manager, SkinColor c) {
@@ -24,7 +25,7 @@ std::string LastSkinCall(const RecordingPresentation& ui) {
 }
 
 TEST_F(RefereeTest, TheIntroductionAndTossOverlaysShowTheDrawnTeamsAndTheKickoffFacesAwayFromTheReceiver) {
-  ASSERT_NE(Big(ref, ref->homeTeam), Big(ref, ref->awayTeam));
+  ASSERT_NE(Big(ref, ref->GetHomeTeam()), Big(ref, ref->GetAwayTeam()));
   EXPECT_TRUE(ui.Has("SetOverlaySkinColor(home Random)"));  // overlay figures get mixed skins
   ref->StartTeamIntro();
   Seconds(2.1);
@@ -34,18 +35,18 @@ TEST_F(RefereeTest, TheIntroductionAndTossOverlaysShowTheDrawnTeamsAndTheKickoff
   Seconds(4);
   const OverlayCall* intro = ui.LastOverlay("TeamIntro");
   ASSERT_TRUE(intro);
-  EXPECT_EQ(intro->home, ref->homeTeam);
-  EXPECT_EQ(intro->away, ref->awayTeam);
+  EXPECT_EQ(intro->home, ref->GetHomeTeam());
+  EXPECT_EQ(intro->away, ref->GetAwayTeam());
   Seconds(6 + 7 + 3 + 0.1);
   const OverlayCall* coin = ui.LastOverlay("CoinFlip");
   ASSERT_TRUE(coin);
-  EXPECT_EQ(coin->home, ref->homeTeam);
-  EXPECT_EQ(coin->away, ref->awayTeam);
-  EXPECT_TRUE(ui.LastOverlay(ref->coinFlipActualIsHeads ? "Heads" : "Tails"));
-  EXPECT_FALSE(ui.LastOverlay(ref->coinFlipActualIsHeads ? "Tails" : "Heads"));
+  EXPECT_EQ(coin->home, ref->GetHomeTeam());
+  EXPECT_EQ(coin->away, ref->GetAwayTeam());
+  EXPECT_TRUE(ui.LastOverlay(RefereeTestAccess(*ref).coinFlipActualIsHeads() ? "Heads" : "Tails"));
+  EXPECT_FALSE(ui.LastOverlay(RefereeTestAccess(*ref).coinFlipActualIsHeads() ? "Tails" : "Heads"));
   const OverlayCall* kickoff = ui.LastOverlay("Kickoff");
   ASSERT_TRUE(kickoff);
-  const Team* receiving = ref->whoHasPossession;
+  const Team* receiving = ref->GetWhoHasPossession();
   EXPECT_EQ(kickoff->direction, FacingDirection::Right);  // the opening receiver attacks +x
   EXPECT_EQ(kickoff->first, Big(ref, ref->OtherTeam(receiving)));
   EXPECT_EQ(kickoff->second, Big(ref, receiving));
@@ -55,9 +56,9 @@ TEST_F(RefereeTest, ScoringOverlaysPutTheScorerFirstAndTheNextKickoffFacesTheNew
   for (Team* scorer : {&local, &opponent}) {
     SCOPED_TRACE(scorer->CitySchool);
     ui.overlays.clear();
-    ref->extraPointTry = false;
+    RefereeTestAccess(*ref).extraPointTry() = false;
     Possess(scorer, false, -40);  // attacking -x
-    ref->selectedOffensivePlay = PlayNamed("HB Dive");
+    RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("HB Dive");
     ref->inPlay = true;
     StateManager* rb = Player(Position::RB);
     const SkinColor skin = scorer == &local ? SkinColor::Dark : SkinColor::Light;
@@ -84,7 +85,7 @@ TEST_F(RefereeTest, ScoringOverlaysPutTheScorerFirstAndTheNextKickoffFacesTheNew
 
 TEST_F(RefereeTest, ASackOverlayShowsTheDefenceFirstWithTheTacklersSkinAndTheQuarterbacksSecond) {
   Possess(&local, true, 0);
-  ref->selectedOffensivePlay = PlayNamed("Slants");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("Slants");
   StateManager* qb = Player(Position::QB);
   qb->playerData.c = SkinColor::Dark;
   StateManager* tackler = nullptr;
@@ -104,8 +105,8 @@ TEST_F(RefereeTest, ASackOverlayShowsTheDefenceFirstWithTheTacklersSkinAndTheQua
 }
 
 TEST_F(RefereeTest, TheChampionshipOverlayShowsTheWinnerFirst) {
-  ref->isChampionshipGame = true;
-  (ref->homeTeam == &local ? ref->homeScore : ref->awayScore) = 14;
+  RefereeTestAccess(*ref).isChampionshipGame() = true;
+  (ref->GetHomeTeam() == &local ? RefereeTestAccess(*ref).homeScore() : RefereeTestAccess(*ref).awayScore()) = 14;
   ref->GameOver();
   const OverlayCall* champ = ui.LastOverlay("EmberCupChampion");
   ASSERT_TRUE(champ);

@@ -7,6 +7,7 @@
 #include "game/match/match_scene.h"
 #include "game/match/state_manager.h"
 #include "tests/shipped_content.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx::test {
 
@@ -36,8 +37,8 @@ class RefereeTest : public ::testing::Test {
 
   /// `t` has the ball, attacking +x when `right`; its offence and the other defence shown.
   void Possess(Team* t, bool right, float los) {
-    ref->whoHasPossession = t;
-    ref->homeFacingRight = (t == ref->homeTeam) == right;
+    RefereeTestAccess(*ref).whoHasPossession() = t;
+    RefereeTestAccess(*ref).homeFacingRight() = (t == ref->GetHomeTeam()) == right;
     ref->SetFacingDirections();
     ref->SetupPossessionPlayerParentGroups();
     ref->currentLOS = los;

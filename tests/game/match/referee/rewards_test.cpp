@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "referee_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx::test {
 namespace {
@@ -22,11 +23,11 @@ TEST_F(RefereeTest, RewardTable) {
     host.events.clear();
     profile.SetCurrentTrophies(c.trophies);
     ref->gameType = c.type;
-    ref->gameOver = false;
-    ref->bonusMultiplier = c.bonus;
-    const bool localHome = ref->homeTeam == &local;
-    ref->homeScore = (c.win == localHome) ? 21 : 14;
-    ref->awayScore = (c.win == localHome) ? 14 : 21;
+    RefereeTestAccess(*ref).gameOver() = false;
+    RefereeTestAccess(*ref).bonusMultiplier() = c.bonus;
+    const bool localHome = ref->GetHomeTeam() == &local;
+    RefereeTestAccess(*ref).homeScore() = (c.win == localHome) ? 21 : 14;
+    RefereeTestAccess(*ref).awayScore() = (c.win == localHome) ? 14 : 21;
     ref->GameOver();
     EXPECT_EQ(profile.GetCurrentExp(), c.exp);
     EXPECT_EQ(profile.GetCurrentCredits(), c.credits);
@@ -39,16 +40,17 @@ TEST_F(RefereeTest, RewardTable) {
     EXPECT_EQ(names.front(), "KX.PassingYardsGainedEvent");
   }
   EXPECT_GE(host.statisticsUploads, 1);
-  EXPECT_TRUE(ui.Has("SetGameOverScreen(" + ref->homeTeam->CitySchool + " 21 - " + ref->awayTeam->CitySchool + " 14)") ||
-              ui.Has("SetGameOverScreen(" + ref->homeTeam->CitySchool + " 14 - " + ref->awayTeam->CitySchool + " 21)"));
+  EXPECT_TRUE(
+      ui.Has("SetGameOverScreen(" + ref->GetHomeTeam()->CitySchool + " 21 - " + ref->GetAwayTeam()->CitySchool + " 14)") ||
+      ui.Has("SetGameOverScreen(" + ref->GetHomeTeam()->CitySchool + " 14 - " + ref->GetAwayTeam()->CitySchool + " 21)"));
 }
 
 TEST_F(RefereeTest, AWonChampionshipQueuesGameOverBeforeTheTotals) {
-  ref->isChampionshipGame = true;
+  RefereeTestAccess(*ref).isChampionshipGame() = true;
   ref->gameType = GameType::SeasonMode;
-  const bool localHome = ref->homeTeam == &local;
-  ref->homeScore = localHome ? 21 : 14;
-  ref->awayScore = localHome ? 14 : 21;
+  const bool localHome = ref->GetHomeTeam() == &local;
+  RefereeTestAccess(*ref).homeScore() = localHome ? 21 : 14;
+  RefereeTestAccess(*ref).awayScore() = localHome ? 14 : 21;
   ref->GameOver();
   EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"KX.GameOverEvent"}));
   Seconds(10.1);

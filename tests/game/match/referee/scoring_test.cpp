@@ -1,14 +1,15 @@
 // Touchdowns, tries, field goals, safeties and every kick outcome.
 #include "referee_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx::test {
 namespace {
 
-int ScoreOf(GameManager* r, const Team* t) { return t == r->homeTeam ? r->homeScore : r->awayScore; }
+int ScoreOf(GameManager* r, const Team* t) { return t == r->GetHomeTeam() ? r->GetHomeScore() : r->GetAwayScore(); }
 
 TEST_F(RefereeTest, ALocalRushingTouchdownScoresCountsAndQueuesItsEvents) {
   Possess(&local, true, 20);
-  ref->selectedOffensivePlay = PlayNamed("HB Dive");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("HB Dive");
   ref->inPlay = true;
   ref->ScoreTouchdown(Player(Position::RB));
   EXPECT_EQ(ScoreOf(ref, &local), 6);
@@ -21,15 +22,15 @@ TEST_F(RefereeTest, ALocalRushingTouchdownScoresCountsAndQueuesItsEvents) {
   EXPECT_EQ(profile.GetTouchdownsScored(), 1);
   EXPECT_TRUE(ref->IsRunning("HandleScoreTouchdown"));
   Seconds(4 + rules.presnapDelay + 0.1);
-  EXPECT_TRUE(ref->extraPointTry);
+  EXPECT_TRUE(ref->GetExtraPointTry());
   EXPECT_TRUE(ref->IsRunning("StartPlaySelection"));
   EXPECT_FLOAT_EQ(ref->currentLOS, 48);  // the try spot
-  EXPECT_EQ(ref->selectedOffensivePlay, local.playbook->fieldGoal.get());
+  EXPECT_EQ(ref->GetSelectedOffensivePlay(), local.playbook->fieldGoal.get());
 }
 
 TEST_F(RefereeTest, AQuarterbackRunningInFromAPassIsARushingTouchdownWithoutItsEvent) {
   Possess(&local, false, -40);
-  ref->selectedOffensivePlay = PlayNamed("Slants");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("Slants");
   ref->inPlay = true;
   ref->ScoreTouchdown(Player(Position::QB));
   EXPECT_EQ(ref->Stats(&local).rushingTouchdowns, 1);
@@ -39,13 +40,13 @@ TEST_F(RefereeTest, AQuarterbackRunningInFromAPassIsARushingTouchdownWithoutItsE
 
 TEST_F(RefereeTest, TriesScoreOneKickedOrTwoRunAndAFailedTryKicksOff) {
   Possess(&opponent, true, 48);
-  ref->extraPointTry = true;
+  RefereeTestAccess(*ref).extraPointTry() = true;
   ref->ScoreXP(&opponent);
   EXPECT_EQ(ScoreOf(ref, &opponent), 1);
   EXPECT_EQ(ref->Stats(&opponent).xpMade, 1);
   ref->StopAllRoutines();
   ref->inPlay = true;
-  ref->selectedOffensivePlay = PlayNamed("HB Dive");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("HB Dive");
   ref->ScoreTouchdown(Player(Position::RB));
   EXPECT_EQ(ScoreOf(ref, &opponent), 3);
   EXPECT_EQ(ui.lastAnnouncement, "2-Point try is good!");
@@ -53,14 +54,14 @@ TEST_F(RefereeTest, TriesScoreOneKickedOrTwoRunAndAFailedTryKicksOff) {
   EXPECT_TRUE(host.events.empty());  // no touchdown events for a try or the computer
   // A failed try: the team that scored kicks off after the overlay and the pauses.
   ref->StopAllRoutines();
-  ref->extraPointTry = true;
-  ref->whoHasPossession = &opponent;
+  RefereeTestAccess(*ref).extraPointTry() = true;
+  RefereeTestAccess(*ref).whoHasPossession() = &opponent;
   ref->HandleDowns();
   EXPECT_TRUE(ref->IsRunning("HandleXPNoGood"));
   Seconds(3 + rules.presnapDelay + 4 + 0.1);
   EXPECT_TRUE(ref->isKickoff());
-  EXPECT_EQ(ref->whoHasPossession, &local);
-  EXPECT_FALSE(ref->extraPointTry);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &local);
+  EXPECT_FALSE(ref->GetExtraPointTry());
 }
 
 TEST_F(RefereeTest, FieldGoalDistanceIsYardsToTheGoalPlusSeventeen) {
@@ -68,7 +69,7 @@ TEST_F(RefereeTest, FieldGoalDistanceIsYardsToTheGoalPlusSeventeen) {
   for (auto [right, los] : cases) {
     ref->Stats(&local).ClearStats();
     Possess(&local, right, los);
-    ref->kick = KickKind::FieldGoal;
+    RefereeTestAccess(*ref).kick() = KickKind::FieldGoal;
     ref->ScoreFieldGoal(&local);
     EXPECT_EQ(ref->Stats(&local).longFG, 37);
     EXPECT_EQ(ref->Stats(&local).fgMade, 1);
@@ -78,7 +79,7 @@ TEST_F(RefereeTest, FieldGoalDistanceIsYardsToTheGoalPlusSeventeen) {
 
 TEST_F(RefereeTest, ASafetyPaysTwoAndTheTackledTeamKicksOff) {
   Possess(&local, true, -45);
-  ref->selectedOffensivePlay = PlayNamed("HB Dive");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("HB Dive");
   StateManager* rb = Player(Position::RB);
   rb->SetLocalPosition({-8, 0});
   ref->inPlay = true;
@@ -86,7 +87,7 @@ TEST_F(RefereeTest, ASafetyPaysTwoAndTheTackledTeamKicksOff) {
   EXPECT_EQ(ScoreOf(ref, &opponent), 2);
   Seconds(2 * rules.presnapDelay + 0.1);
   EXPECT_TRUE(ref->isKickoff());
-  EXPECT_EQ(ref->whoHasPossession, &opponent);  // it receives the free kick
+  EXPECT_EQ(ref->GetWhoHasPossession(), &opponent);  // it receives the free kick
 }
 
 TEST_F(RefereeTest, KickOutcomes) {
@@ -99,17 +100,17 @@ TEST_F(RefereeTest, KickOutcomes) {
   ref->KickNotCaught();
   EXPECT_EQ(ui.lastAnnouncement, "Touchback!");
   EXPECT_FLOAT_EQ(ref->currentLOS, 30);
-  EXPECT_EQ(ref->whoHasPossession, &local);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &local);
   // An untouched kickoff gives the receiving team midfield.
   ref->StopAllRoutines();
-  ref->whoHasPossession = &local;
+  RefereeTestAccess(*ref).whoHasPossession() = &local;
   ref->currentLOS = 15;
   ref->SetupKickoff();
   ref->inPlay = true;
   ref->KickNotCaught();
   EXPECT_FLOAT_EQ(ref->currentLOS, 0);
   EXPECT_FALSE(ref->isKickoff());
-  EXPECT_EQ(ref->currentDown, 1);
+  EXPECT_EQ(ref->GetCurrentDown(), 1);
   // Kickoffs out of bounds: the spot is pulled to +-10 outside midfield's ten yards.
   for (auto [x, spot] : {std::pair{-32.f, -10.f}, std::pair{3.f, 3.f}, std::pair{40.f, 10.f}}) {
     ref->StopAllRoutines();
@@ -129,7 +130,7 @@ TEST_F(RefereeTest, KickOutcomes) {
   ref->KickNotCaught();
   EXPECT_EQ(ui.lastAnnouncement.rfind("Kick by ", 0), 0u);
   Seconds(2.1);
-  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &opponent);
   EXPECT_FLOAT_EQ(ref->currentLOS, 30);
   // A punt caught beyond the end line is a touchback for the receiving team.
   ref->StopAllRoutines();
@@ -143,12 +144,12 @@ TEST_F(RefereeTest, KickOutcomes) {
   kr->SetWorldPosition({-62, 0});
   ref->KickCaught(kr);
   EXPECT_FLOAT_EQ(ref->currentLOS, -30);
-  EXPECT_EQ(ref->whoHasPossession, &local);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &local);
 }
 
 TEST_F(RefereeTest, CompletionsAndInterceptionsCountAndHandTheBallOver) {
   Possess(&local, true, 0);
-  ref->selectedOffensivePlay = PlayNamed("Slants");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("Slants");
   ref->inPlay = true;
   StateManager* wr = Player(Position::WR1);
   ref->HandleCompletedPass(wr);
@@ -169,7 +170,7 @@ TEST_F(RefereeTest, CompletionsAndInterceptionsCountAndHandTheBallOver) {
   EXPECT_EQ(ref->Stats(&opponent).interceptions, 1);
   lc->SetLocalPosition({5, 0});
   ref->BallCarrierTackled(lc, nullptr);
-  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &opponent);
   EXPECT_FLOAT_EQ(ref->currentLOS, 7);  // 12, then 5 back toward -x
   EXPECT_EQ(host.EventNames(), (std::vector<std::string>{"KX.PassCompletedEvent", "KX.FirstDownEvent"}));
 }
@@ -196,9 +197,9 @@ TEST_F(RefereeTest, ACarrierDownedInHisOwnEndZone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ref->StopAllRoutines();
-    ref->homeScore = ref->awayScore = 0;
-    ref->scoringHappened = ref->turnoverHappened = false;
-    ref->kick = KickKind::None;
+    RefereeTestAccess(*ref).homeScore() = RefereeTestAccess(*ref).awayScore() = 0;
+    RefereeTestAccess(*ref).scoringHappened() = RefereeTestAccess(*ref).turnoverHappened() = false;
+    RefereeTestAccess(*ref).kick() = KickKind::None;
     ref->isTouchback = false;
     StateManager* carrier = nullptr;
     Endzone* ez = nullptr;
@@ -208,14 +209,14 @@ TEST_F(RefereeTest, ACarrierDownedInHisOwnEndZone) {
     switch (c.kind) {
       case Scrimmage:
         Possess(&local, true, -45);
-        ref->selectedOffensivePlay = PlayNamed("HB Dive");
+        RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("HB Dive");
         carrier = Player(Position::RB);
         ez = ref->leftEndzone;
         scorer = &opponent;
         break;
       case Interception:
         Possess(&local, true, 45);
-        ref->selectedOffensivePlay = PlayNamed("Slants");
+        RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("Slants");
         carrier = Player(Position::MLB);  // the opponent defends the +x end zone
         ez = ref->rightEndzone;
         scorer = &local, nextBall = &opponent, touchbackLOS = 30;
@@ -261,13 +262,13 @@ TEST_F(RefereeTest, ACarrierDownedInHisOwnEndZone) {
       ref->Tally(scorer) = {};
       Seconds(2 * rules.presnapDelay + 0.1);
       EXPECT_TRUE(ref->isKickoff());
-      EXPECT_EQ(ref->whoHasPossession, scorer);  // the team that gave up the points kicks
+      EXPECT_EQ(ref->GetWhoHasPossession(), scorer);  // the team that gave up the points kicks
     } else {
-      EXPECT_EQ(ref->homeScore + ref->awayScore, 0);
+      EXPECT_EQ(ref->GetHomeScore() + ref->GetAwayScore(), 0);
       EXPECT_EQ(ui.lastAnnouncement, "Touchback!");
       EXPECT_FLOAT_EQ(ref->currentLOS, touchbackLOS);
-      EXPECT_EQ(ref->whoHasPossession, nextBall);
-      EXPECT_EQ(ref->currentDown, 1);
+      EXPECT_EQ(ref->GetWhoHasPossession(), nextBall);
+      EXPECT_EQ(ref->GetCurrentDown(), 1);
     }
   }
 }
@@ -287,11 +288,11 @@ TEST_F(RefereeTest, TwoPointTriesCountByThePlayThatRan) {
     ref->Stats(&local).ClearStats();
     ref->Tally(&local) = {};
     Possess(&local, true, 0);
-    ref->extraPointTry = true;
+    RefereeTestAccess(*ref).extraPointTry() = true;
     ref->SetLOS();
-    ref->selectedOffensivePlay = PlayNamed(c.play);
+    RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed(c.play);
     ref->StartPlay();
-    ref->passWasThrownAndCompleted = c.completed;
+    RefereeTestAccess(*ref).passWasThrownAndCompleted() = c.completed;
     ref->ScoreTouchdown(Player(c.scorer));
     const GameStatsContainer& s = ref->Stats(&local);
     EXPECT_EQ(s.rushingTouchdowns, c.rushingTDs);
@@ -305,11 +306,11 @@ TEST_F(RefereeTest, TwoPointTriesCountByThePlayThatRan) {
 // In overtime a safety ends the possession; the next one starts without the turnover flag
 // of the play that gave up the safety.
 TEST_F(RefereeTest, AnOvertimeSafetyLeavesTheNextPossessionItsDowns) {
-  ref->isOvertime = true;
-  ref->currentQuarter = 5;
-  ref->hasPossessionFirstInOT = &local;
+  RefereeTestAccess(*ref).isOvertime() = true;
+  RefereeTestAccess(*ref).currentQuarter() = 5;
+  RefereeTestAccess(*ref).hasPossessionFirstInOT() = &local;
   Possess(&local, true, 25);
-  ref->selectedOffensivePlay = PlayNamed("Slants");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("Slants");
   ref->StartPlay();
   StateManager* mlb = Player(Position::MLB);
   ref->HandleInterception(mlb);
@@ -318,20 +319,20 @@ TEST_F(RefereeTest, AnOvertimeSafetyLeavesTheNextPossessionItsDowns) {
   ref->BallCarrierTackled(mlb, nullptr);
   EXPECT_EQ(ScoreOf(ref, &local), 2);
   Seconds(rules.presnapDelay + 0.1);  // the follow-up ends the first possession
-  ASSERT_EQ(ref->whoHasPossession, &opponent);
-  EXPECT_FALSE(ref->turnoverHappened);
+  ASSERT_EQ(ref->GetWhoHasPossession(), &opponent);
+  EXPECT_FALSE(ref->GetTurnoverHappened());
   // The second possession's first down: a short run.
   ref->StopAllRoutines();
   Possess(&opponent, true, 25);
-  ref->selectedOffensivePlay = PlayNamed("HB Dive");
+  RefereeTestAccess(*ref).selectedOffensivePlay() = PlayNamed("HB Dive");
   ref->StartPlay();
   StateManager* rb = Player(Position::RB);
   ref->SetCurrentBallCarrier(rb);
   rb->SetLocalPosition({3, 0});
   ref->BallCarrierTackled(rb, nullptr);
-  EXPECT_FALSE(ref->gameOver);
-  EXPECT_EQ(ref->whoHasPossession, &opponent);
-  EXPECT_EQ(ref->currentDown, 2);
+  EXPECT_FALSE(ref->GetGameOver());
+  EXPECT_EQ(ref->GetWhoHasPossession(), &opponent);
+  EXPECT_EQ(ref->GetCurrentDown(), 2);
 }
 
 }  // namespace
@@ -341,19 +342,19 @@ namespace kx::test {
 namespace {
 
 TEST_F(RefereeTest, AfterAnOvertimeScoreTheChainsGoToTheNewSeriesSpot) {
-  ref->isOvertime = true;
-  ref->currentQuarter = 5;
-  ref->hasPossessionFirstInOT = &local;
+  RefereeTestAccess(*ref).isOvertime() = true;
+  RefereeTestAccess(*ref).currentQuarter() = 5;
+  RefereeTestAccess(*ref).hasPossessionFirstInOT() = &local;
   Possess(&local, true, 25);
   ref->chains->transform().localPosition.x = 40;  // where the scoring series had moved them
-  ref->kick = KickKind::FieldGoal;
+  RefereeTestAccess(*ref).kick() = KickKind::FieldGoal;
   ref->ScoreFieldGoal(&local);
   Seconds(2 + rules.presnapDelay + 0.1);
-  EXPECT_EQ(ref->whoHasPossession, &opponent);
+  EXPECT_EQ(ref->GetWhoHasPossession(), &opponent);
   EXPECT_FLOAT_EQ(ref->currentLOS, 25);
   EXPECT_FLOAT_EQ(ref->chains->transform().localPosition.x, 25);
   EXPECT_FLOAT_EQ(ref->chains->transform().localScale.x, 1);
-  EXPECT_FALSE(ref->gameOver);
+  EXPECT_FALSE(ref->GetGameOver());
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/match/animation_names.h"
-#include "game/match/field_zones.h"
 #include "game/match/headless_match.h"
 #include "game/present/player_sprites.h"
 #include "tests/game/present/match_fixture.h"

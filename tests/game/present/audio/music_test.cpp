@@ -120,7 +120,8 @@ TEST(MatchMusicTest, ARunningMatchPlaysItsPhasesMusicAndEveryPlayerHasHisSource)
   scene->input().RemoveSource(&pilot);
   ASSERT_TRUE(ref.inPlay);
   EXPECT_TRUE(choosing);
-  EXPECT_EQ(music->clip, ref.whoHasPossession == ref.localPlayerTeam ? audio->inPlayOffenseMusic : audio->inPlayDefenseMusic);
+  EXPECT_EQ(music->clip,
+            ref.GetWhoHasPossession() == ref.localPlayerTeam ? audio->inPlayOffenseMusic : audio->inPlayDefenseMusic);
   EXPECT_TRUE(music->IsPlaying());
   ASSERT_FALSE(ref.allPlayersList.empty());
   for (StateManager* p : ref.allPlayersList) {

@@ -11,13 +11,15 @@
 #include "game/core/player_profile.h"
 #include "game/core/session_links.h"
 #include "tests/game/present/match_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx {
 namespace {
 
 struct QuietMatch : testing::QuietMatch {
   const Team& LocalTeam() const {
-    return scene->referee->homeTeam->controller == Controller::Player1 ? *scene->referee->homeTeam : *scene->referee->awayTeam;
+    return scene->referee->GetHomeTeam()->controller == Controller::Player1 ? *scene->referee->GetHomeTeam()
+                                                                            : *scene->referee->GetAwayTeam();
   }
 };
 
@@ -37,7 +39,7 @@ TEST(PlaySelectDisplayTest, ClickingAPlayButtonHandsThatPlayToTheReferee) {
     SCOPED_TRACE(std::string(c.defense ? "defense" : "offense") + " slot " + std::to_string(c.slot));
     ui.SetOffensePlaySelectPanel(!c.defense);
     ui.SetDefensePlaySelectPanel(c.defense);
-    ref.selectedOffensivePlay = ref.selectedDefensivePlay = nullptr;
+    RefereeTestAccess(ref).selectedOffensivePlay() = RefereeTestAccess(ref).selectedDefensivePlay() = nullptr;
     const std::string path = std::string("Match UI/") + (c.defense ? "Defense" : "Offense") + " Play Select/Play " +
                              std::to_string(c.slot);
     const Play& expected = *(c.defense ? book.defensivePlays : book.offensivePlays)[static_cast<std::size_t>(c.slot)];
@@ -46,15 +48,15 @@ TEST(PlaySelectDisplayTest, ClickingAPlayButtonHandsThatPlayToTheReferee) {
     const ui::Image* picture = ui::FindChild<ui::Image>(driver.Find(path), "Picture");
     ASSERT_TRUE(picture && picture->sprite);
     ASSERT_TRUE(driver.Click(path)) << driver.error();
-    EXPECT_EQ(c.defense ? ref.selectedDefensivePlay : ref.selectedOffensivePlay, &expected);
-    EXPECT_EQ(c.defense ? ref.selectedOffensivePlay : ref.selectedDefensivePlay, nullptr)
+    EXPECT_EQ(c.defense ? ref.GetSelectedDefensivePlay() : ref.GetSelectedOffensivePlay(), &expected);
+    EXPECT_EQ(c.defense ? ref.GetSelectedOffensivePlay() : ref.GetSelectedDefensivePlay(), nullptr)
         << "the other side's choice is left alone";
   }
   // A hidden panel takes no clicks.
   ui.SetDefensePlaySelectPanel(false);
-  ref.selectedDefensivePlay = nullptr;
+  RefereeTestAccess(ref).selectedDefensivePlay() = nullptr;
   EXPECT_FALSE(driver.Click("Match UI/Defense Play Select/Play 1"));
-  EXPECT_EQ(ref.selectedDefensivePlay, nullptr);
+  EXPECT_EQ(ref.GetSelectedDefensivePlay(), nullptr);
 }
 
 TEST(KickMeterDisplayTest, ThePicturesFollowTheRefereesMeters) {
@@ -219,7 +221,7 @@ TEST(MatchNamesDisplayTest, TheLocalTeamShowsTheProfilesNameAndTheOtherAIOrTheFr
     m.host.gameType = c.type;
     ASSERT_TRUE(m.BuildQuiet());
     const GameManager& ref = *m.scene->referee;
-    const bool localHome = ref.homeTeam->controller == Controller::Player1;
+    const bool localHome = ref.GetHomeTeam()->controller == Controller::Player1;
     const UIManager& ui = *m.view->ui;
     EXPECT_EQ(ui.homeUsernameTxt->text, localHome ? "Casey" : c.other);
     EXPECT_EQ(ui.awayUsernameTxt->text, localHome ? c.other : "Casey");

@@ -14,6 +14,7 @@
 #include "game/present/field_ball.h"
 #include "game/present/play_diagram.h"
 #include "tests/game/present/match_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx {
 namespace {
@@ -27,18 +28,18 @@ TEST(BoxScoreTest, GameOverShowsTheBoxScoreWhoseButtonLeavesTheMatch) {
   UIManager& ui = *m.view->ui;
   ui.SetVSScreenPanel(false);
   ui.SetAnnouncement("End of Quarter 4");
-  ref.homeScore = 17;
-  ref.awayScore = 3;
+  RefereeTestAccess(ref).homeScore() = 17;
+  RefereeTestAccess(ref).awayScore() = 3;
   ref.GameOver();
   m.engine.RunFrame();
   ASSERT_TRUE(ui.gameOverObj->activeInHierarchy()) << "the window never showed the box score";
   EXPECT_EQ(ui.homeScoreBS->text, "17");
-  EXPECT_EQ(ui.winnerText->text, ref.homeTeam->CitySchool + " Wins!");
+  EXPECT_EQ(ui.winnerText->text, ref.GetHomeTeam()->CitySchool + " Wins!");
   EXPECT_FALSE(ui.announcement->gameObject()->activeSelf()) << "the last announcement stays over the box score";
-  EXPECT_FALSE(ref.gameEnded);
+  EXPECT_FALSE(ref.GetGameEnded());
   ui::UiDriver driver(m.view->uiSystem());
   ASSERT_TRUE(driver.Click("Match UI/Box Score/Continue")) << driver.error();
-  EXPECT_TRUE(ref.gameEnded);
+  EXPECT_TRUE(ref.GetGameEnded());
   EXPECT_EQ(m.host.returns, 1);
 }
 
@@ -81,7 +82,7 @@ TEST(CarriedBallTest, TheBallShowsAtTheSpotInTheHandsOrNotAtAllWhenAnotherBallFl
       EXPECT_FLOAT_EQ(at.y, 0.f);
     }
   }
-  ref.gameOver = true;
+  RefereeTestAccess(ref).gameOver() = true;
   Vec2 at;
   EXPECT_FALSE(CarriedBallSpot(ref, at)) << "after the match";
 }
@@ -261,7 +262,7 @@ TEST(AnnouncementTest, TheNextPlayClearsTheLastAnnouncement) {
   ui.SetAnnouncement("Penalty!");
   m.engine.RunFrame();
   EXPECT_TRUE(ui.announcement->gameObject()->activeSelf()) << "shown until the next play";
-  ++ref.playsRun;
+  ++RefereeTestAccess(ref).playsRun();
   m.engine.RunFrame();
   EXPECT_FALSE(ui.announcement->gameObject()->activeSelf());
 }

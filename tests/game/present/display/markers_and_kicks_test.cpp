@@ -10,6 +10,7 @@
 #include "game/present/display_parts.h"
 #include "game/present/player_markers.h"
 #include "tests/game/present/match_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx {
 namespace {
@@ -58,12 +59,12 @@ TEST(DefenderPickTest, ATapOnOneOfHisDefendersHandsHimControl) {
   GameManager& ref = *m.scene->referee;
   m.RunToTheField();
   // The local team defends.
-  ref.whoHasPossession = ref.OtherTeam(ref.localPlayerTeam);
-  ref.kick = KickKind::None;
+  RefereeTestAccess(ref).whoHasPossession() = ref.OtherTeam(ref.localPlayerTeam);
+  RefereeTestAccess(ref).kick() = KickKind::None;
   ref.SetupPossessionPlayerParentGroups();
   m.engine.RunFrame();
   m.engine.RunFrame();
-  ref.canChangeDefensePlayer = true;
+  RefereeTestAccess(ref).canChangeDefensePlayer() = true;
   StateManager* target = nullptr;
   for (StateManager* p : ref.UserDefenseGroup())
     if (p->ActiveInHierarchy() && p != ref.currentControlledDefender && !target) target = p;
@@ -110,10 +111,10 @@ TEST(KickDisplayTest, ThePowerBarSitsBehindTheKickerAndTheDownMarkerOverTheLineT
     EXPECT_EQ(bar->anchoredPosition.x < 0, f == FacingDirection::Right) << "the bar sits behind the kicker";
   }
   // The down marker: the down over the chains' line to gain.
-  ref.kick = KickKind::None;
+  RefereeTestAccess(ref).kick() = KickKind::None;
   ref.chains->transform().localPosition.x = -5;
   ref.chains->transform().localScale.x = 1;
-  ref.downMarkerIndex = 3;
+  RefereeTestAccess(ref).downMarkerIndex() = 3;
   m.engine.RunFrame();
   ui::UiDriver driver(m.view->uiSystem());
   EXPECT_EQ(driver.ReadText("Match UI/Down Marker"), "3");
@@ -150,7 +151,7 @@ TEST(BallSoundsTest, KicksAndCatchesAreHeardOverAMatch) {
   scene->input().AddSource(&pilot);
   engine.RunFrame();
   scene->referee->StartTeamIntro();
-  for (int i = 0; i < 200000 && !scene->referee->gameOver &&
+  for (int i = 0; i < 200000 && !scene->referee->GetGameOver() &&
                   (!heard.Has("PlayClip(kickBallClip)") || !heard.Has("PlayClip(catchClip)"));
        ++i)
     engine.RunFrame();

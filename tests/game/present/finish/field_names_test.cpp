@@ -17,14 +17,14 @@ TEST(FieldNamesTest, EndZoneNamesAndCheerFollowTheTeams) {
   testing::DrawnMatch m;
   ASSERT_TRUE(m.Build());
   const GameManager& ref = *m.scene->referee;
-  ASSERT_TRUE(ref.homeTeam && ref.awayTeam && ref.homeTeam->jerseySet && ref.awayTeam->jerseySet);
+  ASSERT_TRUE(ref.GetHomeTeam() && ref.GetAwayTeam() && ref.GetHomeTeam()->jerseySet && ref.GetAwayTeam()->jerseySet);
   UIManager& ui = *m.view->ui;
   ASSERT_TRUE(ui.homeEZTxt.Get() && ui.awayEZTxt.Get() && ui.goTeamTxt.Get());
-  EXPECT_EQ(ui.homeEZTxt->text, ref.homeTeam->CitySchool);
-  EXPECT_EQ(ui.awayEZTxt->text, ref.awayTeam->CitySchool);
-  EXPECT_EQ(ui.homeEZTxt->color, TextColorOf(*ref.homeTeam));
-  EXPECT_EQ(ui.awayEZTxt->color, TextColorOf(*ref.awayTeam));
-  EXPECT_EQ(ui.goTeamTxt->text, "go \n" + ref.homeTeam->teamMascot);
+  EXPECT_EQ(ui.homeEZTxt->text, ref.GetHomeTeam()->CitySchool);
+  EXPECT_EQ(ui.awayEZTxt->text, ref.GetAwayTeam()->CitySchool);
+  EXPECT_EQ(ui.homeEZTxt->color, TextColorOf(*ref.GetHomeTeam()));
+  EXPECT_EQ(ui.awayEZTxt->color, TextColorOf(*ref.GetAwayTeam()));
+  EXPECT_EQ(ui.goTeamTxt->text, "go \n" + ref.GetHomeTeam()->teamMascot);
 }
 
 TEST(FieldNamesTest, EndZoneNamesStayOverTheirEndZonesAsTheCameraMoves) {

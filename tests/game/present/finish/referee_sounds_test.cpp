@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "game/present/match_display.h"
 #include "tests/game/present/match_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx {
 namespace {
@@ -27,9 +28,9 @@ TEST(RefereeSoundsTest, CadenceSnapAndWhistleOnTheirSources) {
   SoundMatch m;
   ASSERT_TRUE(m.audio && m.scene && m.display.musicSource.Get());
   GameManager& ref = *m.scene->referee;
-  ref.whoHasPossession = ref.homeTeam;
-  ref.gameClockTimerInSeconds = 60;
-  ref.kick = KickKind::None;
+  RefereeTestAccess(ref).whoHasPossession() = ref.GetHomeTeam();
+  RefereeTestAccess(ref).gameClockTimerInSeconds() = 60;
+  RefereeTestAccess(ref).kick() = KickKind::None;
 
   ref.StartPresnap();
   EXPECT_EQ(m.generic().clip, m.audio->hutClip);
@@ -55,9 +56,9 @@ TEST(RefereeSoundsTest, AKickoffWhistlesAtThePresnapAndSnapsSilently) {
   SoundMatch m;
   ASSERT_TRUE(m.audio && m.scene);
   GameManager& ref = *m.scene->referee;
-  ref.whoHasPossession = ref.homeTeam;
-  ref.gameClockTimerInSeconds = 60;
-  ref.kick = KickKind::Kickoff;
+  RefereeTestAccess(ref).whoHasPossession() = ref.GetHomeTeam();
+  RefereeTestAccess(ref).gameClockTimerInSeconds() = 60;
+  RefereeTestAccess(ref).kick() = KickKind::Kickoff;
   const int genericShots = m.generic().OneShotsPlaying();
   ref.StartPresnap();
   EXPECT_FALSE(m.generic().IsPlaying());                       // no cadence before a kick

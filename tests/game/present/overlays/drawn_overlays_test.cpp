@@ -57,8 +57,8 @@ TEST(DrawnOverlays, TheWeatherAndTheIntroductionShowOverTheFieldInTheTeamsBigPal
   const struct {
     const char* figure;
     const PaletteTexture* palette;
-  } figures[] = {{"Home Figure", ref.homeTeam->jerseySet->bigHomePalette.get()},
-                 {"Away Figure", ref.awayTeam->jerseySet->bigAwayPalette.get()}};
+  } figures[] = {{"Home Figure", ref.GetHomeTeam()->jerseySet->bigHomePalette.get()},
+                 {"Away Figure", ref.GetAwayTeam()->jerseySet->bigAwayPalette.get()}};
   for (const auto& f : figures) {
     SCOPED_TRACE(f.figure);
     GameObject* o = Child(intro, f.figure);

@@ -9,6 +9,7 @@
 #include "tests/engine/platform/real_window/real_window.h"
 #include "tests/engine/platform/xvfb.h"
 #include "tests/game/present/match_fixture.h"
+#include "tests/game/match/referee/referee_test_access.h"
 
 namespace kx {
 namespace {
@@ -77,7 +78,7 @@ TEST(XvfbMatch, TheWindowShowsBothTeamsTheScoreboardAndThePlaySelectPanel) {
   EXPECT_TRUE(dark(kMatchWidth / 2 - 300, kMatchHeight - 89)) << "scoreboard ribbon";
   EXPECT_TRUE(gold(kMatchWidth / 2 - 300, kMatchHeight - 14)) << "the ribbon's rim";
   EXPECT_TRUE(dark(kMatchWidth / 2 - 630, kMatchHeight / 2 - 300)) << "play-select panel";
-  EXPECT_EQ(ui.homeTeamScoreText->text, std::to_string(m.scene->referee->homeScore));
+  EXPECT_EQ(ui.homeTeamScoreText->text, std::to_string(RefereeTestAccess(*m.scene->referee).homeScore()));
   // The selection countdown runs above the panel.
   ASSERT_TRUE(ui.playSelectionTimerText->gameObject()->activeInHierarchy());
   EXPECT_EQ(ui.playSelectionTimerText->text.rfind("...", 0), 0u) << ui.playSelectionTimerText->text;
