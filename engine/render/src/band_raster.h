@@ -3,6 +3,7 @@
 // every band replays all of them through its own canvas clipped to its rows, each band on its
 // own thread. A pixel sees the same draws in the same order as when drawn on one thread, so
 // the bytes are the same.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,12 +31,22 @@ class BandRaster {
   void Flush();
 
  private:
+  WorkerPool& Pool();
+  void SplitRows(int bands);
+  void UpdateRates();
+
   FrameBuffer* frame_;
   int bands_ = 1;
   bool fast_ = true;
   bool clear_pending_ = false;
   Color32 clear_{};
   std::vector<Quad> draws_;
+  std::vector<int> edges_;                         // first row of each band, then the frame height
+  std::vector<double> rows_;                       // estimated work of each row
+  std::vector<double> sum_;                        // running sum of the rows' work at the bands' rates
+  std::vector<double> rate_;                       // time per unit of estimate in each band, relative
+  std::vector<double> estimate_;                   // estimated work of each band this frame
+  std::vector<double> spent_;                      // seconds each band took this frame
   std::vector<std::unique_ptr<Canvas>> canvases_;  // one per band, scratch buffers kept
   std::unique_ptr<WorkerPool> pool_;
 };

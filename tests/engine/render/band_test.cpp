@@ -137,8 +137,11 @@ TEST(RenderBands, EveryBandCountGivesTheBytesOfOneThread) {
       for (int bands : kBandCounts) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", " + std::to_string(bands) + " bands, fast " +
                      std::to_string(fast));
-        const std::vector<Color32> banded = scene.Draw(bands, fast);
-        EXPECT_EQ(banded, one) << FirstDifference(banded, one);
+        // Several frames: the band edges follow each band's measured time, the bytes stay.
+        for (int frame = 0; frame < 3; ++frame) {
+          const std::vector<Color32> banded = scene.Draw(bands, fast);
+          EXPECT_EQ(banded, one) << "frame " << frame << ": " << FirstDifference(banded, one);
+        }
       }
     }
   }
