@@ -6,6 +6,7 @@
 // LateUpdate -> EventBus hooks -> MainThreadQueues hooks -> deferred destroys and scene loads ->
 // Render hooks -> end-of-frame routine waits -> EndFrame hooks.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,8 +194,24 @@ class Engine {
   double startReal_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> updateOrder_;  // sorted by (order, serial)
-  std::vector<Component*> frameList_;    // snapshot of updateOrder_ for one phase
+  std::vector<Component*> frameList_;    // updateOrder_ as the running phase began, once it changed
   bool inPhase_ = false;
+  bool phaseSnapshot_ = false;  // frameList_ holds the running phase's order
+  /// Keeps the running phase's order before updateOrder_ changes under it.
+  void KeepPhaseOrder() {
+    if (inPhase_ && !phaseSnapshot_) {
+      frameList_.assign(updateOrder_.begin(), updateOrder_.end());
+      phaseSnapshot_ = true;
+    }
+  }
+  // Per step (FixedUpdate, Update, LateUpdate): the places in updateOrder_ of the components
+  // that would run, worked out again when the hierarchy or the layout changed.
+  struct PhaseList {
+    std::vector<std::uint32_t> at;
+    std::uint64_t hierarchy = 0, layout = 0;
+  };
+  PhaseList phaseLists_[3];
+  std::uint64_t layoutVersion_ = 1;  // updateOrder_, a started flag or a missing step changed
   std::uint64_t hierarchyVersion_ = 1;
   std::uint64_t startsCheckedAt_ = 0;  // the version when the last pass found nothing more to start
   std::vector<GameObject*> pendingDestroy_;
@@ -203,6 +220,9 @@ class Engine {
   int batchDepth_ = 0;
   std::uint64_t nextSerial_ = 1;
   std::vector<std::shared_ptr<Hook>> hooks_;
+  std::deque<std::vector<Hook*>> hookRuns_;          // one list per nested RunHooks (stays put as it grows)
+  std::vector<std::shared_ptr<Hook>> removedHooks_;  // kept while a run may still hold them
+  int hookDepth_ = 0;
   HookId nextHook_ = 1;
   std::vector<RoutineScheduler*> schedulers_;
   int schedulerPasses_ = 0;

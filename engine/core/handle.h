@@ -35,8 +35,24 @@ class Object {
 };
 
 namespace detail {
+/// One entry of the handle table: the object in it now and the generation handles must match.
+struct HandleSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+/// The handle table as it stands (it moves when it grows); read inline by every handle.
+struct HandleTable {
+  HandleSlot* slots = nullptr;
+  std::uint32_t size = 0;
+};
+extern HandleTable g_handles;
 /// The live object in slot `index` when its generation still matches, else null.
-Object* LookupHandle(std::uint32_t index, std::uint32_t generation);
+inline Object* LookupHandle(std::uint32_t index, std::uint32_t generation) {
+  // Slot 0 is never handed out and keeps generation 0 unused, so a zero handle finds nothing.
+  if (index >= g_handles.size) return nullptr;
+  const HandleSlot& s = g_handles.slots[index];
+  return s.generation == generation ? s.object : nullptr;
+}
 /// Number of live handle slots (for leak tests).
 std::size_t LiveHandleCount();
 }  // namespace detail

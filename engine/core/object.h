@@ -87,7 +87,10 @@ class GameObject final : public Object {
   /// The object's own flag.
   bool activeSelf() const { return active_; }
   /// Active and every ancestor active (and not destroyed).
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    // Asked for every component in every phase: the answer is kept until anything changes.
+    return activeVersion_ == *hierarchyVersion_ ? activeCached_ : RecomputeActive();
+  }
   /// Sets the own flag; components see OnEnable/OnDisable (and Awake on first activation).
   void SetActive(bool active);
   /// Survives scene loads (set on the root by Engine::DontDestroyOnLoad).
@@ -162,6 +165,7 @@ class GameObject final : public Object {
  private:
   friend class Engine;
   static bool IsGone(const Component& c);
+  bool RecomputeActive() const;
   void Attach(std::unique_ptr<Component> c);
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -172,6 +176,7 @@ class GameObject final : public Object {
   }
 
   Engine* engine_;
+  const std::uint64_t* hierarchyVersion_;  // the engine's; cached answers older than it are stale
   std::string name_;
   bool active_ = true;
   bool persistent_ = false;

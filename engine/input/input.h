@@ -176,6 +176,8 @@ class Input {
   std::vector<Touch> touches_;
   std::string pendingText_, text_;
   std::vector<InputSource*> sources_;
+  std::vector<InputSource*> feeding_;  // sources_ as this frame's feeding began (reused)
+  bool inFeed_ = false;
   std::uint64_t frame_ = 0;
   InputDevice lastDevice_ = InputDevice::None;
   float screenW_ = 1920.f, screenH_ = 1080.f;

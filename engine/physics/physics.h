@@ -125,11 +125,27 @@ class Physics2D {
     Handle<Collider2D> a, b;
     TriggerEvent kind;
   };
+  // A collider's world shape and bounds, computed once per step.
+  struct Proxy {
+    Collider2D* collider;
+    bool circle;
+    CircleShape round;
+    BoxShape box;
+    float minX, maxX, minY, maxY;  // bounds, a little wide so rounding never drops a pair
+  };
+  static Proxy MakeProxy(Collider2D* c);
+  static bool ProxiesOverlap(const Proxy& a, const Proxy& b);
 
   std::vector<Handle<Collider2D>> colliders_;  // sorted by creation order
   std::vector<Pair> pairs_;                    // overlapping at the last step, sorted
   std::vector<Event> events_;
   std::uint32_t ignore_[32] = {};
+  // Working lists of a step, kept so a step allocates nothing once they have grown.
+  std::vector<Proxy> live_;
+  std::vector<std::uint32_t> byMinX_;
+  std::vector<Pair> now_;
+  std::vector<Event> delivering_;
+  bool dispatching_ = false;
 };
 
 /// True when two enabled colliders' shapes overlap now.

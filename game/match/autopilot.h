@@ -5,6 +5,7 @@
 // gap and, on defence, the steered player's chase of the carrier.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/input/input.h"
@@ -59,6 +60,8 @@ class Autopilot final : public InputSource {
   bool gamble_ = false;
   /// The play selection the local pick was made for (one pick per selection).
   bool picked_ = false;
+  /// Where the carrier's opponents stand this frame (reused by Carry).
+  std::vector<Vec2> opponents_;
 };
 
 }  // namespace kx

@@ -118,6 +118,8 @@ void Engine::OnAttached(Component* c) {
   c->serial_ = nextSerial_++;
   c->order_ = c->ExecutionOrder();
   HierarchyChanged();
+  KeepPhaseOrder();
+  ++layoutVersion_;
   auto pos = std::upper_bound(updateOrder_.begin(), updateOrder_.end(), c, [](const Component* a, const Component* b) {
     return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
   });
@@ -235,6 +237,8 @@ void Engine::ProcessDestroys() {
         c->object_->ForgetLookups();
       }
     }
+    KeepPhaseOrder();
+    ++layoutVersion_;
     std::erase_if(updateOrder_, [&](Component* c) { return dead.count(c) > 0; });
     std::vector<std::unique_ptr<GameObject>> deadOwned;
     for (auto& o : objects_)
@@ -266,6 +270,7 @@ bool Engine::RemoveHook(HookId id) {
   auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h->id == id; });
   if (it == hooks_.end()) return false;
   (*it)->removed = true;
+  if (hookDepth_ > 0) removedHooks_.push_back(std::move(*it));  // a running list may still hold it
   hooks_.erase(it);
   return true;
 }
@@ -275,8 +280,13 @@ void Engine::RunHooks(FramePhase phase) {
   auto first = std::find_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h->phase == phase; });
   if (first == hooks_.end()) return;
   auto last = std::find_if(first, hooks_.end(), [&](auto& h) { return h->phase != phase; });
-  std::vector<std::shared_ptr<Hook>> run(first, last);
-  for (auto& h : run) {
+  if (hookRuns_.size() <= static_cast<std::size_t>(hookDepth_))
+    hookRuns_.resize(static_cast<std::size_t>(hookDepth_) + 1);
+  std::vector<Hook*>& run = hookRuns_[static_cast<std::size_t>(hookDepth_)];
+  run.clear();
+  for (auto it = first; it != last; ++it) run.push_back(it->get());
+  ++hookDepth_;
+  for (Hook* h : run) {
     if (h->removed) continue;
     try {
       h->fn();
@@ -284,6 +294,7 @@ void Engine::RunHooks(FramePhase phase) {
       LogError(std::string("KX: frame hook failed: ") + e.what());
     }
   }
+  if (--hookDepth_ == 0) removedHooks_.clear();
 }
 
 void Engine::RunPendingStarts() {
@@ -294,6 +305,7 @@ void Engine::RunPendingStarts() {
   for (Component* c : order)
     if (!c->started_ && c->isActiveAndEnabled()) {
       c->started_ = true;
+      ++layoutVersion_;
       Guarded(c, "Start", [&] { c->Start(); });
     }
   startsCheckedAt_ = version;
@@ -301,19 +313,52 @@ void Engine::RunPendingStarts() {
 
 template <class Fn>
 void Engine::ForEachActive(std::uint8_t missing, Fn&& fn) {
-  // A snapshot: callbacks may add components (they join next frame). Deletion only happens at
-  // the end of the frame, so the pointers stay valid.
-  if (inPhase_) {  // a frame run from inside a callback: keep the outer snapshot intact
+  auto runs = [missing](const Component* c) {
+    return !(c->missingSteps_ & missing) && c->started_ && c->isActiveAndEnabled();
+  };
+  // The order as the phase begins: callbacks may add components (they join next frame).
+  // Deletion only happens at the end of the frame, so the pointers stay valid.
+  if (inPhase_) {  // a frame run from inside a callback: keep the outer phase's order intact
     std::vector<Component*> order = updateOrder_;
     for (Component* c : order)
-      if (!(c->missingSteps_ & missing) && c->started_ && c->isActiveAndEnabled()) fn(c);
+      if (runs(c)) fn(c);
     return;
   }
+  // Most frames change nothing that decides who runs: the list of the last frame serves.
+  PhaseList& list = phaseLists_[missing == Component::kNoFixedUpdate ? 0 : missing == Component::kNoUpdate ? 1 : 2];
+  if (list.hierarchy != hierarchyVersion_ || list.layout != layoutVersion_) {
+    list.at.clear();
+    for (std::size_t i = 0; i < updateOrder_.size(); ++i)
+      if (runs(updateOrder_[i])) list.at.push_back(static_cast<std::uint32_t>(i));
+    list.hierarchy = hierarchyVersion_;
+    list.layout = layoutVersion_;
+  }
   inPhase_ = true;
-  frameList_.assign(updateOrder_.begin(), updateOrder_.end());
-  for (Component* c : frameList_)
-    if (!(c->missingSteps_ & missing) && c->started_ && c->isActiveAndEnabled()) fn(c);
+  phaseSnapshot_ = false;
+  const std::uint64_t hierarchy = hierarchyVersion_, layout = layoutVersion_;
+  auto order = [this](std::size_t i) { return phaseSnapshot_ ? frameList_[i] : updateOrder_[i]; };
+  std::size_t next = 0;  // first place of the order not yet passed
+  std::size_t k = 0;
+  for (; k < list.at.size() && hierarchyVersion_ == hierarchy && layoutVersion_ == layout; ++k) {
+    const std::size_t i = list.at[k];
+    Component* c = order(i);
+    const std::uint8_t steps = c->missingSteps_;
+    fn(c);
+    if (c->missingSteps_ != steps) ++layoutVersion_;
+    next = i + 1;
+  }
+  if (k < list.at.size() || hierarchyVersion_ != hierarchy || layoutVersion_ != layout) {
+    // Something changed during the phase: the rest is asked one by one, as it comes.
+    const std::size_t n = phaseSnapshot_ ? frameList_.size() : updateOrder_.size();
+    for (std::size_t i = next; i < n; ++i)
+      if (Component* c = order(i); runs(c)) {
+        const std::uint8_t steps = c->missingSteps_;
+        fn(c);
+        if (c->missingSteps_ != steps) ++layoutVersion_;
+      }
+  }
   inPhase_ = false;
+  phaseSnapshot_ = false;
 }
 
 void Engine::AdvanceTime() {
@@ -392,7 +437,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
   ++schedulerPasses_;
   const std::size_t n = schedulers_.size();
   for (std::size_t i = 0; i < n; ++i)
-    if (RoutineScheduler* s = schedulers_[i]) s->Resume(endOfFrame);
+    if (RoutineScheduler* s = schedulers_[i]; s && !s->entries_.empty()) s->Resume(endOfFrame);  // none: nothing to do
   if (--schedulerPasses_ == 0) std::erase(schedulers_, nullptr);
 }
 

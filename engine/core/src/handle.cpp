@@ -3,15 +3,21 @@
 #include <vector>
 
 namespace kx {
+namespace detail {
+HandleTable g_handles;
+}  // namespace detail
+
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
-// Slot 0 is never handed out, so a zero handle is always empty.
-std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(1);
+using detail::HandleSlot;
+// Slot 0 is never handed out; its generation stays 1, so a zero handle (generation 0) is
+// always empty.
+std::vector<HandleSlot>& Slots() {
+  static std::vector<HandleSlot> slots(1);
   return slots;
+}
+void Publish(std::vector<HandleSlot>& slots) {
+  detail::g_handles.slots = slots.data();
+  detail::g_handles.size = static_cast<std::uint32_t>(slots.size());
 }
 std::vector<std::uint32_t>& FreeSlots() {
   static std::vector<std::uint32_t> free;
@@ -29,6 +35,7 @@ Object::Object() {
   } else {
     index_ = static_cast<std::uint32_t>(slots.size());
     slots.push_back({});
+    Publish(slots);
   }
   slots[index_].object = this;
   generation_ = slots[index_].generation;
@@ -40,7 +47,7 @@ Object::~Object() { MarkDestroyed(); }
 void Object::MarkDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
-  Slot& s = Slots()[index_];
+  HandleSlot& s = Slots()[index_];
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;
   FreeSlots().push_back(index_);
@@ -48,13 +55,6 @@ void Object::MarkDestroyed() {
 }
 
 namespace detail {
-Object* LookupHandle(std::uint32_t index, std::uint32_t generation) {
-  if (index == 0) return nullptr;
-  const auto& slots = Slots();
-  if (index >= slots.size()) return nullptr;
-  const Slot& s = slots[index];
-  return s.generation == generation ? s.object : nullptr;
-}
 std::size_t LiveHandleCount() { return g_live; }
 }  // namespace detail
 

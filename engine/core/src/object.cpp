@@ -83,18 +83,14 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 // --- GameObject ------------------------------------------------------------------------------
 
 GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+    : engine_(&engine), hierarchyVersion_(&engine.hierarchyVersion_), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  // Asked for every component in every phase: the answer is kept until anything changes.
-  const std::uint64_t version = engine_->hierarchyVersion_;
-  if (activeVersion_ != version) {
-    const Transform* parent = transform_.parent();
-    activeCached_ = active_ && !destroyed() && (!parent || parent->gameObject().activeInHierarchy());
-    activeVersion_ = version;
-  }
+bool GameObject::RecomputeActive() const {
+  const Transform* parent = transform_.parent();
+  activeCached_ = active_ && !destroyed() && (!parent || parent->gameObject().activeInHierarchy());
+  activeVersion_ = *hierarchyVersion_;
   return activeCached_;
 }
 

@@ -152,8 +152,15 @@ void Input::SetScreenSize(float width, float height) {
 
 void Input::BeginFrame() {
   ++frame_;
-  const auto sources = sources_;  // a source may remove itself while feeding
+  // A source may remove itself while feeding: feed from a copy (kept, so a frame allocates
+  // nothing; a frame begun from inside a feed uses its own).
+  std::vector<InputSource*> nested;
+  std::vector<InputSource*>& sources = inFeed_ ? nested : feeding_;
+  sources.assign(sources_.begin(), sources_.end());
+  const bool outer = !inFeed_;
+  inFeed_ = true;
   for (InputSource* s : sources) s->Feed(*this, frame_);
+  if (outer) inFeed_ = false;
 
   for (auto& k : keys_) k.Latch();
   for (auto& p : pad_) p.Latch();

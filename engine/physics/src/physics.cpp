@@ -86,18 +86,7 @@ bool Physics2D::GetIgnoreLayerCollision(int a, int b) const {
   return (ignore_[a] >> b) & 1u;
 }
 
-namespace {
-
-// A collider's world shape and bounds, computed once per step.
-struct Proxy {
-  Collider2D* collider;
-  bool circle;
-  CircleShape round;
-  BoxShape box;
-  float minX, maxX, minY, maxY;  // bounds, a little wide so rounding never drops a pair
-};
-
-Proxy MakeProxy(Collider2D* c) {
+Physics2D::Proxy Physics2D::MakeProxy(Collider2D* c) {
   constexpr float kSlack = 1e-3f;
   Proxy p{c, c->IsCircle(), {}, {}, 0, 0, 0, 0};
   Vec2 center, half;
@@ -117,31 +106,31 @@ Proxy MakeProxy(Collider2D* c) {
   return p;
 }
 
-bool ProxiesOverlap(const Proxy& a, const Proxy& b) {
+bool Physics2D::ProxiesOverlap(const Proxy& a, const Proxy& b) {
   if (a.circle && b.circle) return Overlaps(a.round, b.round);
   if (a.circle) return Overlaps(a.round, b.box);
   if (b.circle) return Overlaps(b.round, a.box);
   return Overlaps(a.box, b.box);
 }
 
-}  // namespace
-
 void Physics2D::Step() {
   // World shapes once per collider, then sort and sweep along x: only pairs whose bounds
   // meet get the exact test (the same test CollidersOverlap makes).
-  std::vector<Proxy> live;
-  live.reserve(colliders_.size());
+  std::vector<Proxy>& live = live_;
+  live.clear();
   for (const auto& h : colliders_)
     if (Collider2D* c = h.Get(); c && c->isActiveAndEnabled()) {
       const Proxy p = MakeProxy(c);
       if (p.minX <= p.maxX && p.minY <= p.maxY) live.push_back(p);  // a shape with NaN in it overlaps nothing
     }
-  std::vector<std::uint32_t> byMinX(live.size());
+  std::vector<std::uint32_t>& byMinX = byMinX_;
+  byMinX.resize(live.size());
   for (std::uint32_t i = 0; i < byMinX.size(); ++i) byMinX[i] = i;
   std::sort(byMinX.begin(), byMinX.end(), [&](std::uint32_t a, std::uint32_t b) {
     return live[a].minX < live[b].minX || (live[a].minX == live[b].minX && a < b);
   });
-  std::vector<Pair> now;
+  std::vector<Pair>& now = now_;
+  now.clear();
   for (std::size_t k = 0; k < byMinX.size(); ++k) {
     const Proxy& p = live[byMinX[k]];
     for (std::size_t m = k + 1; m < byMinX.size() && live[byMinX[m]].minX <= p.maxX; ++m) {
@@ -177,13 +166,18 @@ void Physics2D::Step() {
       ++j;
     }
   }
-  pairs_ = std::move(now);
+  pairs_.swap(now);  // the old list's storage serves the next step
 }
 
 void Physics2D::DispatchTriggers() {
-  // The queue is a snapshot: callbacks may create, move or destroy colliders freely.
-  const std::vector<Event> events = std::move(events_);
-  events_.clear();
+  // The queue is a snapshot: callbacks may create, move or destroy colliders freely, and even
+  // run a step of their own (its calls wait in the next queue).
+  std::vector<Event> local;
+  std::vector<Event>& events = dispatching_ ? local : delivering_;
+  events.clear();
+  events.swap(events_);
+  const bool outer = !dispatching_;
+  dispatching_ = true;
   auto deliver = [](const Handle<Collider2D>& to, const Handle<Collider2D>& other, TriggerEvent kind) {
     Collider2D* receiver = to.Get();
     Collider2D* sender = other.Get();
@@ -196,6 +190,7 @@ void Physics2D::DispatchTriggers() {
     deliver(e.a, e.b, e.kind);
     deliver(e.b, e.a, e.kind);
   }
+  if (outer) dispatching_ = false;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 point, float radius, LayerMask mask) const {

@@ -2,6 +2,7 @@
 #include "game/match/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -215,23 +216,38 @@ void Autopilot::Carry(Input& input, StateManager& carrier) {
   GameManager& ref = *referee_;
   const float sign = ref.AttacksRight(carrier.team) ? 1.f : -1.f;
   const Vec2 me = carrier.WorldPosition();
+  // The headings tried, -60 to 60 degrees in steps of 15.
+  constexpr int kHeadings = 9;
+  struct Heading {
+    float cos, sin;
+  };
+  static const auto headings = [] {
+    std::array<Heading, kHeadings> h{};
+    for (int i = 0; i < kHeadings; ++i) {
+      const float a = static_cast<float>(-60 + 15 * i) * kPi / 180;
+      h[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+    }
+    return h;
+  }();
+  // The opponents who count (not behind him), found once for every heading.
+  opponents_.clear();
+  for (const StateManager* p : ref.allPlayersList) {
+    if (!p->ActiveInHierarchy() || p->team == carrier.team) continue;
+    const Vec2 o = p->WorldPosition();
+    if ((o.x - me.x) * sign < -1.5f) continue;  // behind him
+    opponents_.push_back(o);
+  }
   // The way forward with the most room: each heading is judged by the nearest opponent to
-  // the spot three yards along it, opponents behind him not counting.
+  // the spot three yards along it.
   Vec2 bestDir{sign, 0};
   float bestRoom = -std::numeric_limits<float>::infinity();
-  for (int deg = -60; deg <= 60; deg += 15) {
-    const float a = static_cast<float>(deg) * kPi / 180;
-    const Vec2 dir{sign * std::cos(a), std::sin(a)};
+  for (const Heading& h : headings) {
+    const Vec2 dir{sign * h.cos, h.sin};
     const Vec2 spot = me + dir * 3;
     float room = 8;
-    for (const StateManager* p : ref.allPlayersList) {
-      if (!p->ActiveInHierarchy() || p->team == carrier.team) continue;
-      const Vec2 o = p->WorldPosition();
-      if ((o.x - me.x) * sign < -1.5f) continue;  // behind him
-      room = std::min(room, Distance(o, spot));
-    }
+    for (const Vec2& o : opponents_) room = std::min(room, Distance(o, spot));
     if (std::fabs(spot.y) > kRunMaxY) room -= 4 * (std::fabs(spot.y) - kRunMaxY) + 2;
-    room += 0.5f * std::cos(a);  // forward is worth a little
+    room += 0.5f * h.cos;  // forward is worth a little
     if (room > bestRoom) bestRoom = room, bestDir = dir;
   }
   input.SetPadStick(bestDir.x, bestDir.y);

@@ -177,6 +177,16 @@ TEST(Objects, HandlesReadEmptyOnceDestroyedAndSlotsAreReused) {
   EXPECT_FALSE(hp);
   EXPECT_EQ(Handle<GameObject>(fresh).Get(), fresh);
   EXPECT_FALSE(Handle<GameObject>());
+  // The handle table moves as it grows: handles taken before read the same after.
+  Handle<GameObject> hf(fresh);
+  std::vector<Handle<GameObject>> many;
+  for (int i = 0; i < 5000; ++i) many.emplace_back(e.CreateObject("n"));
+  EXPECT_EQ(hf.Get(), fresh);
+  EXPECT_FALSE(hp);
+  EXPECT_EQ(many.front()->name(), "n");
+  e.Destroy(many.back().Get());
+  EXPECT_FALSE(many.back());
+  EXPECT_TRUE(many[many.size() - 2]);
 }
 
 TEST(Objects, DestroyingOneComponentKeepsTheObject) {
@@ -291,6 +301,47 @@ TEST(Objects, ActiveInHierarchyAndStartFollowEveryChangeAfterQuietFrames) {
   Destroy(other);
   EXPECT_FALSE(leaf->activeInHierarchy());
   EXPECT_FALSE(r->isActiveAndEnabled());
+}
+
+// Who runs in each step is kept from frame to frame, yet a change made during a step still
+// reaches the components after it in that step: one switched off is skipped, one switched
+// back on or enabled again runs, and the frames after follow the change.
+TEST(FrameLoop, ChangesMadeDuringAStepReachTheRestOfThatStep) {
+  Journal j;
+  Engine e(Headless());
+  auto* first = e.CreateObject("first")->AddComponent<Recorder>(j, "first", -1);
+  GameObject* b = e.CreateObject("b");
+  b->AddComponent<Recorder>(j, "b");
+  GameObject* c = e.CreateObject("c");
+  c->AddComponent<Recorder>(j, "c");
+  auto* d = e.CreateObject("d")->AddComponent<Recorder>(j, "d", 1);
+  e.RunFrames(2);
+  c->SetActive(false);
+  d->SetEnabled(false);
+  e.RunFrames(3);  // quiet frames
+  first->onUpdate = [&] {
+    b->SetActive(false);
+    c->SetActive(true);
+    d->SetEnabled(true);
+  };
+  j.clear();
+  e.RunFrame();
+  auto ran = [&](const std::string& s) { return std::count(j.begin(), j.end(), s); };
+  EXPECT_EQ(ran("b.FixedUpdate"), 1);  // the step before the change
+  EXPECT_EQ(ran("c.FixedUpdate"), 0);
+  EXPECT_EQ(ran("b.Update"), 0);
+  EXPECT_EQ(ran("c.Update"), 1);
+  EXPECT_EQ(ran("d.Update"), 1);
+  EXPECT_EQ(ran("b.LateUpdate"), 0);
+  EXPECT_EQ(ran("c.LateUpdate"), 1);
+  first->onUpdate = [&] { d->SetEnabled(false); };
+  j.clear();
+  e.RunFrames(2);
+  EXPECT_EQ(ran("b.Update"), 0);
+  EXPECT_EQ(ran("c.Update"), 2);
+  EXPECT_EQ(ran("c.FixedUpdate"), 2);
+  EXPECT_EQ(ran("d.FixedUpdate"), 1);  // the first frame's, before the switch-off
+  EXPECT_EQ(ran("d.Update"), 0);
 }
 
 // A kept GetComponent answer never outlives what it found: a later component of the type is

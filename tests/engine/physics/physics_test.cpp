@@ -172,6 +172,23 @@ TEST_F(PhysicsTest, CallbacksThatChangeObjectsDuringDispatchAreSafe) {
   EXPECT_EQ(Frame(), (Log{"zone exit b", "b exit zone", "zone stay d", "d stay zone"}));
 }
 
+// A frame run from inside a trigger call delivers its own step's calls there, and the outer
+// queue then goes on where it was.
+TEST_F(PhysicsTest, AFrameRunFromInsideACallbackKeepsTheOuterQueue) {
+  Make("zone", {0, 0}, true);
+  Make("b", {1, 0});
+  Make("c", {-1, 0});
+  bool nested = false;
+  recorders[0]->onCall = [&](TriggerEvent e, Component&) {
+    if (e != TriggerEvent::Enter || nested) return;
+    nested = true;
+    engine.RunFrame();
+  };
+  EXPECT_EQ(Frame(), (Log{"zone enter b", "zone stay b", "b stay zone", "zone stay c", "c stay zone", "b enter zone",
+                          "zone enter c", "c enter zone"}));
+  EXPECT_EQ(Frame(), (Log{"zone stay b", "b stay zone", "zone stay c", "c stay zone"}));
+}
+
 TEST_F(PhysicsTest, OverlapCircleReturnsEveryHitOnTheMaskInCreationOrder) {
   auto* box = Make<BoxCollider2D>("box", {2, 0}, false, 1);
   Make("p1", {0, 1}, false, 2);
