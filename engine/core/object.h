@@ -61,6 +61,8 @@ class Transform {
   float rotation() const;
   /// A point in this object's local space -> world space.
   Vec3 TransformPoint(Vec3 local) const;
+  /// TransformPoint(local) and lossyScale() in one walk up the hierarchy (the same values).
+  void TransformPointAndScale(Vec3 local, Vec3& point, Vec3& scale) const;
   /// A world point -> this object's local space (a zero scale axis maps to 0).
   Vec3 InverseTransformPoint(Vec3 world) const;
 

@@ -29,44 +29,40 @@ struct LayerMask {
 /// Base of the collider components. Takes part while enabled and active in the hierarchy.
 class Collider2D : public Component {
  public:
-  Collider2D();
   bool isTrigger = false;
   int layer = 0;  ///< 0-31
   Vec2 offset{};  ///< shape centre in the object's local space
 
   /// Order of construction; ties in every result are broken by it.
   std::uint64_t creationOrder() const { return order_; }
-  virtual bool IsCircle() const = 0;
+  bool IsCircle() const { return circle_; }
   /// The shape in world space (valid for the matching kind).
   CircleShape WorldCircle() const;
   BoxShape WorldBox() const;
 
  protected:
+  /// `circle`: a CircleCollider2D, else a BoxCollider2D (the only two kinds).
+  explicit Collider2D(bool circle);
   void OnEnable() override;
   void OnDisable() override;
-  virtual float Radius() const { return 0.f; }
-  virtual Vec2 Size() const { return {}; }
 
  private:
+  float Radius() const;
+  Vec2 Size() const;
   std::uint64_t order_;
+  bool circle_;
 };
 
 class CircleCollider2D final : public Collider2D {
  public:
+  CircleCollider2D() : Collider2D(true) {}
   float radius = 0.5f;  ///< world units before the object's scale (largest axis)
-  bool IsCircle() const override { return true; }
-
- protected:
-  float Radius() const override { return radius; }
 };
 
 class BoxCollider2D final : public Collider2D {
  public:
+  BoxCollider2D() : Collider2D(false) {}
   Vec2 size{1.f, 1.f};  ///< width and height before the object's scale
-  bool IsCircle() const override { return false; }
-
- protected:
-  Vec2 Size() const override { return size; }
 };
 
 struct RaycastHit2D {

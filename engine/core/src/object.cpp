@@ -74,6 +74,29 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
+void Transform::TransformPointAndScale(Vec3 local, Vec3& point, Vec3& scale) const {
+  // The chain from here to the top; the point goes up it, the scale is multiplied from the
+  // top down, in the same order as the recursive versions.
+  constexpr int kDepth = 16;
+  const Transform* chain[kDepth];
+  int n = 0;
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (n == kDepth) {  // deeper than any scene of ours: the plain walks
+      point = TransformPoint(local);
+      scale = lossyScale();
+      return;
+    }
+    chain[n++] = t;
+  }
+  Vec3 p = local;
+  for (int i = 0; i < n; ++i)
+    p = Rotate(Scale(p, chain[i]->localScale), chain[i]->localRotation) + chain[i]->localPosition;
+  Vec3 s = chain[n - 1]->localScale;
+  for (int i = n - 2; i >= 0; --i) s = Scale(s, chain[i]->localScale);
+  point = p;
+  scale = s;
+}
+
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
   p = Rotate(p - localPosition, -localRotation);

@@ -11,17 +11,21 @@ namespace {
 std::uint64_t g_next_collider = 0;
 }  // namespace
 
-Collider2D::Collider2D() : order_(++g_next_collider) {}
+Collider2D::Collider2D(bool circle) : order_(++g_next_collider), circle_(circle) {}
+
+float Collider2D::Radius() const { return circle_ ? static_cast<const CircleCollider2D*>(this)->radius : 0.f; }
+
+Vec2 Collider2D::Size() const { return circle_ ? Vec2{} : static_cast<const BoxCollider2D*>(this)->size; }
 
 CircleShape Collider2D::WorldCircle() const {
-  const Vec3 c = transform().TransformPoint(Vec3(offset, 0));
-  const Vec3 s = transform().lossyScale();
+  Vec3 c, s;
+  transform().TransformPointAndScale(Vec3(offset, 0), c, s);
   return {c.xy(), Radius() * std::max(std::abs(s.x), std::abs(s.y))};
 }
 
 BoxShape Collider2D::WorldBox() const {
-  const Vec3 c = transform().TransformPoint(Vec3(offset, 0));
-  const Vec3 s = transform().lossyScale();
+  Vec3 c, s;
+  transform().TransformPointAndScale(Vec3(offset, 0), c, s);
   const Vec2 size = Size();
   return {c.xy(), {std::abs(size.x * s.x) * 0.5f, std::abs(size.y * s.y) * 0.5f}};
 }

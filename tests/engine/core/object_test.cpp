@@ -225,6 +225,28 @@ TEST(Transform, ParentScaleMinusOneMirrorsChildrenAndWorldRoundTrips) {
   EXPECT_EQ(player->transform().localPosition, Vec3(-1, -1));
 }
 
+// The one-walk point and scale are bit for bit the separate walks' answers, on chains of
+// every depth (beyond the walk's own limit too) with odd scales, mirrors and rotations.
+TEST(Transform, PointAndScaleInOneWalkEqualTheSeparateWalks) {
+  Engine e(Headless());
+  std::vector<GameObject*> chain{e.CreateObject("0")};
+  for (int i = 1; i < 24; ++i) {
+    GameObject* o = e.CreateObject(std::to_string(i), chain.back());
+    o->transform().localPosition = {0.37f * static_cast<float>(i), -1.3f / static_cast<float>(i), 0.1f};
+    o->transform().localScale = {i % 3 == 0 ? -1.1f : 0.9f, 1.0f + 0.07f * static_cast<float>(i), 1};
+    o->transform().localRotation = i % 4 == 0 ? 33.f : 0.f;
+    chain.push_back(o);
+  }
+  chain.front()->transform().localScale = {1.3f, -0.7f, 1};
+  for (GameObject* o : chain) {
+    SCOPED_TRACE(o->name());
+    Vec3 point, scale;
+    o->transform().TransformPointAndScale({0.25f, -0.5f, 0}, point, scale);
+    EXPECT_EQ(point, o->transform().TransformPoint({0.25f, -0.5f, 0}));
+    EXPECT_EQ(scale, o->transform().lossyScale());
+  }
+}
+
 TEST(Transform, ChildrenKeepOrderAndCyclesAreRefused) {
   Engine e(Headless());
   GameObject* root = e.CreateObject("root");
