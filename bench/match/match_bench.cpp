@@ -3,12 +3,15 @@
 // machine says more about the other work on it). Goal: at least 3000 times real time. The
 // content is loaded once and serves every match; the seeds take turns, so each match runs
 // after others in the same process (and plays exactly as it would alone). The baseline is the
-// same number of frames of an engine with nothing in it.
+// same number of frames of an engine with nothing in it. After the table, each match's own
+// ratio per seed and over all (KX_MATCH_ROUNDS rounds over the seeds, default 2).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "apps/kxgame/asset_types.h"
@@ -82,23 +85,34 @@ void BM_EmptyEngineSameFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyEngineSameFrames)->Unit(benchmark::kMillisecond);
 
-/// Each match's own ratio (game seconds over the thread's processor seconds), two rounds
-/// over the seeds: the median and the spread, printed after the table.
-void PrintPerMatchRatios() {
-  std::vector<double> ratios;
-  for (int round = 0; round < 2; ++round) {
+/// Each match's own ratio (game seconds over the thread's processor seconds), `rounds`
+/// rounds over the seeds: per seed and over all, the median and the spread (least, most),
+/// printed after the table.
+void PrintPerMatchRatios(int rounds) {
+  std::vector<double> all;
+  std::vector<std::vector<double>> bySeed(kSeeds);
+  for (int round = 0; round < rounds; ++round) {
     for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
       double seconds = 0;
       std::int64_t frames = 0;
       const double t0 = ThreadSeconds();
       if (!PlayOne(seed, &seconds, &frames)) continue;
-      ratios.push_back(seconds / (ThreadSeconds() - t0));
+      const double ratio = seconds / (ThreadSeconds() - t0);
+      all.push_back(ratio);
+      bySeed[seed - 1].push_back(ratio);
     }
   }
-  if (ratios.empty()) return;
-  std::sort(ratios.begin(), ratios.end());
-  std::printf("match ratio over %zu matches: median %.0fx real time (min %.0fx, max %.0fx; goal 3000x)\n",
-              ratios.size(), ratios[ratios.size() / 2], ratios.front(), ratios.back());
+  auto line = [](std::vector<double>& v, const char* what) {
+    std::sort(v.begin(), v.end());
+    std::printf("%s over %zu matches: median %.0fx real time (min %.0fx, max %.0fx; goal 3000x)\n", what, v.size(),
+                v[v.size() / 2], v.front(), v.back());
+  };
+  for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+    if (bySeed[seed - 1].empty()) continue;
+    const std::string what = "seed " + std::to_string(seed) + " ratio";
+    line(bySeed[seed - 1], what.c_str());
+  }
+  if (!all.empty()) line(all, "match ratio");
 }
 
 }  // namespace
@@ -108,6 +122,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintPerMatchRatios();
+  const char* rounds = std::getenv("KX_MATCH_ROUNDS");  // rounds over the seeds after the table (default 2)
+  PrintPerMatchRatios(rounds ? std::max(1, std::atoi(rounds)) : 2);
   return 0;
 }

@@ -138,7 +138,13 @@ class Physics2D {
   std::uint32_t ignore_[32] = {};
   // Working lists of a step, kept so a step allocates nothing once they have grown.
   std::vector<Proxy> live_;
-  std::vector<std::uint32_t> byMinX_;
+  std::vector<std::uint32_t> byMinX_;  // the last step's order, reused while the same colliders take part
+  std::vector<Collider2D*> lastLive_;  // the colliders of that order
+  struct Bounds {
+    float minX, maxX, minY, maxY;
+    std::uint32_t live;  // place in live_
+  };
+  std::vector<Bounds> sweep_;  // bounds in sweep order, packed
   std::vector<Pair> now_;
   std::vector<Event> delivering_;
   bool dispatching_ = false;

@@ -127,22 +127,42 @@ void Physics2D::Step() {
       const Proxy p = MakeProxy(c);
       if (p.minX <= p.maxX && p.minY <= p.maxY) live.push_back(p);  // a shape with NaN in it overlaps nothing
     }
+  // Sweep order: by left edge, ties by place. The colliders move a little per step, so the
+  // last step's order, when the same colliders take part, needs only a few moves (insertion
+  // sort); the result is the same order either way.
   std::vector<std::uint32_t>& byMinX = byMinX_;
-  byMinX.resize(live.size());
-  for (std::uint32_t i = 0; i < byMinX.size(); ++i) byMinX[i] = i;
-  std::sort(byMinX.begin(), byMinX.end(), [&](std::uint32_t a, std::uint32_t b) {
+  auto before = [&](std::uint32_t a, std::uint32_t b) {
     return live[a].minX < live[b].minX || (live[a].minX == live[b].minX && a < b);
-  });
+  };
+  bool same = lastLive_.size() == live.size();
+  for (std::size_t i = 0; same && i < live.size(); ++i) same = lastLive_[i] == live[i].collider;
+  if (same) {
+    for (std::size_t i = 1; i < byMinX.size(); ++i) {
+      const std::uint32_t v = byMinX[i];
+      std::size_t j = i;
+      for (; j > 0 && before(v, byMinX[j - 1]); --j) byMinX[j] = byMinX[j - 1];
+      byMinX[j] = v;
+    }
+  } else {
+    byMinX.resize(live.size());
+    for (std::uint32_t i = 0; i < byMinX.size(); ++i) byMinX[i] = i;
+    std::sort(byMinX.begin(), byMinX.end(), before);
+    lastLive_.clear();
+    for (const Proxy& p : live) lastLive_.push_back(p.collider);
+  }
+  std::vector<Bounds>& sweep = sweep_;
+  sweep.clear();
+  for (std::uint32_t i : byMinX) sweep.push_back({live[i].minX, live[i].maxX, live[i].minY, live[i].maxY, i});
   std::vector<Pair>& now = now_;
   now.clear();
-  for (std::size_t k = 0; k < byMinX.size(); ++k) {
-    const Proxy& p = live[byMinX[k]];
-    for (std::size_t m = k + 1; m < byMinX.size() && live[byMinX[m]].minX <= p.maxX; ++m) {
-      const Proxy& q = live[byMinX[m]];
-      if (q.minY > p.maxY || q.maxY < p.minY) continue;
+  for (std::size_t k = 0; k < sweep.size(); ++k) {
+    const Bounds& p = sweep[k];
+    for (std::size_t m = k + 1; m < sweep.size() && sweep[m].minX <= p.maxX; ++m) {
+      const Bounds& q = sweep[m];
+      if ((q.minY > p.maxY) | (q.maxY < p.minY)) continue;
       // The older collider first, as the pair list is ordered.
-      const Proxy& a = byMinX[k] < byMinX[m] ? p : q;
-      const Proxy& b = byMinX[k] < byMinX[m] ? q : p;
+      const Proxy& a = live[std::min(p.live, q.live)];
+      const Proxy& b = live[std::max(p.live, q.live)];
       if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
       if (a.collider->gameObject() == b.collider->gameObject()) continue;
       if (GetIgnoreLayerCollision(a.collider->layer, b.collider->layer)) continue;
