@@ -96,7 +96,8 @@ TEST_F(PhysicsTest, OnlyPairsWithATriggerOnSeparateObjectsAndLayersThatMeet) {
 }
 
 // The pruned pair search hears exactly what testing every pair would, in the same order:
-// a crowd of circles and boxes (touching, nested, scaled, children, NaN), moved each step.
+// a crowd of circles and boxes (touching, nested, scaled, children, NaN), moved each step,
+// some leaving and coming back.
 TEST_F(PhysicsTest, PrunedPairsMatchEveryPairTestedInOrder) {
   std::vector<Collider2D*> all;
   std::uint32_t state = 12345;
@@ -128,6 +129,7 @@ TEST_F(PhysicsTest, PrunedPairsMatchEveryPairTestedInOrder) {
       for (std::size_t j = i + 1; j < all.size(); ++j) {
         const Collider2D& a = *all[i];
         const Collider2D& b = *all[j];
+        if (!a.isActiveAndEnabled() || !b.isActiveAndEnabled()) continue;
         if ((a.isTrigger || b.isTrigger) && !Physics2D::Of(engine).GetIgnoreLayerCollision(a.layer, b.layer) &&
             CollidersOverlap(a, b))
           now.insert({i, j});
@@ -146,6 +148,13 @@ TEST_F(PhysicsTest, PrunedPairsMatchEveryPairTestedInOrder) {
     before = now;
     for (std::size_t i = 6; i < all.size(); i += 2)
       all[i]->transform().localPosition += Vec3(next(-1, 1), next(-1, 1), 0);
+    // The taking part changes now and then (the step's kept order must follow): one collider
+    // leaves, later another leaves as the first comes back (the same count, others in it).
+    if (step == 2) all[9]->SetEnabled(false);
+    if (step == 4) {
+      all[9]->SetEnabled(true);
+      all[13]->SetEnabled(false);
+    }
   }
 }
 
@@ -175,7 +184,7 @@ TEST_F(PhysicsTest, CallbacksThatChangeObjectsDuringDispatchAreSafe) {
 // A frame run from inside a trigger call delivers its own step's calls there, and the outer
 // queue then goes on where it was.
 TEST_F(PhysicsTest, AFrameRunFromInsideACallbackKeepsTheOuterQueue) {
-  Make("zone", {0, 0}, true);
+  Make("zone", {0, 0}, true)->radius = 3;
   Make("b", {1, 0});
   Make("c", {-1, 0});
   bool nested = false;
