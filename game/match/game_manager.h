@@ -154,7 +154,7 @@ class GameManager : public Component, public Referee, public FlightReferee {
   bool AttacksRight(const Team* t) const { return t == TeamAttackingRight(); }
   GameStatsContainer& Stats(const Team* t) const;
   /// The scores awarded `t` so far, by kind.
-  ScoringTally& Tally(const Team* t) { return t == homeTeam ? homeTally : awayTally; }
+  const ScoringTally& GetTally(const Team* t) const { return t == homeTeam ? homeTally : awayTally; }
   void AddScore(const Team* t, int points);
 
   // ---- flow ----
@@ -301,6 +301,7 @@ class GameManager : public Component, public Referee, public FlightReferee {
   void EndKickoff() {
     if (kick == KickKind::Kickoff) kick = KickKind::None;
   }
+  ScoringTally& Tally(const Team* t) { return t == homeTeam ? homeTally : awayTally; }
   void FillGroup(GameObject* group, std::vector<StateManager*>& list);
   void Queue(GameEventPtr e) { host->QueueEvent(std::move(e)); }
   bool LocalHasBall() const { return whoHasPossession == localPlayerTeam; }

@@ -32,6 +32,7 @@ class RefereeTestAccess {
   bool& passWasThrownAndCompleted() { return r_.passWasThrownAndCompleted; }
   int& playsRun() { return r_.playsRun; }
   bool& quarterEnded() { return r_.quarterEnded; }
+  ScoringTally& tally(const Team* t) { return r_.Tally(t); }
   bool& scoringHappened() { return r_.scoringHappened; }
   const Play*& selectedDefensivePlay() { return r_.selectedDefensivePlay; }
   const Play*& selectedOffensivePlay() { return r_.selectedOffensivePlay; }

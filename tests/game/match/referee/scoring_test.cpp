@@ -258,8 +258,8 @@ TEST_F(RefereeTest, ACarrierDownedInHisOwnEndZone) {
     ref->BallCarrierTackled(carrier, nullptr);
     if (c.safety) {
       EXPECT_EQ(ScoreOf(ref, scorer), 2);
-      EXPECT_EQ(ref->Tally(scorer).safeties, 1);
-      ref->Tally(scorer) = {};
+      EXPECT_EQ(ref->GetTally(scorer).safeties, 1);
+      RefereeTestAccess(*ref).tally(scorer) = {};
       Seconds(2 * rules.presnapDelay + 0.1);
       EXPECT_TRUE(ref->isKickoff());
       EXPECT_EQ(ref->GetWhoHasPossession(), scorer);  // the team that gave up the points kicks
@@ -286,7 +286,7 @@ TEST_F(RefereeTest, TwoPointTriesCountByThePlayThatRan) {
     SCOPED_TRACE(c.play);
     ref->StopAllRoutines();
     ref->Stats(&local).ClearStats();
-    ref->Tally(&local) = {};
+    RefereeTestAccess(*ref).tally(&local) = {};
     Possess(&local, true, 0);
     RefereeTestAccess(*ref).extraPointTry() = true;
     ref->SetLOS();
@@ -298,8 +298,8 @@ TEST_F(RefereeTest, TwoPointTriesCountByThePlayThatRan) {
     EXPECT_EQ(s.rushingTouchdowns, c.rushingTDs);
     EXPECT_EQ(s.passingTouchdowns, c.passingTDs);
     EXPECT_EQ(c.completed ? s.passingYards : s.rushingYards, 2);  // from the try spot
-    EXPECT_EQ(ref->Tally(&local).twoPointTries, 1);
-    EXPECT_EQ(ref->Tally(&local).touchdowns, 0);
+    EXPECT_EQ(ref->GetTally(&local).twoPointTries, 1);
+    EXPECT_EQ(ref->GetTally(&local).touchdowns, 0);
   }
 }
 
