@@ -3,7 +3,7 @@
 // authored content), played headless until all 22 players stand on the field and the
 // play-select panel is up, then the frame is drawn over and over: the field, 22 players
 // recoloured by the two palette managers, the ribbon, the play-select panel and texts.
-// Goal: at most 4 times the copy on one thread; under one copy drawn in four bands at once.
+// Goal: at most 1.5 times the copy on one thread; under one copy drawn in four bands at once.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "bench/ratio_reporter.h"
 #include "engine/anim/anim_assets.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "game/core/content_check.h"
 #include "game/match/match_host.h"
@@ -74,7 +75,12 @@ struct MatchFrame {
     renderer->SetAutoRender(false);
     // Without `playSelect`, the selection times out and the frame is taken 2 s into the play.
     bool panel = false, seenPanel = false;
+    kx::Input& keys = scene->input();
     for (int i = 0; i < 6000; ++i) {
+      // The local side's kickoff waits for a kick: the action key is tapped until the first
+      // play selection comes up.
+      if (!seenPanel) keys.SetKey(kx::Key::Space, i % 20 < 10);
+      else keys.ReleaseAll();
       engine.RunFrame();
       const std::size_t onField = engine.FindObjectsOfType<kx::StateManager>().size();
       kx::GameObject* o = view->ui->offensePlaySelectOverlay.Get();
@@ -83,6 +89,7 @@ struct MatchFrame {
       seenPanel = seenPanel || (panel && onField >= 22);
       if (seenPanel && panel == playSelect) break;
     }
+    keys.ReleaseAll();
     for (int i = 0; i < (playSelect ? 30 : 100); ++i) engine.RunFrame();  // camera settles, players move
     kx::GameObject* o = view->ui->offensePlaySelectOverlay.Get();
     kx::GameObject* d = view->ui->defensePlaySelectOverlay.Get();
@@ -145,9 +152,9 @@ int main(int argc, char** argv) {
   kx::bench::FrameCopy copy(kx::kMatchWidth, kx::kMatchHeight);
   const int rc = kx::bench::RunWithRatios(
       argc, argv, std::ref(copy),
-      {{"match frame (in play) / copy", [] { Draw(Frame(false), 1); }, 4.0},
+      {{"match frame (in play) / copy", [] { Draw(Frame(false), 1); }, 1.5},
        {"match frame (in play, 4 bands) / copy", [] { Draw(Frame(false), kBands); }, 1.0},
-       {"match frame (play select) / copy", [] { Draw(Frame(true), 1); }, 4.0},
+       {"match frame (play select) / copy", [] { Draw(Frame(true), 1); }, 1.5},
        {"match frame (play select, 4 bands) / copy", [] { Draw(Frame(true), kBands); }, 1.0}});
   current.reset();
   return rc;
