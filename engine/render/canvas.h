@@ -1,7 +1,11 @@
 #pragma once
 // Immediate drawing of textured or coloured rectangles into the frame, used by the sprite
 // pass and by the interface toolkit after it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/color.h"
@@ -64,14 +68,49 @@ class Canvas {
   /// While set, draws and the clear are handed to `bands` (drawn when the frame is finished or
   /// read); null draws at once.
   void RecordInto(detail::BandRaster* bands) { bands_ = bands; }
+  /// Starts a frame for the kept rows of draws through the default program: rows not drawn
+  /// since the last call are dropped (BeginClear calls it).
+  void NextFrame();
+  /// Draws whose rows are kept for the next frame, and their texels.
+  std::size_t CachedDraws() const { return rows_cache_.size(); }
+  std::size_t CachedTexels() const { return cached_texels_; }
 
  private:
   struct Setup;
+  // A draw of a texture through the default program (or a program's source texture): its
+  // place on the screen and what it samples, compared exactly.
+  struct RowsKey {
+    std::uint64_t stamp = 0;
+    Color32 tint{};
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int px0 = 0, px1 = 0, py0 = 0, py1 = 0;
+    friend bool operator==(const RowsKey&, const RowsKey&) = default;
+  };
+  struct RowsKeyHash {
+    std::size_t operator()(const RowsKey& k) const;
+  };
+  // Texels of one output row that are all opaque, all clear, or anything (blended).
+  struct Span {
+    int start = 0, length = 0, kind = 0;
+  };
+  // The finished output rows of one such draw: each distinct row once, with its spans.
+  struct Rows {
+    std::vector<int> lineOfRow;   // screen row - py0 -> line
+    std::vector<Color32> texels;  // lines x cols (+ slack for the run fill)
+    std::vector<int> firstSpan;   // line -> first span; one more at the end
+    std::vector<Span> spans;
+    std::vector<unsigned char> whole;  // line -> one opaque span over all columns
+    std::uint64_t used = 0;            // frame it was last drawn in
+  };
   bool Prepare(const Quad& quad, Setup& s);
+  void PrepareColumns(Setup& s);
   void GatherRow(const Setup& s, int ty, Color32* dst) const;
-  void DrawGeneral(const Setup& s);
-  void DrawFast(const Setup& s);
+  void DrawGeneral(Setup& s);
+  void DrawFast(Setup& s);
+  void DrawRows(Setup& s, Color32 tint, bool clearing);
+  void BuildRows(Setup& s, Color32 tint, Rows& rows);
   void WriteRow(int y, const Color32* texels, int kind, const Setup& s, bool clearing);
+  void WriteSpans(int y, const Rows& rows, int line, const Setup& s, bool clearing);
   void ClearRows(int y0, int y1);
 
   FrameBuffer* frame_;
@@ -88,6 +127,11 @@ class Canvas {
   std::vector<Color32> clear_row_;
   std::vector<Color32> in_;
   std::vector<Color32> out_;
+  std::unordered_map<RowsKey, Rows, RowsKeyHash> rows_cache_;
+  std::vector<std::unordered_map<RowsKey, Rows, RowsKeyHash>::node_type> spare_rows_;  // storage kept
+  Rows scratch_rows_;  // a draw the cache has no room for
+  std::size_t cached_texels_ = 0;
+  std::uint64_t frame_count_ = 1;  // frames begun (BeginClear)
 };
 
 /// Blends `src` (straight alpha) over `dst`, pixel for pixel.

@@ -8,6 +8,7 @@
 // band's size (the renderer runs a program once for rows that repeat, or for one texel of a
 // plain colour rect).
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,10 +39,18 @@ struct ShaderContext {
 /// in[i] is the source texel of output pixel i (white for a plain colour rect).
 using ShaderFunction = void (*)(const ShaderContext& ctx, std::span<const Color32> in, std::span<Color32> out);
 
+/// A program whose output is "the texel of a texture made from the main texture, times a
+/// tint" may say so: it returns that texture (same size as the main texture, kept by the
+/// program while its inputs are unchanged) and sets `tint`; the renderer then draws it as the
+/// default program would (texel x tint, each channel rounded as MulByte) without running the
+/// function. Null runs the function. Called once per draw, possibly from several threads.
+using ShaderSource = std::shared_ptr<const Texture> (*)(const ShaderContext& ctx, Color32& tint);
+
 /// Declared properties with their defaults; a new material starts with these.
 struct ShaderDef {
   std::string name;
   ShaderFunction function = nullptr;
+  ShaderSource source = nullptr;  ///< optional; must give exactly the bytes `function` gives
   std::vector<std::pair<std::string, Color>> colors;
   std::vector<std::pair<std::string, float>> floats;
   std::vector<std::string> textures;  ///< declared texture slots (start unset)
@@ -52,6 +61,7 @@ class Shader {
   explicit Shader(ShaderDef def) : def_(std::move(def)) {}
   const std::string& Name() const { return def_.name; }
   ShaderFunction Function() const { return def_.function; }
+  ShaderSource Source() const { return def_.source; }
   const ShaderDef& Def() const { return def_; }
 
  private:
@@ -76,5 +86,7 @@ inline std::uint8_t MulByte(std::uint8_t a, std::uint8_t b) {
 }
 /// Writes in[i] x tint to out[i] (tint channels 0..1, clamped); a white tint copies.
 void TintSpan(std::span<const Color32> in, std::span<Color32> out, Color tint);
+/// As TintSpan with the tint in bytes; `in` and `out` may be the same span.
+void TintSpan(std::span<const Color32> in, std::span<Color32> out, Color32 tint);
 
 }  // namespace kx

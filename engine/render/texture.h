@@ -68,8 +68,12 @@ class Texture {
   std::span<const Color32> Uploaded() const { return uploaded_; }
   /// Counts Apply calls; lets holders of derived data notice a new upload.
   std::uint64_t UploadCount() const { return uploads_; }
+  /// Names the uploaded texels: unique in the process, new on every upload (Apply,
+  /// CopyTexture, creation), kept by Clone. Equal stamps mean equal size and uploaded texels,
+  /// so caches of derived data key on it (a pointer may be reused by another texture).
+  std::uint64_t Stamp() const { return stamp_; }
   /// True when every uploaded texel has alpha 255 (worked out once per upload).
-  bool UploadedOpaque() const;
+  bool UploadedOpaque() const { return opaque_; }
 
   /// Point sample of the uploaded copy at texture coordinates u, v in 0..1 (v = 0 bottom),
   /// clamped to the edge.
@@ -88,8 +92,8 @@ class Texture {
   std::vector<Color32> texels_;
   std::vector<Color32> uploaded_;
   std::uint64_t uploads_ = 0;
-  mutable std::uint64_t opaque_upload_ = ~std::uint64_t{0};  // upload the flag below is for
-  mutable bool opaque_ = false;
+  std::uint64_t stamp_ = 0;
+  bool opaque_ = false;  // of the uploaded copy
 
   friend bool CopyTexture(const Texture& src, Texture& dst);
 };

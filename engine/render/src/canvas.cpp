@@ -116,8 +116,9 @@ struct Canvas::Setup {
   ShaderContext ctx;
   ShaderFunction program = nullptr;
   const Texture* tex = nullptr;
-  float v_scale = 0.f;
-  int row_lo = 0, row_hi = 0;
+  std::shared_ptr<const Texture> held;  // a program's source texture, drawn instead of q.texture
+  float u_scale = 0.f, v_scale = 0.f;
+  int col_lo = 0, col_hi = 0, row_lo = 0, row_hi = 0;
   bool contiguous = false;
   bool runs = false;  // gather from col_runs_
 
@@ -132,6 +133,7 @@ void Canvas::BeginClear(Color32 c) {
   }
   clear_ = c;
   clear_pending_ = true;
+  NextFrame();  // a clear starts a frame
 }
 
 void Canvas::FinishClear() {
@@ -186,36 +188,41 @@ bool Canvas::Prepare(const Quad& quad, Setup& s) {
   s.program = material.GetShader().Function();
   s.tex = tex;
 
-  // Texel columns and rows are fixed per draw; inside a row only an index table is read.
   if (tex) {
-    const float u_scale = (q.u1 - q.u0) / (q.x1 - q.x0);
-    const int col_lo = std::max(0, FloorInt(std::min(q.u0, q.u1)));
-    const int col_hi = std::min(tex->Width(), CeilInt(std::max(q.u0, q.u1))) - 1;
-    columns_.resize(static_cast<std::size_t>(s.cols));
-    for (int i = 0; i < s.cols; ++i) {
-      columns_[i] = TexelAt(static_cast<float>(s.px0 + i) + 0.5f, q.x0, u_scale, q.u0, col_lo, col_hi);
-    }
-    s.contiguous = true;
-    for (int i = 1; i < s.cols && s.contiguous; ++i) s.contiguous = columns_[i] == columns_[i - 1] + 1;
-    // Magnified: the columns as runs of one texel, filled a few texels per store.
-    col_runs_.clear();
-    if (!s.contiguous) {
-      for (int i = 0; i < s.cols; ++i) {
-        if (i > 0 && columns_[i] == columns_[i - 1]) {
-          ++col_runs_.back();
-        } else {
-          col_runs_.push_back(columns_[i]);
-          col_runs_.push_back(1);
-        }
-      }
-      s.runs = col_runs_.size() <= static_cast<std::size_t>(s.cols);  // two texels a run or more
-    }
+    s.u_scale = (q.u1 - q.u0) / (q.x1 - q.x0);
+    s.col_lo = std::max(0, FloorInt(std::min(q.u0, q.u1)));
+    s.col_hi = std::min(tex->Width(), CeilInt(std::max(q.u0, q.u1))) - 1;
     s.v_scale = (q.v1 - q.v0) / (q.y1 - q.y0);
     s.row_lo = std::max(0, FloorInt(std::min(q.v0, q.v1)));
     s.row_hi = std::min(tex->Height(), CeilInt(std::max(q.v0, q.v1))) - 1;
-    if (col_hi < col_lo || s.row_hi < s.row_lo) return false;
+    if (s.col_hi < s.col_lo || s.row_hi < s.row_lo) return false;
   }
   return true;
+}
+
+// Texel columns are fixed per draw; inside a row only an index table is read.
+void Canvas::PrepareColumns(Setup& s) {
+  const Quad& q = s.q;
+  columns_.resize(static_cast<std::size_t>(s.cols));
+  for (int i = 0; i < s.cols; ++i) {
+    columns_[i] = TexelAt(static_cast<float>(s.px0 + i) + 0.5f, q.x0, s.u_scale, q.u0, s.col_lo, s.col_hi);
+  }
+  s.contiguous = true;
+  for (int i = 1; i < s.cols && s.contiguous; ++i) s.contiguous = columns_[i] == columns_[i - 1] + 1;
+  // Magnified: the columns as runs of one texel, filled a few texels per store.
+  col_runs_.clear();
+  s.runs = false;
+  if (!s.contiguous) {
+    for (int i = 0; i < s.cols; ++i) {
+      if (i > 0 && columns_[i] == columns_[i - 1]) {
+        ++col_runs_.back();
+      } else {
+        col_runs_.push_back(columns_[i]);
+        col_runs_.push_back(1);
+      }
+    }
+    s.runs = col_runs_.size() <= static_cast<std::size_t>(s.cols);  // two texels a run or more
+  }
 }
 
 void Canvas::Draw(const Quad& quad) {
@@ -248,7 +255,8 @@ void Canvas::GatherRow(const Setup& s, int ty, Color32* dst) const {
   }
 }
 
-void Canvas::DrawGeneral(const Setup& s) {
+void Canvas::DrawGeneral(Setup& s) {
+  if (s.tex) PrepareColumns(s);
   const int band_rows = std::max(1, kBandTexels / s.cols);
   const int cols = s.cols;
   for (int y = s.py0; y < s.py1; y += band_rows) {
@@ -300,8 +308,9 @@ void Canvas::WriteRow(int y, const Color32* texels, int kind, const Setup& s, bo
 // texel on its own, so screen rows that sample the same texel row (a magnified picture) share
 // one run of the program, and a plain colour rect runs it for one texel. A row of output that
 // is all opaque is copied and one that is all clear is skipped (blending gives the same bytes).
-// The built-in program with a white tint copies, so it is not run at all.
-void Canvas::DrawFast(const Setup& s) {
+// Draws through the default program (or a program's source texture) keep their output rows
+// from frame to frame (DrawRows).
+void Canvas::DrawFast(Setup& s) {
   const bool clearing = clear_pending_;
   clear_pending_ = false;
   const int cols = s.cols;
@@ -312,10 +321,15 @@ void Canvas::DrawFast(const Setup& s) {
     const RowKind kind = c.a == 255 ? kOpaque : c.a == 0 ? kClear : kOneColor;
     out_.assign(static_cast<std::size_t>(cols), c);
     for (int y = s.py0; y < s.py1; ++y) WriteRow(y, out_.data(), kind, s, clearing);
+  } else if (s.program == &detail::DefaultProgram) {
+    DrawRows(s, ToColor32(detail::DefaultProgramTint(s.ctx)), clearing);
+  } else if (Color32 tint; s.ctx.material->GetShader().Source() &&
+                           (s.held = s.ctx.material->GetShader().Source()(s.ctx, tint)) &&
+                           s.held->Width() == s.tex->Width() && s.held->Height() == s.tex->Height()) {
+    s.tex = s.held.get();
+    DrawRows(s, tint, clearing);
   } else {
-    const bool copies = s.program == &detail::DefaultProgram &&
-                        ToColor32(detail::DefaultProgramTint(s.ctx)) == Color32{255, 255, 255, 255};
-    const bool opaque = copies && s.tex->UploadedOpaque();  // every row of output is opaque
+    PrepareColumns(s);
     const int n_rows = s.py1 - s.py0;
     rows_.resize(static_cast<std::size_t>(n_rows));
     for (int r = 0; r < n_rows; ++r) rows_[r] = s.RowAt(s.py0 + r);
@@ -329,21 +343,20 @@ void Canvas::DrawFast(const Setup& s) {
       const std::size_t n = static_cast<std::size_t>(runs) * cols;
       in_.resize(n + kSlack);
       out_.resize(n + kSlack);
-      Color32* gathered = copies ? out_.data() : in_.data();
       int k = r;
       for (int run = 0; run < runs; ++run) {
-        GatherRow(s, rows_[k], gathered + static_cast<std::size_t>(run) * cols);
+        GatherRow(s, rows_[k], in_.data() + static_cast<std::size_t>(run) * cols);
         while (++k < n_rows && rows_[k] == rows_[k - 1]) {
         }
       }
-      if (!copies) s.program(s.ctx, std::span<const Color32>(in_.data(), n), std::span<Color32>(out_.data(), n));
+      s.program(s.ctx, std::span<const Color32>(in_.data(), n), std::span<Color32>(out_.data(), n));
       for (int run = 0; run < runs; ++run) {
         const Color32* line = out_.data() + static_cast<std::size_t>(run) * cols;
         // A row drawn once needs no look first (BlendSpan copies and skips by itself), unless
         // it may stand in for the clear.
         const int ty = rows_[r];
         const bool repeats = r + 1 < n_rows && rows_[r + 1] == ty;
-        const RowKind kind = opaque ? kOpaque : repeats || clearing ? Classify(line, cols) : kMixed;
+        const RowKind kind = repeats || clearing ? Classify(line, cols) : kMixed;
         for (; r < n_rows && rows_[r] == ty; ++r) WriteRow(s.py0 + r, line, kind, s, clearing);
       }
     }
@@ -353,6 +366,161 @@ void Canvas::DrawFast(const Setup& s) {
     ClearRows(std::max(0, row_lo_), s.py0);
     ClearRows(s.py1, std::min(frame_->Height(), row_hi_));
   }
+}
+
+namespace {
+
+constexpr std::size_t kCachedTexels = std::size_t{4} << 20;  // output rows kept, all draws together
+constexpr std::size_t kSpareTexels = std::size_t{1} << 20;   // storage kept for draws to come
+constexpr std::size_t kSpareRows = 32;
+constexpr int kGroup = 8;  // spans are whole groups of eight texels (the tail goes with the blended)
+
+std::size_t Mix(std::size_t h, std::uint64_t v) {
+  return h ^ (std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+std::uint64_t Bits(float v) {
+  std::uint32_t b;
+  const float f = v + 0.f;  // -0 and +0 compare equal, so they hash alike
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+// Exact blend of any texels over the frame (clear and opaque ones included).
+void BlendAll(const Color32* src, Color32* dst, int n) {
+  for (int i = static_cast<int>(detail::BlendTexels(src, dst, static_cast<std::size_t>(n))); i < n; ++i)
+    BlendPixel(src[i], dst[i]);
+}
+
+}  // namespace
+
+std::size_t Canvas::RowsKeyHash::operator()(const RowsKey& k) const {
+  std::uint32_t tint;
+  std::memcpy(&tint, &k.tint, sizeof tint);
+  std::size_t h = Mix(k.stamp, tint);
+  for (float v : {k.x0, k.y0, k.x1, k.y1, k.u0, k.v0, k.u1, k.v1}) h = Mix(h, Bits(v));
+  for (int v : {k.px0, k.px1, k.py0, k.py1}) h = Mix(h, static_cast<std::uint32_t>(v));
+  return h;
+}
+
+// A texture through the default program's arithmetic (texel x tint). Every distinct output row
+// is made once and kept with its spans of opaque and blended texels; while the same texture
+// (same upload) is drawn at the same place with the same tint, the next frames only copy and
+// blend those rows. What is not drawn in a frame is dropped when the next one begins.
+void Canvas::DrawRows(Setup& s, Color32 tint, bool clearing) {
+  const Quad& q = s.q;
+  const RowsKey key{s.tex->Stamp(), tint, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, s.px0, s.px1, s.py0, s.py1};
+  Rows* rows = nullptr;
+  if (auto it = rows_cache_.find(key); it != rows_cache_.end()) {
+    rows = &it->second;
+  } else if (key == key) {  // no NaN in it, so it can be found again
+    decltype(rows_cache_)::iterator at;
+    if (!spare_rows_.empty()) {
+      auto node = std::move(spare_rows_.back());
+      spare_rows_.pop_back();
+      node.key() = key;
+      at = rows_cache_.insert(std::move(node)).position;
+    } else {
+      at = rows_cache_.try_emplace(key).first;
+    }
+    BuildRows(s, tint, at->second);
+    const std::size_t size = at->second.texels.size();
+    if (cached_texels_ + size <= kCachedTexels) {
+      cached_texels_ += size;
+      rows = &at->second;
+    } else {  // no room: drawn once from scratch storage
+      std::swap(scratch_rows_, at->second);
+      rows_cache_.erase(at);
+      rows = &scratch_rows_;
+    }
+  } else {
+    BuildRows(s, tint, scratch_rows_);
+    rows = &scratch_rows_;
+  }
+  rows->used = frame_count_;
+  for (int r = 0; r < s.py1 - s.py0; ++r) WriteSpans(s.py0 + r, *rows, rows->lineOfRow[r], s, clearing);
+}
+
+void Canvas::BuildRows(Setup& s, Color32 tint, Rows& rows) {
+  PrepareColumns(s);
+  const int n_rows = s.py1 - s.py0, cols = s.cols;
+  rows.lineOfRow.resize(static_cast<std::size_t>(n_rows));
+  rows_.clear();  // texel row of each line
+  for (int r = 0; r < n_rows; ++r) {
+    const int ty = s.RowAt(s.py0 + r);
+    if (rows_.empty() || rows_.back() != ty) rows_.push_back(ty);
+    rows.lineOfRow[r] = static_cast<int>(rows_.size()) - 1;
+  }
+  const int lines = static_cast<int>(rows_.size());
+  const std::size_t n = static_cast<std::size_t>(lines) * static_cast<std::size_t>(cols);
+  rows.texels.resize(n + kSlack);
+  for (int l = 0; l < lines; ++l) GatherRow(s, rows_[l], rows.texels.data() + static_cast<std::size_t>(l) * cols);
+  const std::span<Color32> out(rows.texels.data(), n);
+  TintSpan(out, out, tint);
+
+  rows.firstSpan.resize(static_cast<std::size_t>(lines) + 1);
+  rows.whole.resize(static_cast<std::size_t>(lines));
+  rows.spans.clear();
+  const bool opaque = tint.a == 255 && s.tex->UploadedOpaque();
+  for (int l = 0; l < lines; ++l) {
+    rows.firstSpan[l] = static_cast<int>(rows.spans.size());
+    const Color32* line = out.data() + static_cast<std::size_t>(l) * cols;
+    if (opaque) {
+      rows.spans.push_back({0, cols, kOpaque});
+    } else {
+      // Groups of eight all opaque or all clear are copied or skipped; the rest is blended.
+      const std::size_t first = rows.spans.size();
+      auto add = [&rows, first](int start, int length, int kind) {
+        if (kind == kClear) return;
+        Span* last = rows.spans.size() > first ? &rows.spans.back() : nullptr;
+        if (last && last->kind == kind && last->start + last->length == start) last->length += length;
+        else rows.spans.push_back({start, length, kind});
+      };
+      int i = 0;
+      for (; i + kGroup <= cols; i += kGroup) {
+        unsigned all = 255, any = 0;
+        for (int k = 0; k < kGroup; ++k) {
+          all &= line[i + k].a;
+          any |= line[i + k].a;
+        }
+        add(i, kGroup, all == 255 ? kOpaque : any == 0 ? kClear : kMixed);
+      }
+      if (i < cols) add(i, cols - i, kMixed);
+    }
+    rows.whole[l] = rows.spans.size() == static_cast<std::size_t>(rows.firstSpan[l]) + 1 &&
+                    rows.spans.back().kind == kOpaque && rows.spans.back().length == cols;
+  }
+  rows.firstSpan.back() = static_cast<int>(rows.spans.size());
+}
+
+void Canvas::WriteSpans(int y, const Rows& rows, int line, const Setup& s, bool clearing) {
+  Color32* dst = frame_->Row(y) + s.px0;
+  if (clearing && !(rows.whole[line] && s.px0 == 0 && s.px1 == frame_->Width())) ClearRows(y, y + 1);
+  const Color32* src = rows.texels.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(s.cols);
+  for (int k = rows.firstSpan[line]; k < rows.firstSpan[line + 1]; ++k) {
+    const Span& sp = rows.spans[k];
+    if (sp.kind == kOpaque)
+      std::memcpy(dst + sp.start, src + sp.start, static_cast<std::size_t>(sp.length) * sizeof(Color32));
+    else BlendAll(src + sp.start, dst + sp.start, sp.length);
+  }
+}
+
+void Canvas::NextFrame() {
+  for (auto it = rows_cache_.begin(); it != rows_cache_.end();) {
+    if (it->second.used >= frame_count_) {
+      ++it;
+      continue;
+    }
+    const std::size_t size = it->second.texels.size();
+    cached_texels_ -= size;
+    auto next = std::next(it);
+    auto node = rows_cache_.extract(it);
+    std::size_t spare = 0;
+    for (const auto& n : spare_rows_) spare += n.mapped().texels.capacity();
+    if (spare_rows_.size() < kSpareRows && spare + node.mapped().texels.capacity() <= kSpareTexels)
+      spare_rows_.push_back(std::move(node));
+    it = next;
+  }
+  ++frame_count_;
 }
 
 }  // namespace kx

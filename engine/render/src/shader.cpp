@@ -21,11 +21,12 @@ float ShaderContext::GetFloat(std::string_view name, float fallback) const {
   return f ? *f : fallback;
 }
 
-void TintSpan(std::span<const Color32> in, std::span<Color32> out, Color tint) {
-  const Color32 t = ToColor32(tint);
+void TintSpan(std::span<const Color32> in, std::span<Color32> out, Color tint) { TintSpan(in, out, ToColor32(tint)); }
+
+void TintSpan(std::span<const Color32> in, std::span<Color32> out, Color32 t) {
   const std::size_t n = std::min(in.size(), out.size());
   if (t == Color32{255, 255, 255, 255}) {
-    std::copy_n(in.begin(), n, out.begin());
+    if (in.data() != out.data()) std::copy_n(in.begin(), n, out.begin());
     return;
   }
   const std::size_t done = detail::TintTexels(in.data(), out.data(), n, t);

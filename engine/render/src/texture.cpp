@@ -1,9 +1,18 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace kx {
+namespace {
+
+std::uint64_t NewStamp() {
+  static std::atomic<std::uint64_t> next{0};
+  return ++next;
+}
+
+}  // namespace
 
 Texture::Texture(const TextureDef& def)
     : width_(std::max(0, def.width)),
@@ -13,7 +22,9 @@ Texture::Texture(const TextureDef& def)
       filter_(def.filter),
       name_(def.name),
       texels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)),
-      uploaded_(texels_.size()) {}
+      uploaded_(texels_.size()),
+      stamp_(NewStamp()),
+      opaque_(uploaded_.empty()) {}
 
 Color32 Texture::GetPixel32(int x, int y) const {
   if (texels_.empty()) return {};
@@ -45,14 +56,9 @@ void Texture::Fill(Color32 c) { std::fill(texels_.begin(), texels_.end(), c); }
 void Texture::Apply() {
   uploaded_ = texels_;
   ++uploads_;
-}
-
-bool Texture::UploadedOpaque() const {
-  if (opaque_upload_ != uploads_) {
-    opaque_ = std::all_of(uploaded_.begin(), uploaded_.end(), [](Color32 c) { return c.a == 255; });
-    opaque_upload_ = uploads_;
-  }
-  return opaque_;
+  stamp_ = NewStamp();
+  // Worked out here rather than on first use, so readers on several threads only read it.
+  opaque_ = std::all_of(uploaded_.begin(), uploaded_.end(), [](Color32 c) { return c.a == 255; });
 }
 
 Color32 Texture::SamplePoint(float u, float v) const {
@@ -72,6 +78,8 @@ bool CopyTexture(const Texture& src, Texture& dst) {
   dst.texels_ = src.texels_;
   dst.uploaded_ = src.uploaded_;
   ++dst.uploads_;
+  dst.stamp_ = NewStamp();
+  dst.opaque_ = src.opaque_;
   return true;
 }
 

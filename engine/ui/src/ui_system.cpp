@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/render/shader.h"
 
@@ -211,10 +212,13 @@ void UiSystem::Draw(kx::Canvas& target) {
       } else {
         ctx.clip.reset();
       }
-      for (Graphic* g : node.GetComponents<Graphic>()) {
+      const std::vector<Graphic*> graphics = node.GetComponents<Graphic>();
+      if (graphics.empty()) return;
+      const std::vector<Selectable*> selectables = node.GetComponents<Selectable>();  // looked up once a node
+      for (Graphic* g : graphics) {
         if (!g->enabled()) continue;
         ctx.dim = Color::White();
-        for (Selectable* s : node.GetComponents<Selectable>())
+        for (Selectable* s : selectables)
           if (s->targetGraphic.Get() == g && !s->IsInteractable()) ctx.dim = s->disabledTint;
         g->Draw(ctx);
       }

@@ -1,6 +1,8 @@
 #include "game/palette/palette_swapper.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 #include "engine/assets/asset_reader.h"
 #include "engine/core/log.h"
@@ -18,7 +20,7 @@ void SwapProgram(const ShaderContext& ctx, std::span<const Color32> in, std::spa
   const float alpha = ctx.GetFloat("_Alpha", 1.f);
   const std::size_t n = std::min(in.size(), out.size());
   if (!lut || lut->Width() != kLutSize || lut->Height() != kLutSize) {
-    TintSpan(in.first(n), out, {tint.r, tint.g, tint.b, alpha});
+    TintSpan(in.first(n), out, Color{tint.r, tint.g, tint.b, alpha});
     return;
   }
   const Color32 t = ToColor32({tint.r, tint.g, tint.b, alpha});
@@ -37,10 +39,72 @@ void SwapProgram(const ShaderContext& ctx, std::span<const Color32> in, std::spa
   }
 }
 
+// The main texture with every texel swapped as SwapProgram swaps it (before the tint), one per
+// (texture upload, look-up texture upload): a side's players share one sheet per look-up
+// texture, made again only when the sheet or its palette is uploaded anew. Draws on several
+// threads may ask at once. The least recently used sheets go past the bounds.
+class SwappedSheets {
+ public:
+  std::shared_ptr<const Texture> Get(const Texture& sheet, const Texture& lut) {
+    const std::size_t size = static_cast<std::size_t>(sheet.Width()) * static_cast<std::size_t>(sheet.Height());
+    if (size > kMaxTexels) return nullptr;
+    std::lock_guard lock(mutex_);
+    ++clock_;
+    for (Entry& e : entries_)
+      if (e.sheet == sheet.Stamp() && e.lut == lut.Stamp()) {
+        e.used = clock_;
+        return e.swapped;
+      }
+    auto swapped = Texture::Create(sheet.Width(), sheet.Height());
+    const std::span<const Color32> from = sheet.Uploaded();
+    const std::span<Color32> to = swapped->MutablePixels32();
+    const Color32* table = lut.Uploaded().data();
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      const Color32 s = from[i];
+      Color32 c = table[static_cast<std::size_t>(s.b) * kLutSize + s.r];
+      c.a = MulByte(c.a, s.a);
+      to[i] = s.a == 0 ? Color32{0, 0, 0, 0} : c;
+    }
+    swapped->Apply();
+    texels_ += size;
+    entries_.push_back({sheet.Stamp(), lut.Stamp(), clock_, swapped});
+    while (entries_.size() > kMaxSheets || texels_ > kMaxTexels) {
+      auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                     [](const Entry& a, const Entry& b) { return a.used < b.used; });
+      texels_ -= oldest->swapped->Pixels32().size();
+      entries_.erase(oldest);
+    }
+    return swapped;
+  }
+
+ private:
+  static constexpr std::size_t kMaxSheets = 32;
+  static constexpr std::size_t kMaxTexels = std::size_t{8} << 20;
+  struct Entry {
+    std::uint64_t sheet, lut, used;
+    std::shared_ptr<const Texture> swapped;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+  std::size_t texels_ = 0;
+  std::uint64_t clock_ = 0;
+};
+
+// SwapProgram as "the swapped sheet x tint", for the renderer's cached rows.
+std::shared_ptr<const Texture> SwapSource(const ShaderContext& ctx, Color32& tint) {
+  const Texture* lut = ctx.GetTexture("_SwapTex");
+  if (!lut || !ctx.mainTexture || lut->Width() != kLutSize || lut->Height() != kLutSize) return nullptr;
+  static SwappedSheets sheets;
+  const Color c = ctx.GetColor("_Color", Color::White());
+  tint = ToColor32({c.r, c.g, c.b, ctx.GetFloat("_Alpha", 1.f)});
+  return sheets.Get(*ctx.mainTexture, *lut);
+}
+
 ShaderDef SwapDef(std::string_view name) {
   ShaderDef def;
   def.name = std::string(name);
   def.function = SwapProgram;
+  def.source = SwapSource;
   def.colors = {{"_Color", Color::White()}};
   def.floats = {{"_Alpha", 1.f}};
   def.textures = {"_MainTex", "_SwapTex"};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/render/canvas.h"
 #include "engine/render/frame.h"
@@ -50,6 +52,47 @@ TEST(UiDraw, ImagesFillsOrderAndTexts) {
     }
   EXPECT_GT(yellow, 100) << "the text is drawn in its colour";
   EXPECT_EQ(Px(frame, 205, 155), (Color32{0, 0, 0, 255})) << "around the glyphs stays clear";
+}
+
+// The canvas keeps a text's tinted rows between frames: a new colour, a new text or a new size
+// must show in the next frame all the same.
+TEST(UiDraw, TextChangesShowInTheNextFrame) {
+  ASSERT_TRUE(TextRasterizer::Main().Available()) << "DejaVu Sans is installed by scripts/setup";
+  testing::UiFixture f;
+  f.input.SetScreenSize(480, 270);
+  FrameBuffer frame(480, 270);
+  kx::Canvas target(frame);
+  Text* label = AddNode<Text>(f.root(), "Label");
+  label->rectTransform()->Place({0, 0}, {960, 540}, {1600, 400});
+  label->text = "I";
+  label->fontSize = 120;
+  label->color = {1, 0, 0, 1};
+  // Pixels of each colour in the frame after drawing it again.
+  auto draw = [&] {
+    target.BeginClear({0, 0, 0, 255});
+    f.ui.Draw(target);
+    target.FinishClear();
+    int red = 0, blue = 0;
+    for (Color32 c : frame.Pixels()) {
+      red += c.r > 128 && c.b == 0;
+      blue += c.b > 128 && c.r == 0;
+    }
+    return std::pair{red, blue};
+  };
+  const auto first = draw();
+  EXPECT_GT(first.first, 50);
+  EXPECT_EQ(first.second, 0);
+  EXPECT_EQ(draw(), first) << "drawn again from the kept rows";
+  label->color = {0, 0, 1, 1};
+  EXPECT_EQ(draw(), (std::pair{0, first.first})) << "the new colour, same glyph";
+  label->text = "W";
+  const auto wide = draw();
+  EXPECT_GT(wide.second, first.first * 3 / 2) << "the new text";
+  label->fontSize = 60;
+  const auto small = draw();
+  EXPECT_LT(small.second, wide.second / 2) << "the new size";
+  label->color = {1, 0, 0, 1};
+  EXPECT_EQ(draw(), (std::pair{small.second, 0})) << "back to red";
 }
 
 TEST(UiDraw, TurnedImagesTurnAboutTheirPivot) {

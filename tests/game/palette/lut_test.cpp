@@ -8,7 +8,11 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/palette/palette_swapper.h"
 
 namespace kx {
@@ -185,6 +189,73 @@ TEST(SwapProgram, ReadsColumnRedRowBlueKeepsTransparencyAndAppliesColourAndAlpha
     EXPECT_EQ(out[0], (Color32{50, 150, 0, 128}));
     EXPECT_EQ(out[2], (Color32{0, 0, 0, 0}));
   }
+}
+
+// Sprites through the renderer as the game draws them (the swapped sheet kept between frames):
+// the same bytes as the program run texel by texel, and every edit of the palette, the sheet
+// or the sprite's colour shows in the next frame.
+TEST(SwapProgram, DrawnSpritesShowEveryPaletteEditInTheNextFrame) {
+  RegisterPaletteShaders();
+  TexturePtr sheet = Texture::Create(4, 2);
+  sheet->SetPixels32(std::vector<Color32>{{10, 0, 30, 255},
+                                          {20, 0, 40, 255},
+                                          {0, 0, 0, 0},
+                                          {10, 5, 30, 128},
+                                          {20, 0, 40, 255},
+                                          {10, 0, 30, 255},
+                                          {10, 0, 30, 255},
+                                          {20, 0, 40, 0}});
+  sheet->Apply();
+  TexturePtr lut = PaletteSwapperMethods::CreateEmptyLUT();
+  lut->SetPixel32(10, 30, {200, 0, 0, 255});
+  lut->SetPixel32(20, 40, {0, 0, 200, 255});
+  lut->Apply();
+  struct View {
+    Engine engine;
+    Renderer2D* renderer = nullptr;
+    SpriteRenderer* sprite = nullptr;
+  };
+  std::vector<std::unique_ptr<View>> views;
+  for (bool fast : {true, false}) {
+    auto v = std::make_unique<View>();
+    v->renderer = &Renderer2D::Of(v->engine);
+    v->renderer->SetResolution(16, 8);
+    v->renderer->SetFastPaths(fast);
+    auto* cam = v->engine.CreateObject("Main Camera")->AddComponent<Camera>();
+    cam->orthographicSize = 2.f;  // 2 px per unit: the 4 x 2 sheet at 0.5 px per unit fills the frame
+    cam->backgroundColor = {0, 1, 0, 1};
+    v->sprite = v->engine.CreateObject("Player")->AddComponent<SpriteRenderer>();
+    v->sprite->sprite = Sprite::Create({.texture = sheet, .rect = {0, 0, 4, 2}, .pixelsPerUnit = 0.5f});
+    v->sprite->SetMaterial(Material::Create(FindShader(kSwapSpriteShader)));
+    v->sprite->material().SetTexture("_SwapTex", lut);
+    views.push_back(std::move(v));
+  }
+  auto frame = [&] {
+    for (auto& v : views) v->engine.RunFrame();
+    const FrameBuffer& a = views[0]->renderer->Frame();
+    const FrameBuffer& b = views[1]->renderer->Frame();
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) EXPECT_EQ(a.At(x, y), b.At(x, y)) << "(" << x << ", " << y << ")";
+    return a.At(1, 1);  // texel (0, 0): {10, 0, 30}
+  };
+  EXPECT_EQ(frame(), (Color32{200, 0, 0, 255}));
+  EXPECT_EQ(frame(), (Color32{200, 0, 0, 255}));
+  lut->SetPixel32(10, 30, {0, 150, 0, 255});  // a palette effect's edit
+  lut->Apply();
+  EXPECT_EQ(frame(), (Color32{0, 150, 0, 255}));
+  TexturePtr other = PaletteSwapperMethods::CreateEmptyLUT();  // the other skin's texture
+  other->SetPixel32(10, 30, {7, 7, 7, 255});
+  other->Apply();
+  for (auto& v : views) v->sprite->material().SetTexture("_SwapTex", other);
+  EXPECT_EQ(frame(), (Color32{7, 7, 7, 255}));
+  sheet->SetPixel32(0, 0, {20, 0, 40, 255});  // the sheet itself
+  sheet->Apply();
+  for (auto& v : views) v->sprite->material().SetTexture("_SwapTex", lut);
+  EXPECT_EQ(frame(), (Color32{0, 0, 200, 255}));
+  for (auto& v : views) v->sprite->material().SetColor("_Color", {1, 1, 0.5f, 1});
+  EXPECT_EQ(frame(), (Color32{0, 0, 100, 255})) << "the sprite's colour";
+  for (auto& v : views) v->sprite->material().SetFloat("_Alpha", 0.f);
+  EXPECT_EQ(frame(), (Color32{0, 255, 0, 255})) << "faded out: the background";
 }
 
 }  // namespace
