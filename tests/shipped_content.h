@@ -15,6 +15,13 @@ struct ShippedContent {
   ShippedContent& operator=(const ShippedContent&) = delete;
 };
 
+/// A load of its own that is the current database (AssetDatabase::Current()) while it lives,
+/// as the running game's is.
+struct CurrentShippedContent : ShippedContent {
+  CurrentShippedContent() { AssetDatabase::SetCurrent(&db); }
+  ~CurrentShippedContent() { AssetDatabase::SetCurrent(nullptr); }
+};
+
 /// The content loaded once for the whole test program (tests must not change it).
 inline ShippedContent& SharedShippedContent() {
   static ShippedContent* content = new ShippedContent();

@@ -75,13 +75,12 @@ std::unique_ptr<QuickPlayMatch> QuickPlayMatch::Start(AssetDatabase& db, Window&
   if (setup.onEngine) setup.onEngine(engine);
   MatchSceneConfig sc;
   sc.host = &m->host_;
-  sc.presentation = &m->display_;
   sc.assets = &db;
   sc.seed = setup.seed;
   sc.input = &Input::Main();
   std::string why;
   m->scene_ = MatchScene::Build(engine, sc, &why);
-  if (m->scene_) m->view_ = MatchView::Build(engine, *m->scene_, db, m->display_, &why, &Input::Main());
+  if (m->scene_) m->view_ = MatchView::Build(engine, *m->scene_, db, &why, &Input::Main());
   if (!m->view_) return fail(why);
   AttachWindow(engine, window, nullptr, &Input::Main());
   if (setup.sound) m->soundOpen_ = AudioSystem::Main().OpenDevice();

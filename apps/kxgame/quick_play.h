@@ -71,7 +71,6 @@ class QuickPlayMatch {
   GameConfiguration config_;
   LocalMatchHost host_;
   std::unique_ptr<Engine> engine_;
-  LiveMatchPresentation display_;
   bool soundOpen_ = false;
   std::unique_ptr<MatchScene> scene_;
   std::unique_ptr<MatchView> view_;

@@ -34,7 +34,6 @@ struct MatchFrame {
   kx::Team local, opponent;
   kx::GameConfiguration config;
   kx::LocalMatchHost host;
-  kx::LiveMatchPresentation display;
   kx::Engine engine;
   std::unique_ptr<kx::MatchScene> scene;
   std::unique_ptr<kx::MatchView> view;
@@ -61,11 +60,10 @@ struct MatchFrame {
     host.opponentTeam = &opponent;
     kx::MatchSceneConfig sc;
     sc.host = &host;
-    sc.presentation = &display;
     sc.assets = &db;
     std::string error;
     scene = kx::MatchScene::Build(engine, sc, &error);
-    if (scene) view = kx::MatchView::Build(engine, *scene, db, display, &error);
+    if (scene) view = kx::MatchView::Build(engine, *scene, db, &error);
     if (!view) throw std::runtime_error(error);
     renderer = &kx::Renderer2D::Of(engine);
     engine.RunFrame();

@@ -42,7 +42,9 @@ std::vector<std::string> CheckMatchContent(const AssetDatabase& db);
 
 struct MatchSceneConfig {
   MatchHost* host = nullptr;
-  MatchPresentation* presentation = nullptr;
+  /// The referee's presentation managers; those left empty show nothing (a view built later
+  /// sets its own through MatchScene::presentation()).
+  MatchPresentation presentation;
   /// Loaded content: states, the state database, plays and the teams the host names.
   const AssetDatabase* assets = nullptr;
   /// Seed of the match's own random stream.
@@ -64,6 +66,8 @@ class MatchScene {
   Input& input() { return *input_; }
   Random& random() { return random_; }
   MatchContext& context() { return context_; }
+  /// The managers the referee presents through; each may be replaced, never by null.
+  MatchPresentation& presentation() { return presentation_; }
 
  private:
   explicit MatchScene(Engine& engine, std::uint64_t seed);
@@ -77,14 +81,23 @@ class MatchScene {
   std::unique_ptr<EngineMatchPhysics> physics_;
   std::unique_ptr<PassThrower> thrower_;
   MatchContext context_;
+  MatchPresentation presentation_;
+  // What presents a part the scene was given no manager for: nothing.
+  struct {
+    MatchDisplay display;
+    MatchOverlays overlays;
+    MatchCameras cameras;
+    MatchAudio audio;
+    MatchEffects effects;
+  } silent_;
   HookId inputHook_ = 0;
   std::vector<std::unique_ptr<GameStatsContainer>> stats_;
 };
 
-/// The "Game" scene for the running game: the session's rules, teams and profile, the given
-/// presentation (empty: one that shows nothing) and the main input. The scene's services live
-/// on a "Game" object and go with the scene. Null (logged) when the content is not usable.
-MatchScene* BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
-                                   std::unique_ptr<MatchPresentation> presentation = nullptr);
+/// The "Game" scene for the running game: the session's rules, teams and profile, a
+/// presentation that shows nothing until a view sets its managers, and the main input. The
+/// scene's services live on a "Game" object and go with the scene. Null (logged) when the
+/// content is not usable.
+MatchScene* BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input);
 
 }  // namespace kx

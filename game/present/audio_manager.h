@@ -20,6 +20,7 @@
 namespace kx {
 
 class AssetDatabase;
+class MatchScene;
 
 /// Preference keys (and mixer parameters) of the three volumes; values are linear 0..1.
 inline constexpr std::string_view kMasterVolumeKey = "MasterVolume";
@@ -57,6 +58,9 @@ class AudioManager : public Singleton<AudioManager, SingletonPolicy::KeepFirst>,
   Preferences* preferences = nullptr;      ///< where the stored volumes are read; not owned
   Handle<AudioSource> gameMusicAudioSource;
   Handle<AudioSource> genericAudioSource;  ///< one-shot sounds of menus and match
+  /// The referee's own source, where the match music plays (routed to "Music"); empty outside
+  /// a match, where gameMusicAudioSource stands in.
+  Handle<AudioSource> refereeAudioSource;
 
   AudioClipPtr clickClip, closeWindowClip, spendCurrencyClip, mainMenuMusic;
   AudioClipPtr preGameMusic, choosingPlayMusic, inPlayOffenseMusic, inPlayDefenseMusic, winMusic, loseMusic;
@@ -102,12 +106,27 @@ class AudioManager : public Singleton<AudioManager, SingletonPolicy::KeepFirst>,
   std::string TrainClip() const override { return trainClip ? trainClip->name : std::string(); }
   PlayerAudio* CreateSource(StateManager& player) override;
 
+  // The referee's music and sounds, by clip field; a name that is no clip field is logged.
+  /// The music field `clip` on the referee's source, looping.
+  void PlayMusic(std::string_view clip) override;
+  void StopMusic() override;
+  /// The clip field once on the generic source.
+  void PlayClip(std::string_view clip) override;
+  void StopGenericAudio() override;
+  /// The clip field as the generic source's own clip, once (not looping).
+  void PlayGenericClip(std::string_view clip) override;
+  /// The clip field once on the referee's source.
+  void PlayRefereeClip(std::string_view clip) override;
+
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
   AudioClipPtr Pick(const std::vector<AudioClipPtr>& clips);
+  AudioSource* RefereeSource() const;
+  /// The clip field `clip`; null (logged) when no such field.
+  AudioClipPtr* MatchClip(std::string_view clip);
   std::vector<std::string> engageNames_, thrownNames_;
 };
 
@@ -133,8 +152,8 @@ class FXManager : public Singleton<FXManager, SingletonPolicy::KeepFirst>, publi
   Handle<GameObject> plowTruckSFX, speedBoostSFX;
 
   /// Shows weather effect `index`; false when there are no weather effects or no such index.
-  bool StartWeatherEffect(int index);
-  void StopWeatherEffect(int index);
+  bool StartWeatherEffect(int index) override;
+  void StopWeatherEffect(int index) override;
   void PlayDiamondRewardEffect() override;
   void PlayCreditRewardEffect() override { PlayRewardEffect(creditRewardFX); }
   void PlayExpRewardEffect() override { PlayRewardEffect(expRewardFX); }
@@ -149,5 +168,11 @@ class FXManager : public Singleton<FXManager, SingletonPolicy::KeepFirst>, publi
   void Awake() override;
   void OnDestroy() override;
 };
+
+/// Makes `audio` and `effects` (either may be null) the match's: the referee presents through
+/// them, the players get the audio manager's clips and sources and the effects manager's
+/// power-up effects, and the referee's object gets its own source for the music. Call before
+/// the match's first frame.
+void ConnectMatchAudio(MatchScene& scene, AudioManager* audio, FXManager* effects);
 
 }  // namespace kx

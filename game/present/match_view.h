@@ -1,7 +1,8 @@
 #pragma once
 // The match as drawn: the field, every player as a sprite of the authored sheet recoloured by
 // his side's palette manager, the balls, the camera rig, and the display (ribbon, clocks,
-// play-select panels, box score) wired to the referee through LiveMatchPresentation.
+// play-select panels, box score): the display, cameras, overlays, audio and effects managers
+// become the scene's presentation.
 #include <memory>
 #include <string>
 
@@ -11,7 +12,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/match/match_scene.h"
 #include "game/palette/palette_manager.h"
-#include "game/present/match_display.h"
+#include "game/present/audio_manager.h"
+#include "game/present/camera_manager.h"
+#include "game/present/ui_manager.h"
 
 namespace kx {
 
@@ -24,11 +27,12 @@ class PlayerSkinTag : public Component, public IPlayerSkin {
 
 class MatchView {
  public:
-  /// Builds the view into `engine` around `scene` and points `display` at its parts; the
-  /// interface reads touches and the pointer from `uiInput` (a window's input, or a private
-  /// one when null). Null with `error` when the art cannot be read.
+  /// Builds the view into `engine` around `scene` and makes its managers (and the running
+  /// audio and effects managers) the scene's presentation; the interface reads touches and the
+  /// pointer from `uiInput` (a window's input, or a private one when null). Null with `error`
+  /// when the art cannot be read.
   static std::unique_ptr<MatchView> Build(Engine& engine, MatchScene& scene, const AssetDatabase& db,
-                                          LiveMatchPresentation& display, std::string* error, Input* uiInput = nullptr);
+                                          std::string* error, Input* uiInput = nullptr);
   /// Sets both palette managers from the teams the referee drew (home set for the home team,
   /// away set for the away team) and binds every player's sprite. Call once the referee has
   /// set up the teams (after the first frame).

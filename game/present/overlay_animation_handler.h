@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "game/core/content.h"
 #include "game/core/enums.h"
+#include "game/match/services.h"
 #include "game/palette/palette_manager.h"
 #include "game/present/ui_manager.h"
 
@@ -29,7 +30,7 @@ struct CameraShakeSource {
   }
 };
 
-class OverlayAnimationHandler : public Component {
+class OverlayAnimationHandler : public Component, public MatchOverlays {
  public:
   Handle<GameObject> animCam;  ///< the overlay camera; its rotation is reset by the clean-up
   Handle<PaletteManager> homePaletteManager, awayPaletteManager;
@@ -53,27 +54,29 @@ class OverlayAnimationHandler : public Component {
   std::function<void()> incrementBonusMultiplier;
 
   /// Introduction: home team's big home palette first, away team's big away palette second.
-  void PlayTeamIntro(const Team* home, const Team* away);
+  void PlayTeamIntro(const Team* home, const Team* away) override;
   /// The weather report of `condition` (see WeatherAnimFor).
-  void PlayWeatherAnim(WeatherCondition condition);
+  void PlayWeatherAnim(WeatherCondition condition) override;
   /// The coin toss, in the introduction's palettes.
-  void PlayCoinFlipSequence(const Team* home, const Team* away);
+  void PlayCoinFlipSequence(const Team* home, const Team* away) override;
   /// Shows the coin's heads face when `heads`, else tails; the other face is hidden.
-  void ShowHeadsOrTails(bool heads);
+  void ShowHeadsOrTails(bool heads) override;
   /// The kickoff scene, x scale -|x| when the receiving team faces Right, +|x| when Left.
   void PlayKickoffAnimation(FacingDirection directionReceiverIsFacing, const PaletteTexture* kicking,
-                            const PaletteTexture* returning);
-  void PlayTouchdownSequence(const PaletteTexture* whoScored, const PaletteTexture* didntScore);
-  void PlayQBSackAnimation(const PaletteTexture* defensePalette, const PaletteTexture* offensePalette);
-  void PlayFGGoodAnimation();
-  void PlayFGNoGoodAnimation();
-  void PlaySafetyAnimation();
-  void PlayPenaltyAnimation();
+                            const PaletteTexture* returning) override;
+  void PlayTouchdownSequence(const PaletteTexture* whoScored, const PaletteTexture* didntScore) override;
+  void PlayQBSackAnimation(const PaletteTexture* defensePalette, const PaletteTexture* offensePalette) override;
+  void PlayFGGoodAnimation() override;
+  void PlayFGNoGoodAnimation() override;
+  void PlaySafetyAnimation() override;
+  void PlayPenaltyAnimation() override;
   /// Hides `scoreboard` instead of the ribbon.
-  void PlayEmberCupChampionAnimation(const PaletteTexture* winner, const PaletteTexture* loser);
+  void PlayEmberCupChampionAnimation(const PaletteTexture* winner, const PaletteTexture* loser) override;
   /// Hides every shown scene and its eggs, empties activeAnim, shows the ribbon and resets
   /// the overlay camera's rotation. The scoreboard graphic stays as it is.
-  void CleanupActiveAnim();
+  void CleanupActiveAnim() override;
+  /// The overlay palette manager's `chosenSkinColor` (home: the first figures' manager).
+  void SetOverlaySkinColor(HomeAway manager, SkinColor skin) override;
 
   /// The report shown for `condition`: clear skies by wind, rain and snow as overcast by
   /// wind; clearCalm and any value outside 1..8 give clearCalm.

@@ -89,45 +89,53 @@ class UIManager : public Singleton<UIManager, SingletonPolicy::KeepFirst>, publi
   Referee* referee = nullptr;
 
   /// Game clock, seconds (truncated): "m:ss" and the scoreboard's minutes and seconds.
-  void UpdateGameClock(float t);
+  void UpdateGameClock(float t) override;
   /// Play clock, whole seconds: ":0" + t below 10, ":" + t from 10 on.
-  void UpdatePlayClock(int t);
-  void UpdatePlaySelectionTimer(int t);
+  void UpdatePlayClock(int t) override;
+  /// "..." + t.
+  void UpdatePlaySelectionTimer(int t) override;
   /// "N mph"; the arrow points +x when `windDirection` is 1, -x when 0.
-  void UpdateWeather(int windSpeed, int windDirection);
+  void UpdateWeather(int windSpeed, int windDirection) override;
   /// Names, logos, cities and mascots; `localName` goes to the team controlled by Player1.
   void UpdateTeams(const Team& home, const Team& away, std::string_view localName, std::string_view otherName);
-  void UpdateCurrentDown(int n);
-  void UpdateQuarter(std::string_view text);
-  void UpdatePosessionIndicator(bool isHome);
-  void UpdateScores(int home, int away);
-  void SetScoreboardPanel(bool b) { Show(scoreboardOverlay, b); }
-  void SetVSScreenPanel(bool b) { Show(vsScreenOverlay, b); }
+  void UpdateCurrentDown(int n) override;
+  void UpdateQuarter(std::string_view text) override;
+  /// Shows the marker of the side with the ball, hides the other.
+  void UpdatePosessionIndicator(bool isHome) override;
+  /// The ribbon's and the scoreboard's scores.
+  void UpdateScores(int home, int away) override;
+  void SetScoreboardPanel(bool b) override { Show(scoreboardOverlay, b); }
+  void SetVSScreenPanel(bool b) override { Show(vsScreenOverlay, b); }
   void SetInGameRibbonActive(bool b) { Show(ribbonGO, b); }
-  void SetOffensePlaySelectPanel(bool b) { Show(offensePlaySelectOverlay, b); }
-  void SetDefensePlaySelectPanel(bool b) { Show(defensePlaySelectOverlay, b); }
-  void SetPlaySelectTimer(bool b);
+  void SetOffensePlaySelectPanel(bool b) override { Show(offensePlaySelectOverlay, b); }
+  void SetDefensePlaySelectPanel(bool b) override { Show(defensePlaySelectOverlay, b); }
+  /// Shows or hides the countdown text.
+  void SetPlaySelectTimer(bool b) override;
+  /// Shows or hides the coin-toss text.
   void SetCoinTossText(bool b);
-  void SetAnnouncement(std::string_view message);
-  void SetKickPowerBar(bool b) { Show(kickPowerBar, b); }
+  /// `coinTossTxt` = the referee's text, then shown or hidden.
+  void SetCoinTossText(const std::string& text, bool show) override;
+  /// `announcement` = message, shown.
+  void SetAnnouncement(std::string_view message) override;
+  void SetKickPowerBar(bool b) override { Show(kickPowerBar, b); }
   /// Shows or hides the meter; the referee's meter swings while it shows.
-  void SetKickDirectionMeter(bool b);
+  void SetKickDirectionMeter(bool b) override;
   /// The off-screen marker: nothing without one; hidden for a missing or inactive player;
   /// otherwise it tracks `player` and shows with `show`, hides without. The players call it
   /// when the steered defender leaves or re-enters the view.
   void SetOSI(StateManager* player, bool show) override;
   /// Resets the stick, then shows or hides the on-screen controls.
-  void SetMobileControls(bool b);
+  void SetMobileControls(bool b) override;
   /// Button images of that side get x scale -1 (facing left) or +1, and y scale 1 again; the
   /// referee's flipped-y flag of that side is cleared too, so diagrams and plays agree.
-  void X_FlipOffensePlaySelectImages(bool facingLeft) { XFlip(offensePlaySelectButtons, facingLeft, false); }
-  void X_FlipDefensePlaySelectImages(bool facingLeft) { XFlip(defensePlaySelectButtons, facingLeft, true); }
+  void X_FlipOffensePlaySelectImages(bool facingLeft) override { XFlip(offensePlaySelectButtons, facingLeft, false); }
+  void X_FlipDefensePlaySelectImages(bool facingLeft) override { XFlip(defensePlaySelectButtons, facingLeft, true); }
   /// Negates the images' y scale; the side's flag = the scale before was 1.
   void Y_FlipOffensePlaySelectImages() { YFlip(offensePlaySelectButtons, false); }
   void Y_FlipDefensePlaySelectImages() { YFlip(defensePlaySelectButtons, true); }
   void SetupPlaySelectButtons(const Playbook& playbook);
   /// Winner line, both headers and the sixteen rows of each side, then the panel shows.
-  void SetGameOverScreen(const Team& home, int homeScore, const Team& away, int awayScore);
+  void SetGameOverScreen(const Team& home, int homeScore, const Team& away, int awayScore) override;
 
  private:
   static void Show(const Handle<GameObject>& o, bool on);

@@ -69,28 +69,27 @@ bool GameManager::StartMatch() {
   homeScore = awayScore = 0;
   if (homeStatsContainer) homeStatsContainer->ClearStats();
   if (awayStatsContainer) awayStatsContainer->ClearStats();
-  ui->PlayMusic("preGameMusic");
-  ui->SetOverlaySkinColor(HomeAway::Home, SkinColor::Random);
+  ui->audio->PlayMusic("preGameMusic");
+  ui->overlays->SetOverlaySkinColor(HomeAway::Home, SkinColor::Random);
   SetEnvironmentEffects();
   DecideHomeAway();
   if (gameEnded) return false;
-  ui->UpdateGameClock(gameClockStartTimeInMins * 60);
-  ui->UpdateQuarter("1");
-  ui->UpdateScores(0, 0);
-  ui->SetVSScreenPanel(true);
+  ui->display->UpdateGameClock(gameClockStartTimeInMins * 60);
+  ui->display->UpdateQuarter("1");
+  ui->display->UpdateScores(0, 0);
+  ui->display->SetVSScreenPanel(true);
   return true;
 }
 
 void GameManager::SetEnvironmentEffects() {
-  if (!ui->hasWeatherEffects) return;
   weatherCondition = static_cast<WeatherCondition>(Rng().Int(0, 9));
   windDirection = Rng().Int(0, 2);
   static constexpr int kEffect[9] = {-1, -1, -1, 0, 0, 2, 1, 1, 3};
   const int c = static_cast<int>(weatherCondition);
   const int tier = c % 3;
   actualWindSpeed = tier == 0 ? lightWindSpeed : tier == 1 ? medWindSpeed : heavyWindSpeed;
-  if (kEffect[c] >= 0 && ui->StartWeatherEffect(kEffect[c])) fxPlaying = kEffect[c];
-  ui->UpdateWeather(actualWindSpeed, windDirection);
+  if (kEffect[c] >= 0 && ui->effects->StartWeatherEffect(kEffect[c])) fxPlaying = kEffect[c];
+  ui->display->UpdateWeather(actualWindSpeed, windDirection);
 }
 
 void GameManager::DecideHomeAway() {
@@ -166,7 +165,7 @@ void GameManager::AddScore(const Team* t, int points) { (t == homeTeam ? homeSco
 void GameManager::Update() {
   if (removed_ || gameEnded) return;
   delta = engine().time().deltaTime;
-  if (quarterEnded && !inPlay && !extraPointTry && !ui->inAnimation) EndQuarter();
+  if (quarterEnded && !inPlay && !extraPointTry && !ui->cameras->inAnimation) EndQuarter();
   HandleGameClock();
   HandlePresnapPlayerSelection();
 }
@@ -196,8 +195,8 @@ void GameManager::SetFacingDirections() {
   if (leftEndzone) leftEndzone->teamThatCanScore = OtherTeam(right);
   if (leftUprights) leftUprights->teamThatCanScore = OtherTeam(right);
   const bool localRight = right == localPlayerTeam;
-  ui->X_FlipOffensePlaySelectImages(!localRight);
-  ui->X_FlipDefensePlaySelectImages(localRight);
+  ui->display->X_FlipOffensePlaySelectImages(!localRight);
+  ui->display->X_FlipDefensePlaySelectImages(localRight);
   for (StateManager* p : allPlayersList)
     if (p->team) p->PlayerFacingDirection = p->team->direction;
 }
@@ -206,7 +205,7 @@ void GameManager::SetupPossessionPlayerParentGroups() {
   for (GameObject* g : {homeTeamKRParent, awayTeamKRParent, homeTeamKickParent, awayTeamKickParent})
     ShowGroup(g, false);
   const bool home = whoHasPossession == homeTeam;
-  ui->UpdatePosessionIndicator(home);
+  ui->display->UpdatePosessionIndicator(home);
   ShowGroup(homeTeamOffenseParent, home);
   ShowGroup(awayTeamDefenseParent, home);
   ShowGroup(homeTeamDefenseParent, !home);
@@ -224,14 +223,14 @@ void GameManager::StartTeamIntro() { StartRoutine("HandleTeamIntro", &GameManage
 
 Routine GameManager::HandleTeamIntro() {
   co_await WaitSeconds(1);
-  ui->ShowAnimCam(true);
-  ui->PlayWeatherAnim(weatherCondition);
-  ui->SetVSScreenPanel(false);
+  ui->cameras->ShowAnimCam(true);
+  ui->overlays->PlayWeatherAnim(weatherCondition);
+  ui->display->SetVSScreenPanel(false);
   co_await WaitSeconds(1);
   StartRoutine("CheckForTouchInput", &GameManager::CheckForTouchInput);
   co_await WaitSeconds(4);
-  ui->CleanupActiveAnim();
-  ui->PlayTeamIntro(homeTeam, awayTeam);
+  ui->overlays->CleanupActiveAnim();
+  ui->overlays->PlayTeamIntro(homeTeam, awayTeam);
   co_await WaitSeconds(6);
   StartCoinFlip();
 }
@@ -248,7 +247,7 @@ Routine GameManager::CheckForTouchInput() {
 
 void GameManager::StartCoinFlip() {
   StopAllRoutines();
-  ui->CleanupActiveAnim();
+  ui->overlays->CleanupActiveAnim();
   StartRoutine("HandleCoinFlip", &GameManager::HandleCoinFlip);
 }
 
@@ -257,14 +256,14 @@ Routine GameManager::HandleCoinFlip() {
   const int a = Rng().Int(0, 2);
   coinFlipChoseHeads = a == 0;
   coinTossText_ = (awayTeam ? awayTeam->CitySchool : "") + " selected \"" + (a == 0 ? "heads" : "tails") + "\".";
-  ui->SetCoinTossText(coinTossText_, true);
-  ui->PlayCoinFlipSequence(homeTeam, awayTeam);
+  ui->display->SetCoinTossText(coinTossText_, true);
+  ui->overlays->PlayCoinFlipSequence(homeTeam, awayTeam);
   co_await WaitSeconds(7);
   SetCoinFlipResults();
-  ui->ShowHeadsOrTails(coinFlipActualIsHeads);
+  ui->overlays->ShowHeadsOrTails(coinFlipActualIsHeads);
   co_await WaitSeconds(3);
-  ui->SetCoinTossText("", false);
-  ui->CleanupActiveAnim();
+  ui->display->SetCoinTossText("", false);
+  ui->overlays->CleanupActiveAnim();
   PlayerProfile* profile = host->Profile();
   if (profile && gameType == GameType::Multiplayer) {
     profile->lastPlayedGame = host->ServerTimeText();
@@ -275,10 +274,10 @@ Routine GameManager::HandleCoinFlip() {
   }
   PlayKickoffOverlay();
   co_await WaitSeconds(4);
-  ui->CleanupActiveAnim();
-  ui->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
   host->SavePlayerProfile();
-  ui->StopMusic();
+  ui->audio->StopMusic();
   StartGame();
 }
 
@@ -288,15 +287,15 @@ void GameManager::SetCoinFlipResults() {
   getsBallAfterHalf = OtherTeam(receiving);
   homeFacingRight = receiving == homeTeam;
   coinTossText_ += "\n" + (receiving ? receiving->CitySchool : "") + " will receive the kick!";
-  ui->SetCoinTossText(coinTossText_, true);
+  ui->display->SetCoinTossText(coinTossText_, true);
   SetFacingDirections();
 }
 
 void GameManager::PlayKickoffOverlay() {
   const Team* receiving = whoHasPossession;
   const Team* kicking = OtherTeam(receiving);
-  ui->PlayKickoffAnimation(receiving ? receiving->direction : FacingDirection::Right, BigPalette(kicking),
-                           BigPalette(receiving));
+  ui->overlays->PlayKickoffAnimation(receiving ? receiving->direction : FacingDirection::Right, BigPalette(kicking),
+                                     BigPalette(receiving));
 }
 
 void GameManager::StartGame() {
@@ -320,7 +319,7 @@ void GameManager::SetupKickoff() {
   turnoverHappened = false;
   HideAllGroups();
   const bool homeReceives = whoHasPossession == homeTeam;
-  ui->UpdatePosessionIndicator(homeReceives);
+  ui->display->UpdatePosessionIndicator(homeReceives);
   Team* kicking = OtherTeam(whoHasPossession);
   ShowGroup(homeReceives ? homeTeamKRParent : awayTeamKRParent, true);
   ShowGroup(homeReceives ? awayTeamKickParent : homeTeamKickParent, true);
@@ -337,7 +336,7 @@ void GameManager::SetupKickoff() {
     kickBall->SetActive(true);
     if (kbHandler) kbHandler->ResetBall();
   }
-  ui->SetKickCam();
+  ui->cameras->SetKickCam();
   StartPresnap();
 }
 
@@ -366,11 +365,11 @@ Routine GameManager::HandleEndQuarter() {
   kickPowerSet = false;
   PlayWhistle();
   StopPlay();
-  ui->SetKickPowerBar(false);
-  ui->SetOffensePlaySelectPanel(false);
-  ui->SetDefensePlaySelectPanel(false);
-  ui->SetKickDirectionMeter(false);
-  ui->SetAnnouncement("End of Quarter " + std::to_string(currentQuarter));
+  ui->display->SetKickPowerBar(false);
+  ui->display->SetOffensePlaySelectPanel(false);
+  ui->display->SetDefensePlaySelectPanel(false);
+  ui->display->SetKickDirectionMeter(false);
+  ui->display->SetAnnouncement("End of Quarter " + std::to_string(currentQuarter));
   co_await WaitSeconds(2);
   if (currentQuarter == 4 && homeScore != awayScore) {
     GameOver();
@@ -387,11 +386,11 @@ Routine GameManager::HandleEndQuarter() {
   }
   ++currentQuarter;
   UpdateQuarterUI();
-  ui->SetScoreboardPanel(true);
+  ui->display->SetScoreboardPanel(true);
   ResetPlay();
   ResetGameClock();
   if (!isOvertime) {
-    ui->UpdateGameClock(gameClockTimerInSeconds);
+    ui->display->UpdateGameClock(gameClockTimerInSeconds);
     homeFacingRight = !homeFacingRight;
     SetFacingDirections();
     currentLOS = -currentLOS;
@@ -399,7 +398,7 @@ Routine GameManager::HandleEndQuarter() {
     FlipChains();
   }
   co_await WaitSeconds(gameConfig ? gameConfig->endOfQuarterDelay : 3);
-  ui->SetScoreboardPanel(false);
+  ui->display->SetScoreboardPanel(false);
   if (halfTime_) {
     whoHasPossession = getsBallAfterHalf;
     StartGame();
@@ -430,7 +429,7 @@ void GameManager::OvertimeSetup() {
 }
 
 Routine GameManager::HandleOvertimeSetup() {
-  ui->SetScoreboardPanel(true);
+  ui->display->SetScoreboardPanel(true);
   homeFacingRight = whoHasPossession == homeTeam;
   SetFacingDirections();
   currentLOS = 25;
@@ -441,7 +440,7 @@ Routine GameManager::HandleOvertimeSetup() {
   }
   SetDownMarker();
   co_await WaitSeconds(gameConfig ? gameConfig->presnapDelay : 1.5);
-  ui->SetScoreboardPanel(false);
+  ui->display->SetScoreboardPanel(false);
   PrepareNextPlay();
 }
 
@@ -449,7 +448,7 @@ std::string GameManager::QuarterLabel() const {
   return currentQuarter <= 4 ? std::to_string(currentQuarter) : "OT " + std::to_string(currentQuarter - 4);
 }
 
-void GameManager::UpdateQuarterUI() { ui->UpdateQuarter(QuarterLabel()); }
+void GameManager::UpdateQuarterUI() { ui->display->UpdateQuarter(QuarterLabel()); }
 
 // ---------------------------------------------------------------------------------------
 // Play selection
@@ -538,18 +537,18 @@ void GameManager::AIPlayCalling() {
 }
 
 Routine GameManager::StartPlaySelection() {
-  ui->PlayMusic("choosingPlayMusic");
+  ui->audio->PlayMusic("choosingPlayMusic");
   if (LocalHasBall()) {
-    ui->SetOffensePlaySelectPanel(true);
+    ui->display->SetOffensePlaySelectPanel(true);
     selectedDefensivePlay = ChooseRandomPlay(aiTeam, SideOfBall::Defense);
   } else {
-    ui->SetDefensePlaySelectPanel(true);
+    ui->display->SetDefensePlaySelectPanel(true);
     selectedOffensivePlay = ChooseRandomPlay(aiTeam, SideOfBall::Offense);
   }
-  ui->SetBallCam("LineOfScrimmage");
+  ui->cameras->SetBallCam(lineOfScrimmage);
   AIPlayCalling();
-  ui->SetPlaySelectTimer(true);
-  ui->SetOSI(false);
+  ui->display->SetPlaySelectTimer(true);
+  ui->display->SetOSI(nullptr, false);
   StartRoutine("RunPlaySelectTimer", &GameManager::RunPlaySelectTimer);
   SetLOS();
   co_await WaitSeconds(gameConfig ? gameConfig->playSelectTimer : 5);
@@ -560,7 +559,7 @@ Routine GameManager::RunPlaySelectTimer() {
   float t = gameConfig ? gameConfig->playSelectTimer : 5;
   while (t > 0) {
     t = std::max(0.f, t - delta);
-    ui->UpdatePlaySelectionTimer("..." + std::to_string(static_cast<int>(std::ceil(t))));
+    ui->display->UpdatePlaySelectionTimer(static_cast<int>(std::ceil(t)));
     co_await NextFrame();
   }
 }
@@ -568,9 +567,9 @@ Routine GameManager::RunPlaySelectTimer() {
 void GameManager::AfterPlaySelectReady() {
   StopAllRoutines();
   SetupPossessionPlayerParentGroups();
-  if (LocalHasBall()) ui->SetOffensePlaySelectPanel(false);
-  else ui->SetDefensePlaySelectPanel(false);
-  ui->SetPlaySelectTimer(false);
+  if (LocalHasBall()) ui->display->SetOffensePlaySelectPanel(false);
+  else ui->display->SetDefensePlaySelectPanel(false);
+  ui->display->SetPlaySelectTimer(false);
   const Playbook* pb = whoHasPossession ? whoHasPossession->playbook.get() : nullptr;
   if (pb && selectedOffensivePlay && selectedOffensivePlay == pb->fieldGoal.get()) {
     SetUpPlaceKick(whoHasPossession);
@@ -601,7 +600,7 @@ void GameManager::SetUpPlaceKick(Team* k) {
     kickBall->transform().localPosition = {-7 * s, 0, 0};
     kickBall->transform().localScale = {s, 1, 1};
   }
-  ui->SetKickCam();
+  ui->cameras->SetKickCam();
 }
 
 void GameManager::SetUpPunt(Team* k) {
@@ -620,7 +619,7 @@ void GameManager::SetUpPunt(Team* k) {
     const float wx = kickBall->transform().position().x;
     if (wx > 54 || wx < -54) kickBall->transform().localPosition.x = (wx > 0 ? 54.f : -54.f) - currentLOS;
   }
-  ui->SetKickCam();
+  ui->cameras->SetKickCam();
 }
 
 const std::vector<StateManager*>& GameManager::UserDefenseGroup() const {

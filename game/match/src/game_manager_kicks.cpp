@@ -11,7 +11,7 @@
 
 namespace kx {
 
-void GameManager::PlayFlightClip(const char* clip) { ui->PlayClip(clip); }
+void GameManager::PlayFlightClip(const char* clip) { ui->audio->PlayClip(clip); }
 
 void GameManager::SetBallForPass(Vec2 throwPoint, StateManager& thrower) {
   if (passBall && lineOfScrimmage) {
@@ -22,7 +22,7 @@ void GameManager::SetBallForPass(Vec2 throwPoint, StateManager& thrower) {
   if (passBall) passBall->SetActive(true);
   StateManager* qb = GetPlayerByPosition(Position::QB);
   if (pbHandler) pbHandler->HandlePass(throwPoint.x, throwPoint.y, qb ? qb->Level() : 0);
-  ui->SetBallCam("PassBall");
+  ui->cameras->SetBallCam(passBall);
 }
 
 void GameManager::HandlePassThrown(Vec2 point) {
@@ -38,7 +38,7 @@ void GameManager::HideBall() {
 
 void GameManager::SetKickMeterActive(bool on) {
   if (kickPowerBar) kickPowerBar->SetFill(on);
-  ui->SetKickPowerBar(on);
+  ui->display->SetKickPowerBar(on);
   StateManager* k = GetPlayerByPosition(Position::K);
   if (!k || !kickDirectionMeter) return;
   const bool right = k->PlayerFacingDirection == FacingDirection::Right;
@@ -57,7 +57,7 @@ void GameManager::SetKickPower() {
   }
   StateManager* k = GetPlayerByPosition(Position::K);
   if (kbHandler) kbHandler->SetKickPower(power, k ? k->Level() : 0);
-  ui->SetKickDirectionMeter(true);
+  ui->display->SetKickDirectionMeter(true);
   if (kickDirectionMeter) kickDirectionMeter->shouldRotate = true;
   kickPowerSet = true;
 }
@@ -121,8 +121,8 @@ void GameManager::KickBall() {
     if (isFieldGoal()) ++Stats(whoHasPossession).fgAttempt;
     else ++Stats(whoHasPossession).xpAttempt;
   }
-  ui->SetKickPowerBar(false);
-  ui->SetKickDirectionMeter(false);
+  ui->display->SetKickPowerBar(false);
+  ui->display->SetKickDirectionMeter(false);
   if (kickDirectionMeter) kickDirectionMeter->shouldRotate = false;
   if (kickBall && !kickBall->activeSelf()) kickBall->SetActive(true);
   if (!clockShouldRun && !isOvertime) clockShouldRun = true;

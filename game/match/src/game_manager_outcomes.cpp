@@ -25,8 +25,8 @@ void GameManager::HandleInterception(StateManager* i) {
   currentDown = 1;
   ++Stats(whoHasPossession).turnovers;
   ++Stats(i->team).interceptions;
-  ui->SetAnnouncement("Interception!");
-  ui->PlayClip("interceptionClip");
+  ui->display->SetAnnouncement("Interception!");
+  ui->audio->PlayClip("interceptionClip");
   SetCurrentBallCarrier(i);
   turnoverHappened = true;
   if (PlayerProfile* prof = host->Profile()) {
@@ -45,7 +45,7 @@ void GameManager::HandleInterception(StateManager* i) {
 }
 
 void GameManager::HandleIncompletePass() {
-  ui->SetAnnouncement("Incomplete Pass!");
+  ui->display->SetAnnouncement("Incomplete Pass!");
   StopGameClock();
   StopPlay(false);
   HandleDowns();
@@ -74,7 +74,7 @@ void GameManager::KickNotCaught() {
   if (!inPlay || scoringHappened) return;
   if (!(gameConfig && gameConfig->runningClock)) clockShouldRun = false;
   if (isPlacekick()) {
-    ui->SetAnnouncement("Kick by " + KickerName() + " is No Good!");
+    ui->display->SetAnnouncement("Kick by " + KickerName() + " is No Good!");
     if (extraPointTry) {
       StopPlay();
       StartRoutine("HandleXPNoGood", &GameManager::HandleXPNoGood);
@@ -95,17 +95,17 @@ void GameManager::KickNotCaught() {
 }
 
 Routine GameManager::HandleFGNoGood() {
-  ui->PlayFGNoGoodAnimation();
-  ui->ShowAnimCam(true);
+  ui->overlays->PlayFGNoGoodAnimation();
+  ui->cameras->ShowAnimCam(true);
   co_await WaitSeconds(2);
-  ui->CleanupActiveAnim();
-  ui->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
   HandleDowns();
 }
 
 void GameManager::KickCaught(StateManager* r) {
   if (!r || !inPlay) return;
-  ui->SetBallCam(r->gameObject() ? r->gameObject()->name() : "");
+  ui->cameras->SetBallCam(r->gameObject());
   const float wx = r->WorldPosition().x;
   if (std::fabs(wx) > field::kEndLine) {
     currentLOS = wx;
@@ -152,11 +152,11 @@ void GameManager::KickOutOfBounds(float x) {
 }
 
 Routine GameManager::HandleKOOOB() {
-  ui->PlayPenaltyAnimation();
-  ui->ShowAnimCam(true);
+  ui->overlays->PlayPenaltyAnimation();
+  ui->cameras->ShowAnimCam(true);
   co_await WaitSeconds(2.5);
-  ui->ShowAnimCam(false);
-  ui->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
   HandleDowns();
 }
 

@@ -19,7 +19,7 @@ GameEventPtr Ev() {
 }  // namespace
 
 void GameManager::StartPresnap() {
-  ui->StopMusic();
+  ui->audio->StopMusic();
   penaltyHappened = passWasThrownAndCompleted = isTouchback = false;
   if (gameClockTimerInSeconds <= 0 && !extraPointTry && !isOvertime) {
     EndQuarter();
@@ -31,7 +31,7 @@ void GameManager::StartPresnap() {
     SetInitialDefenseSelectedPlayer();
   }
   if (isKickoff()) PlayWhistle();
-  else ui->PlayGenericClip("hutClip");
+  else ui->audio->PlayGenericClip("hutClip");
   PlayerStateDatabase* db = context->database;
   for (StateManager* p : allPlayersList) {
     if (!p->ActiveInHierarchy()) continue;
@@ -47,7 +47,7 @@ void GameManager::StartPresnap() {
     }
     p->ChangeState(p->presnapState);
   }
-  ui->SetMobileControls(true);
+  ui->display->SetMobileControls(true);
   StartRoutine("RunPlayClock", &GameManager::RunPlayClock);
 }
 
@@ -61,24 +61,24 @@ Routine GameManager::RunPlayClock() {
       HandlePenalty(5, kickoffPlay ? OtherTeam(whoHasPossession) : whoHasPossession);
       PlayWhistle();
     }
-    ui->UpdatePlayClock(":0" + std::to_string(static_cast<int>(std::ceil(t))));
+    ui->display->UpdatePlayClock(static_cast<int>(std::ceil(t)));
     co_await NextFrame();
   }
 }
 
 void GameManager::HikeBall() {
   routines().Stop("RunPlayClock");
-  ui->StopGenericAudio();  // cuts the cadence short
+  ui->audio->StopGenericAudio();  // cuts the cadence short
   if (!isKickoff()) {
-    ui->PlayClip("hikeClip");
-    ui->PlayRefereeClip("passClip");
+    ui->audio->PlayClip("hikeClip");
+    ui->audio->PlayRefereeClip("passClip");
   }
   StartPlay();
 }
 
 void GameManager::StartPlay() {
   if (!isKickoff()) clockShouldRun = true;
-  ui->PlayMusic(LocalHasBall() ? "inPlayOffenseMusic" : "inPlayDefenseMusic");
+  ui->audio->PlayMusic(LocalHasBall() ? "inPlayOffenseMusic" : "inPlayDefenseMusic");
   inPlay = true;
   ++playsRun;
   if (extraPointTry) ++triesRun;
@@ -104,12 +104,12 @@ void GameManager::StopPlay(bool) {
   if (inPlay) longestPlaySeconds = std::max(longestPlaySeconds, engine().time().time - playStartTime);
   inPlay = false;
   kickPowerSet = false;
-  ui->SetOSI(false);
-  ui->SetKickPowerBar(false);
-  ui->SetKickDirectionMeter(false);
+  ui->display->SetOSI(nullptr, false);
+  ui->display->SetKickPowerBar(false);
+  ui->display->SetKickDirectionMeter(false);
   if (kickPowerBar) kickPowerBar->SetFill(false);
   if (kickDirectionMeter) kickDirectionMeter->shouldRotate = false;
-  ui->SetMobileControls(false);
+  ui->display->SetMobileControls(false);
   PlayWhistle();
   if (!(penaltyHappened && isPlacekick()) && (isKickoff() || isPlacekick() || isPunt() || extraPointTry)) {
     EndScrimmageKick();
@@ -137,8 +137,8 @@ void GameManager::ResetPlay() {
   routines().Stop("RunPlayClock");
   routines().Stop("StartPlaySelection");
   routines().Stop("HandlePresnapDelay");
-  ui->SetOffensePlaySelectPanel(false);
-  ui->SetDefensePlaySelectPanel(false);
+  ui->display->SetOffensePlaySelectPanel(false);
+  ui->display->SetDefensePlaySelectPanel(false);
 }
 
 void GameManager::SetCurrentBallCarrier(StateManager* p) {
@@ -152,7 +152,7 @@ void GameManager::SetCurrentBallCarrier(StateManager* p) {
     p->SetCurrentUserControlledPlayer(true);
   }
   p->SetIsBallCarrier(true);
-  if (!isPlacekick() && !isKickoff() && !isPunt()) ui->SetBallCam(p->gameObject() ? p->gameObject()->name() : "");
+  if (!isPlacekick() && !isKickoff() && !isPunt()) ui->cameras->SetBallCam(p->gameObject());
 }
 
 void GameManager::BallCarrierTackled(StateManager* c, StateManager* tackler) {
@@ -189,8 +189,8 @@ void GameManager::BallCarrierTackled(StateManager* c, StateManager* tackler) {
     sack = c->PlayerPosition == Position::QB && g < 0;
     if (sack) {
       // The sack overlay shows the tackler first (defence) and the quarterback second.
-      ui->SetOverlaySkinColor(HomeAway::Away, c->playerData.c);
-      if (tackler) ui->SetOverlaySkinColor(HomeAway::Home, tackler->playerData.c);
+      ui->overlays->SetOverlaySkinColor(HomeAway::Away, c->playerData.c);
+      if (tackler) ui->overlays->SetOverlaySkinColor(HomeAway::Home, tackler->playerData.c);
     }
   }
   // World yards: the group frame's x, turned by the group's mirroring.
@@ -206,16 +206,16 @@ void GameManager::BallCarrierTackled(StateManager* c, StateManager* tackler) {
 }
 
 void GameManager::QBSack() {
-  ui->SetAnnouncement("QB Sacked!");
+  ui->display->SetAnnouncement("QB Sacked!");
   StartRoutine("HandleQBSacked", &GameManager::HandleQBSacked);
 }
 
 Routine GameManager::HandleQBSacked() {
-  ui->PlayQBSackAnimation(BigPalette(OtherTeam(whoHasPossession)), BigPalette(whoHasPossession));
-  ui->ShowAnimCam(true);
+  ui->overlays->PlayQBSackAnimation(BigPalette(OtherTeam(whoHasPossession)), BigPalette(whoHasPossession));
+  ui->cameras->ShowAnimCam(true);
   co_await WaitSeconds(3);
-  ui->ShowAnimCam(false);
-  ui->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
   HandleDowns();
 }
 
@@ -258,7 +258,7 @@ void GameManager::HandleDowns() {
     CheckForFirstDown();
     if (currentDown > 4) {
       currentDown = 1;
-      ui->SetAnnouncement("Turnover on Downs!");
+      ui->display->SetAnnouncement("Turnover on Downs!");
       PossessionChange();
       MoveChains();
     } else if (!gameOver) {
@@ -266,7 +266,7 @@ void GameManager::HandleDowns() {
     }
     SetDownMarker();
   }
-  ui->UpdateCurrentDown(currentDown);
+  ui->display->UpdateCurrentDown(currentDown);
 }
 
 void GameManager::CheckForFirstDown() {
@@ -277,7 +277,7 @@ void GameManager::CheckForFirstDown() {
 }
 
 void GameManager::FirstDownEarned() {
-  ui->SetAnnouncement("First Down!");
+  ui->display->SetAnnouncement("First Down!");
   MoveChains();
   if (LocalHasBall()) {
     if (currentDown == 5) Queue(Ev<FourthDownConversionEvent>());
@@ -320,13 +320,13 @@ void GameManager::PossessionChange() {
   // (an interception downed for a safety, say) would end this one after its first play.
   turnoverHappened = false;
   if (isOvertime) homeFacingRight = whoHasPossession == homeTeam;
-  ui->SetBallCam("LineOfScrimmage");
+  ui->cameras->SetBallCam(lineOfScrimmage);
   SetFacingDirections();
   StartRoutine("HandlePossessionChange", &GameManager::HandlePossessionChange);
 }
 
 Routine GameManager::HandlePossessionChange() {
-  ui->SetScoreboardPanel(true);
+  ui->display->SetScoreboardPanel(true);
   currentDown = 1;
   SetDownMarker();
   SetupPossessionPlayerParentGroups();
@@ -336,7 +336,7 @@ Routine GameManager::HandlePossessionChange() {
 
 Routine GameManager::HandlePresnapDelay() {
   co_await WaitSeconds(gameConfig ? gameConfig->presnapDelay : 1.5);
-  ui->SetScoreboardPanel(false);
+  ui->display->SetScoreboardPanel(false);
   StartRoutine("StartPlaySelection", &GameManager::StartPlaySelection);
 }
 
@@ -348,7 +348,7 @@ void GameManager::HandleGameClock() {
     clockShouldRun = false;
     quarterEnded = true;
   }
-  ui->UpdateGameClock(gameClockTimerInSeconds);
+  ui->display->UpdateGameClock(gameClockTimerInSeconds);
 }
 
 void GameManager::StopGameClock() {
@@ -360,7 +360,7 @@ void GameManager::HandlePenalty(float yards, Team* t) {
   clockShouldRun = false;
   ++Stats(t).penalties;
   Stats(t).penaltyYards += static_cast<int>(yards);
-  ui->SetAnnouncement("Penalty!");
+  ui->display->SetAnnouncement("Penalty!");
   StopPlay();
   ResetPlay();
   const float y = AttacksRight(t) ? -yards : yards;
@@ -376,11 +376,11 @@ void GameManager::HandlePenalty(float yards, Team* t) {
 }
 
 Routine GameManager::HandlePenaltyRoutine() {
-  ui->PlayPenaltyAnimation();
-  ui->ShowAnimCam(true);
+  ui->overlays->PlayPenaltyAnimation();
+  ui->cameras->ShowAnimCam(true);
   co_await WaitSeconds(2.5);
-  ui->ShowAnimCam(false);
-  ui->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
   if (isKickoff()) {
     SetLOS();
     SetupKickoff();
@@ -393,14 +393,14 @@ Routine GameManager::HandlePenaltyRoutine() {
 }
 
 void GameManager::HandleTouchback() {
-  ui->SetAnnouncement("Touchback!");
+  ui->display->SetAnnouncement("Touchback!");
   if (currentLOS > field::kGoalLine) currentLOS = 30;
   else if (currentLOS < -field::kGoalLine) currentLOS = -30;
 }
 
 void GameManager::PlayWhistle() {
-  ui->StopGenericAudio();
-  ui->PlayClip("whistleClip");
+  ui->audio->StopGenericAudio();
+  ui->audio->PlayClip("whistleClip");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -416,8 +416,8 @@ void GameManager::ScoreTouchdown(StateManager* p) {
   Team* t = const_cast<Team*>(p->team);
   if (!(gameConfig && gameConfig->runningClock)) clockShouldRun = false;
   EndKickoff();
-  ui->SetAnnouncement(extraPointTry ? "2-Point try is good!" : "Touchdown! Scored by " + p->playerData.n);
-  ui->PlayClip("touchdownClip");
+  ui->display->SetAnnouncement(extraPointTry ? "2-Point try is good!" : "Touchdown! Scored by " + p->playerData.n);
+  ui->audio->PlayClip("touchdownClip");
   StopAllRoutines();
   // A two-point try counts by the play that ran; StopPlay puts the playbook's first play back.
   const Play* ran = selectedOffensivePlay;
@@ -455,22 +455,22 @@ void GameManager::ScoreTouchdown(StateManager* p) {
     }
   }
   turnoverHappened = false;
-  ui->SetOverlaySkinColor(HomeAway::Home, p->playerData.c);  // the scorer leads the overlay
+  ui->overlays->SetOverlaySkinColor(HomeAway::Home, p->playerData.c);  // the scorer leads the overlay
   if (extraPointTry) StartRoutine("HandleFGMade", &GameManager::HandleFGMade);
   else StartRoutine("HandleScoreTouchdown", &GameManager::HandleScoreTouchdown, t);
 }
 
 Routine GameManager::HandleScoreTouchdown(Team* t) {
   extraPointTry = true;
-  ui->PlayTouchdownSequence(BigPalette(t), BigPalette(OtherTeam(t)));
-  ui->ShowAnimCam(true);
+  ui->overlays->PlayTouchdownSequence(BigPalette(t), BigPalette(OtherTeam(t)));
+  ui->cameras->ShowAnimCam(true);
   co_await WaitSeconds(4);
-  ui->ShowAnimCam(false);
-  ui->CleanupActiveAnim();
-  ui->UpdateScores(homeScore, awayScore);
-  ui->SetScoreboardPanel(true);
+  ui->cameras->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
+  ui->display->UpdateScores(homeScore, awayScore);
+  ui->display->SetScoreboardPanel(true);
   co_await WaitSeconds(gameConfig ? gameConfig->presnapDelay : 1.5);
-  ui->SetScoreboardPanel(false);
+  ui->display->SetScoreboardPanel(false);
   PrepareNextPlay();
 }
 
@@ -479,7 +479,7 @@ void GameManager::ScoreXP(const Team* t) {
   if (!(gameConfig && gameConfig->runningClock)) clockShouldRun = false;
   StopAllRoutines();
   ++Stats(whoHasPossession).xpMade;
-  ui->SetAnnouncement("Kick by " + KickerName() + " is good!");
+  ui->display->SetAnnouncement("Kick by " + KickerName() + " is good!");
   SetCurrentBallCarrier(nullptr);
   ResetPlayerStatesNull();
   AddScore(t, 1);
@@ -496,7 +496,7 @@ void GameManager::ScoreFieldGoal(const Team* t) {
   const int distance = AttacksRight(t) ? 67 - L : 67 + L;
   GameStatsContainer& s = Stats(t);
   s.longFG = std::max(s.longFG, distance);
-  ui->SetAnnouncement("Kick by " + KickerName() + " is good!");
+  ui->display->SetAnnouncement("Kick by " + KickerName() + " is good!");
   SetCurrentBallCarrier(nullptr);
   ResetPlayerStatesNull();
   AddScore(t, 3);
@@ -508,26 +508,26 @@ void GameManager::ScoreFieldGoal(const Team* t) {
 }
 
 Routine GameManager::HandleFGMade() {
-  ui->PlayFGGoodAnimation();
-  ui->ShowAnimCam(true);
+  ui->overlays->PlayFGGoodAnimation();
+  ui->cameras->ShowAnimCam(true);
   co_await WaitSeconds(2);
-  ui->CleanupActiveAnim();
-  ui->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
   StartRoutine("HandleScoringFinished", &GameManager::HandleScoringFinished);
 }
 
 Routine GameManager::HandleXPNoGood() {
-  ui->PlayFGNoGoodAnimation();
-  ui->ShowAnimCam(true);
+  ui->overlays->PlayFGNoGoodAnimation();
+  ui->cameras->ShowAnimCam(true);
   co_await WaitSeconds(3);
-  ui->CleanupActiveAnim();
-  ui->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
   StartRoutine("HandleScoringFinished", &GameManager::HandleScoringFinished);
 }
 
 Routine GameManager::HandleScoringFinished() {
-  ui->UpdateScores(homeScore, awayScore);
-  ui->SetScoreboardPanel(true);
+  ui->display->UpdateScores(homeScore, awayScore);
+  ui->display->SetScoreboardPanel(true);
   extraPointTry = false;
   scoringHappened = true;
   EndScrimmageKick();
@@ -540,50 +540,50 @@ Routine GameManager::HandleScoringFinished() {
       // The new series starts at the overtime spot; the chains go with it.
       MoveChains();
     }
-    ui->SetScoreboardPanel(false);
+    ui->display->SetScoreboardPanel(false);
     co_return;
   }
   whoHasPossession = OtherTeam(whoHasPossession);
   PlayKickoffOverlay();
-  ui->ShowAnimCam(true);
+  ui->cameras->ShowAnimCam(true);
   currentLOS = gameConfig ? gameConfig->kickoffLOS : 15;
-  ui->SetScoreboardPanel(false);
+  ui->display->SetScoreboardPanel(false);
   co_await WaitSeconds(4);
   inPlay = false;
-  ui->CleanupActiveAnim();
-  ui->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
   SetupKickoff();
 }
 
 void GameManager::ScoreSafety(Team* s) {
   if (gameOver) return;
   StopAllRoutines();
-  ui->ShowAnimCam(false);
-  ui->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
   StopPlay();
   ResetPlay();
   if (isTouchback) {
     HandleTouchback();
     return;
   }
-  ui->SetAnnouncement("Safety!");
+  ui->display->SetAnnouncement("Safety!");
   scoringHappened = true;
   AddScore(s, 2);
   ++Tally(s).safeties;
-  ui->UpdateScores(homeScore, awayScore);
+  ui->display->UpdateScores(homeScore, awayScore);
   turnoverHappened = false;
   if (currentQuarter < 5) StartRoutine("HandleSafetyRoutine", &GameManager::HandleSafetyRoutine, s);
   else StartRoutine("HandleScoringFinished", &GameManager::HandleScoringFinished);
 }
 
 Routine GameManager::HandleSafetyRoutine(Team* scoring) {
-  ui->ShowAnimCam(false);
-  ui->CleanupActiveAnim();
-  ui->PlaySafetyAnimation();
-  ui->ShowAnimCam(true);
+  ui->cameras->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
+  ui->overlays->PlaySafetyAnimation();
+  ui->cameras->ShowAnimCam(true);
   co_await WaitSeconds(gameConfig ? gameConfig->presnapDelay : 1.5);
-  ui->ShowAnimCam(false);
-  ui->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
   co_await WaitSeconds(gameConfig ? gameConfig->presnapDelay : 1.5);
   // The team that gave up the points kicks; that is not always the team that had the ball at
   // the snap (an interceptor or a returner downed in his own end zone).
@@ -601,9 +601,9 @@ void GameManager::GameOver() {
   gameOver = true;
   StopAllRoutines();
   ResetPlay();
-  ui->SetScoreboardPanel(false);
-  ui->SetOffensePlaySelectPanel(false);
-  ui->SetDefensePlaySelectPanel(false);
+  ui->display->SetScoreboardPanel(false);
+  ui->display->SetOffensePlaySelectPanel(false);
+  ui->display->SetDefensePlaySelectPanel(false);
   ResetPlayerStatesNull();
   Team* winner = homeScore > awayScore ? homeTeam : awayTeam;
   PlayFinalResultAnimations(winner);
@@ -622,12 +622,12 @@ void GameManager::PlayFinalResultAnimations(Team* w) {
 }
 
 Routine GameManager::HandleEmberCupChampionAnimation(Team* w) {
-  ui->SetScoreboardPanel(false);
-  ui->PlayEmberCupChampionAnimation(BigPalette(w), BigPalette(OtherTeam(w)));
-  ui->ShowAnimCam(true);
+  ui->display->SetScoreboardPanel(false);
+  ui->overlays->PlayEmberCupChampionAnimation(BigPalette(w), BigPalette(OtherTeam(w)));
+  ui->cameras->ShowAnimCam(true);
   co_await WaitSeconds(10);
-  ui->CleanupActiveAnim();
-  ui->ShowAnimCam(false);
+  ui->overlays->CleanupActiveAnim();
+  ui->cameras->ShowAnimCam(false);
   HandleFinalStats();
 }
 
@@ -656,7 +656,7 @@ void GameManager::HandleFinalStats() {
     E = r.losingExp;
     C = r.loseCredits;
     if (gameType == GameType::SeasonMode) host->SeasonModeGameResult(false);
-    ui->PlayMusic("loseMusic");
+    ui->audio->PlayMusic("loseMusic");
   } else {
     E = r.winExp;
     C = r.winCredits;
@@ -671,7 +671,7 @@ void GameManager::HandleFinalStats() {
         break;
       case GameType::FriendlyChallenge: break;
     }
-    ui->PlayMusic("winMusic");
+    ui->audio->PlayMusic("winMusic");
     Queue(Ev<WinGameEvent>());
   }
   if (prof) {
@@ -683,7 +683,7 @@ void GameManager::HandleFinalStats() {
   }
   host->SavePlayerProfile();
   if (prof) host->SetAllStatistics(*prof);
-  ui->SetGameOverScreen(homeTeam, homeScore, awayTeam, awayScore);
+  if (homeTeam && awayTeam) ui->display->SetGameOverScreen(*homeTeam, homeScore, *awayTeam, awayScore);
 }
 
 void GameManager::EndGame() {
@@ -691,7 +691,7 @@ void GameManager::EndGame() {
   if (gameEnded) return;
   gameEnded = true;
   StopAllRoutines();
-  if (fxPlaying != 999) ui->StopWeatherEffect(fxPlaying);
+  if (fxPlaying != 999) ui->effects->StopWeatherEffect(fxPlaying);
   host->ReturnToMainMenu();
 }
 

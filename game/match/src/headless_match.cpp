@@ -29,14 +29,12 @@ MatchResult RunHeadlessMatch(const AssetDatabase& db, const HeadlessMatchOptions
   if (o.adjustRules) o.adjustRules(config);
   host.gameType = o.gameType;
   host.season = o.season;
-  MatchPresentation presentation;
 
   EngineConfig ec;
   ec.seed = o.seed;
   Engine engine(ec);
   MatchSceneConfig sc;
   sc.host = &host;
-  sc.presentation = &presentation;
   sc.assets = &db;
   sc.seed = o.seed;
   std::string error;

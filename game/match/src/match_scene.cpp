@@ -112,8 +112,7 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
     if (error) *error = std::move(m);
     return nullptr;
   };
-  if (!config.host || !config.presentation || !config.assets)
-    return fail("match scene needs a host, a presentation and content");
+  if (!config.host || !config.assets) return fail("match scene needs a host and content");
   const AssetDatabase& db = *config.assets;
   const auto* dbAsset = db.Get<PlayerStateDatabaseAsset>("Player State Database");
   if (!dbAsset) return fail("no \"Player State Database\" asset");
@@ -138,11 +137,18 @@ std::unique_ptr<MatchScene> MatchScene::Build(Engine& engine, const MatchSceneCo
   ctx.input = s->matchInput_.get();
   ctx.physics = s->physics_.get();
   ctx.random = &s->randomSource_;
+  const MatchPresentation& given = config.presentation;
+  MatchPresentation& shown = s->presentation_;
+  shown.display = given.display ? given.display : &s->silent_.display;
+  shown.overlays = given.overlays ? given.overlays : &s->silent_.overlays;
+  shown.cameras = given.cameras ? given.cameras : &s->silent_.cameras;
+  shown.audio = given.audio ? given.audio : &s->silent_.audio;
+  shown.effects = given.effects ? given.effects : &s->silent_.effects;
 
   // The referee's object first: its components wake after the scene is wired (below).
   GameObject* refObject = engine.CreateObject("GameManager");
   refObject->SetActive(false);
-  GameManager* ref = refObject->AddComponent<GameManager>(*config.host, *config.presentation, ctx);
+  GameManager* ref = refObject->AddComponent<GameManager>(*config.host, shown, ctx);
   ctx.referee = ref;
   s->thrower_ = std::make_unique<PassThrower>(*ref);
   ctx.pass = s->thrower_.get();
@@ -254,19 +260,15 @@ namespace {
 class MatchSceneOwner : public Component {
  public:
   SessionMatchHost host;
-  std::unique_ptr<MatchPresentation> presentation;
   std::unique_ptr<MatchScene> scene;
 };
 }  // namespace
 
-MatchScene* BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input,
-                                   std::unique_ptr<MatchPresentation> presentation) {
+MatchScene* BuildSessionMatchScene(Engine& engine, const AssetDatabase& assets, Input& input) {
   GameObject* root = engine.CreateObject("Game");
   auto* owner = root->AddComponent<MatchSceneOwner>();
-  owner->presentation = presentation ? std::move(presentation) : std::make_unique<MatchPresentation>();
   MatchSceneConfig c;
   c.host = &owner->host;
-  c.presentation = owner->presentation.get();
   c.assets = &assets;
   c.seed = engine.random().Int(1, 1 << 30);
   c.input = &input;

@@ -73,7 +73,7 @@ void PassThrower::PassBall(StateManager& thrower, Position position) {
   const std::vector<Vec2> leg{{x - R.x, y - R.y}};
   ref.SetBallForPass({left ? -x : x, y}, thrower);
   ref.SetCurrentBallCarrier(nullptr);
-  ref.ui->PlayClip("passClip");
+  ref.ui->audio->PlayClip("passClip");
   receiver->ChangeState(nullptr);
   receiver->RunRoute(leg);
   thrower.StopMovementAnims();

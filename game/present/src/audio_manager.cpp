@@ -6,6 +6,7 @@
 #include "engine/assets/asset_reader.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/match/match_scene.h"
 #include "game/match/state_manager.h"
 #include "game/present/particle_effect.h"
 
@@ -144,6 +145,60 @@ bool AudioManager::PlayMusic(AudioSource& source, std::string_view field) {
   source.loop = true;
   source.Play();
   return true;
+}
+
+AudioSource* AudioManager::RefereeSource() const {
+  if (AudioSource* source = refereeAudioSource.Get()) return source;
+  return gameMusicAudioSource.Get();  // no referee source wired
+}
+
+AudioClipPtr* AudioManager::MatchClip(std::string_view clip) {
+  AudioClipPtr* c = ClipField(clip);
+  if (!c) LogWarning("KX: no clip field \"" + std::string(clip) + "\"");
+  return c;
+}
+
+void AudioManager::PlayMusic(std::string_view clip) {
+  if (AudioSource* source = RefereeSource()) PlayMusic(*source, clip);
+}
+
+void AudioManager::StopMusic() {
+  if (AudioSource* source = RefereeSource()) source->Stop();
+}
+
+void AudioManager::PlayClip(std::string_view clip) {
+  if (AudioClipPtr* c = MatchClip(clip)) PlayOnce(*c);
+}
+
+void AudioManager::StopGenericAudio() {
+  if (AudioSource* source = genericAudioSource.Get()) source->Stop();
+}
+
+void AudioManager::PlayGenericClip(std::string_view clip) {
+  AudioClipPtr* c = MatchClip(clip);
+  AudioSource* source = genericAudioSource.Get();
+  if (!c || !*c || !source) return;
+  source->clip = *c;
+  source->loop = false;
+  source->Play();
+}
+
+void AudioManager::PlayRefereeClip(std::string_view clip) {
+  AudioClipPtr* c = MatchClip(clip);
+  if (AudioSource* source = RefereeSource(); source && c) source->PlayOneShot(*c);
+}
+
+void ConnectMatchAudio(MatchScene& scene, AudioManager* audio, FXManager* effects) {
+  scene.context().audio = audio;
+  scene.context().effects = effects;
+  if (audio) scene.presentation().audio = audio;
+  if (effects) scene.presentation().effects = effects;
+  if (!audio || !scene.referee) return;
+  GameObject* referee = scene.referee->gameObject();
+  AudioSource* source = referee->GetComponent<AudioSource>();
+  if (!source) source = referee->AddComponent<AudioSource>();
+  source->output = audio->Group("Music");
+  audio->refereeAudioSource = source;
 }
 
 AudioClipPtr AudioManager::FindClip(std::string_view clipName) const {

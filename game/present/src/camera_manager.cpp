@@ -10,6 +10,7 @@ void Show(const Handle<GameObject>& o, bool on) {
 }  // namespace
 
 void CameraManager::SetBallCam(GameObject* target) {
+  if (!target || !target->activeInHierarchy()) return;
   if (VirtualCamera* cam = ballCam.Get()) {
     cam->SetFollow(target);
     if (!cam->gameObject()->activeSelf()) cam->gameObject()->SetActive(true);

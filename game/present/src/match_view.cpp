@@ -75,7 +75,7 @@ bool AddPlayerMarkers(Engine& engine, const AssetDatabase& db, UIManager& ui, co
 }  // namespace
 
 std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, const AssetDatabase& db,
-                                            LiveMatchPresentation& display, std::string* error, Input* uiInput) {
+                                            std::string* error, Input* uiInput) {
   // The display's managers are single instances for the process: a second view would lose its
   // own to the first and be left half built.
   if (UIManager::instance()) {
@@ -179,15 +179,10 @@ std::unique_ptr<MatchView> MatchView::Build(Engine& engine, MatchScene& scene, c
     return Vec2{w.x, w.y};
   };
 
-  display.display = ui;
-  display.cameras = view->cameras;
-  display.ConnectAudio(scene, AudioManager::instance(), FXManager::instance());
-  display.findTarget = [&engine](std::string_view name) {
-    return engine.Find(name == "LineOfScrimmage" ? std::string_view("Line Of Scrimmage")
-                       : name == "PassBall"      ? std::string_view("Pass Ball")
-                                                 : name);
-  };
-  BuildMatchOverlays(engine, scene, db, *view, display, *camera);
+  scene.presentation().display = ui;
+  if (view->cameras) scene.presentation().cameras = view->cameras;
+  ConnectMatchAudio(scene, AudioManager::instance(), FXManager::instance());
+  BuildMatchOverlays(engine, scene, db, *view, *camera);
   return view;
 }
 

@@ -38,7 +38,7 @@ class OverlayStageFit : public Component {
 }  // namespace
 
 OverlayAnimationHandler* BuildMatchOverlays(Engine& engine, MatchScene& scene, const AssetDatabase& db, MatchView& view,
-                                            LiveMatchPresentation& display, Camera& camera) {
+                                            Camera& camera) {
   const ImageAsset* baseAsset = db.Get<ImageAsset>(kBasePaletteName);
   const TexturePtr base = baseAsset ? LoadPaletteTexture(*baseAsset, db) : nullptr;
   if (!base) return nullptr;
@@ -112,7 +112,7 @@ OverlayAnimationHandler* BuildMatchOverlays(Engine& engine, MatchScene& scene, c
     PaletteManager* pm = f.side == OverlayTeam::Home ? view.homePalette : view.awayPalette;
     if (pm) pm->spriteRenders.push_back(f.renderer);
   }
-  display.overlays = handler;
+  scene.presentation().overlays = handler;
   return handler;
 }
 

@@ -11,9 +11,9 @@
 namespace kx {
 
 /// Builds the overlays for `view` (its display, cameras and field palette managers must be
-/// built) and points `display` at them. Without scenes in `db` (reported) the handler shows
+/// built) and makes the handler the scene's overlays. Without scenes in `db` (reported) the handler shows
 /// nothing; null only when the base palette cannot be read.
 OverlayAnimationHandler* BuildMatchOverlays(Engine& engine, MatchScene& scene, const AssetDatabase& db, MatchView& view,
-                                            LiveMatchPresentation& display, Camera& camera);
+                                            Camera& camera);
 
 }  // namespace kx

@@ -154,4 +154,9 @@ void OverlayAnimationHandler::CleanupActiveAnim() {
   if (GameObject* cam = animCam.Get()) cam->transform().localRotation = 0;
 }
 
+void OverlayAnimationHandler::SetOverlaySkinColor(HomeAway manager, SkinColor skin) {
+  if (PaletteManager* pm = (manager == HomeAway::Home ? homePaletteManager : awayPaletteManager).Get())
+    pm->chosenSkinColor = skin;
+}
+
 }  // namespace kx

@@ -215,6 +215,10 @@ void UIManager::SetPlaySelectTimer(bool b) {
 void UIManager::SetCoinTossText(bool b) {
   if (ui::Text* t = coinTossTxt.Get()) t->gameObject()->SetActive(b);
 }
+void UIManager::SetCoinTossText(const std::string& text, bool show) {
+  if (ui::Text* t = coinTossTxt.Get()) t->text = text;
+  SetCoinTossText(show);
+}
 void UIManager::SetAnnouncement(std::string_view message) {
   if (ui::Text* t = announcement.Get()) {
     t->text = std::string(message);

@@ -72,14 +72,12 @@ SessionMatchDirector* AddDirector(Engine& engine, Input& input, bool autopilot,
 
 bool BuildDrawnGameScene(Engine& engine, const AssetDatabase& db, Input& input, bool autopilot,
                          std::function<void(const MatchResult&)> onGameOver) {
-  auto display = std::make_unique<LiveMatchPresentation>();
-  LiveMatchPresentation* shown = display.get();
-  MatchScene* scene = BuildSessionMatchScene(engine, db, input, std::move(display));
+  MatchScene* scene = BuildSessionMatchScene(engine, db, input);
   if (!scene) return false;
   std::string error;
   // The view's own interface system gets no touches of its own: the app's system already
   // routes the window's touches to every canvas, the display's included.
-  auto view = MatchView::Build(engine, *scene, db, *shown, &error, nullptr);
+  auto view = MatchView::Build(engine, *scene, db, &error, nullptr);
   if (!view) {
     LogError("KX: the match cannot be drawn: " + error);
     return false;

@@ -11,7 +11,6 @@
 #include <functional>
 #include <thread>
 
-#include "apps/kxgame/asset_types.h"
 #include "apps/kxgame/game_app.h"
 #include "engine/ui/driver.h"
 #include "game/backend/backend_login.h"
@@ -20,6 +19,7 @@
 #include "game/core/session_links.h"
 #include "game/core/session_manager.h"
 #include "game/shell/main_menu.h"
+#include "tests/shipped_content.h"
 
 namespace kx {
 namespace {
@@ -44,22 +44,20 @@ class ToastTap : public ToastLink {
 
 struct Game {
   fs::path data;
-  std::unique_ptr<AssetDatabase> db;
+  std::unique_ptr<test::CurrentShippedContent> content;
   std::unique_ptr<GameApp> app;
   std::unique_ptr<ui::UiDriver> driver;
   ToastTap toasts;
 
   void Start(bool gamesAccount) {
-    db = std::make_unique<AssetDatabase>(KX_DATA_DIR);
-    RegisterGameAssetTypes(*db);
-    ASSERT_TRUE(db->LoadAll().ok());
-    AssetDatabase::SetCurrent(db.get());
+    content = std::make_unique<test::CurrentShippedContent>();
+    ASSERT_TRUE(content->report.ok()) << content->report.ToString();
     GameAppConfig c;
     c.skipAuthoredWaits = true;
     c.storage.data_folder = data;
     c.gamesAccount = gamesAccount;
     std::string error;
-    app = GameApp::Create(*db, c, &error);
+    app = GameApp::Create(content->db, c, &error);
     ASSERT_TRUE(app) << error;
     driver = std::make_unique<ui::UiDriver>(app->ui());
     Tap();
@@ -74,8 +72,7 @@ struct Game {
     SessionLinks::Get().toasts = toasts.shown;
     driver.reset();
     app.reset();
-    AssetDatabase::SetCurrent(nullptr);
-    db.reset();
+    content.reset();
     GameSave::current.reset();
     GameSave::currentLocal.reset();
     LocalSaveData::current.reset();

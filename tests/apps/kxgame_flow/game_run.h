@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "apps/kxgame/asset_types.h"
 #include "apps/kxgame/game_app.h"
 #include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
@@ -20,6 +19,7 @@
 #include "game/shell/main_menu.h"
 #include "tests/engine/platform/real_window/real_window.h"
 #include "tests/engine/platform/xvfb.h"
+#include "tests/shipped_content.h"
 
 namespace kx::flow {
 
@@ -29,7 +29,7 @@ inline constexpr int kW = 1280, kH = 720;
 inline constexpr float kScale = kW / 1920.f;  // screen pixels per canvas unit
 
 struct GameRun {
-  std::unique_ptr<AssetDatabase> db;
+  std::unique_ptr<test::CurrentShippedContent> content;
   std::unique_ptr<GameApp> app;
   std::unique_ptr<ui::UiDriver> driver;
   Window* window = nullptr;
@@ -41,10 +41,8 @@ struct GameRun {
   /// online service, no authored waits, no autopilot) before the game is made.
   void Start(Window& w, const fs::path& data, const std::function<void(GameAppConfig&)>& configure = {}) {
     window = &w;
-    db = std::make_unique<AssetDatabase>(KX_DATA_DIR);
-    RegisterGameAssetTypes(*db);
-    ASSERT_TRUE(db->LoadAll().ok());
-    AssetDatabase::SetCurrent(db.get());
+    content = std::make_unique<test::CurrentShippedContent>();
+    ASSERT_TRUE(content->report.ok()) << content->report.ToString();
     GameAppConfig c;
     c.window = &w;
     c.fixedFrameTime = true;  // every frame 0.02 s of game time, however fast the machine draws
@@ -52,15 +50,14 @@ struct GameRun {
     c.storage.data_folder = data;
     if (configure) configure(c);
     std::string error;
-    app = GameApp::Create(*db, c, &error);
+    app = GameApp::Create(content->db, c, &error);
     ASSERT_TRUE(app) << error;
     driver = std::make_unique<ui::UiDriver>(app->ui());
   }
   void Stop() {
     driver.reset();
     app.reset();
-    AssetDatabase::SetCurrent(nullptr);
-    db.reset();
+    content.reset();
     // What a new process starts without.
     GameSave::current.reset();
     GameSave::currentLocal.reset();

@@ -23,6 +23,7 @@
 #include "game/palette/palette_swapper.h"
 #include "game/present/match_view.h"
 #include "game/present/overlay_scene.h"
+#include "tests/shipped_content.h"
 
 namespace kx::testing {
 
@@ -30,12 +31,12 @@ namespace kx::testing {
 inline constexpr int kJerseyCell = 4;
 
 struct DrawnMatch {
-  AssetDatabase db{KX_DATA_DIR};
+  test::CurrentShippedContent content;
+  AssetDatabase& db = content.db;
   TwoTeamHost host;
   Team& local = host.local;
   Team& opponent = host.opponent;
   GameConfiguration& config = host.config;
-  LiveMatchPresentation display;
   Engine engine;
   std::unique_ptr<MatchScene> scene;
   std::unique_ptr<MatchView> view;
@@ -43,24 +44,20 @@ struct DrawnMatch {
 
   /// Builds everything; false (with a failure) when the content or the art is not usable.
   bool Build() {
-    RegisterCoreAssetTypes(db);
-    RegisterPlayerStateTypes(db);
-    RegisterPaletteTypes(db);
-    RegisterAnimAssets(db);
-    RegisterOverlayAssetTypes(db);
-    db.LoadAll();  // other modules' files are reported; what the match needs is checked below
-    AssetDatabase::SetCurrent(&db);
+    if (!content.report.ok()) {
+      ADD_FAILURE() << content.report.ToString();
+      return false;
+    }
     if (!host.SetFromContent(db)) {
       ADD_FAILURE() << "content without two teams or the default rules";
       return false;
     }
     MatchSceneConfig sc;
     sc.host = &host;
-    sc.presentation = &display;
     sc.assets = &db;
     std::string error;
     scene = MatchScene::Build(engine, sc, &error);
-    if (scene) view = MatchView::Build(engine, *scene, db, display, &error);
+    if (scene) view = MatchView::Build(engine, *scene, db, &error);
     if (!view) {
       ADD_FAILURE() << error;
       return false;
@@ -74,7 +71,6 @@ struct DrawnMatch {
   }
   ~DrawnMatch() {
     if (pilot) scene->input().RemoveSource(pilot.get());
-    AssetDatabase::SetCurrent(nullptr);
   }
 
   /// Runs (without drawing) until all 22 players stand on the field, then lets the camera

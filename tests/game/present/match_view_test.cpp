@@ -36,7 +36,7 @@ TEST(MatchViewTest, ASecondViewWhileOneShowsIsRefusedAndTheFirstKeepsDrawing) {
   testing::DrawnMatch m;
   ASSERT_TRUE(m.Build());
   std::string error;
-  EXPECT_EQ(MatchView::Build(m.engine, *m.scene, m.db, m.display, &error), nullptr);
+  EXPECT_EQ(MatchView::Build(m.engine, *m.scene, m.db, &error), nullptr);
   EXPECT_NE(error.find("already showing"), std::string::npos) << error;
   EXPECT_EQ(UIManager::instance(), m.view->ui);
   m.engine.RunFrame();

@@ -9,7 +9,6 @@
 #include "engine/core/log.h"
 #include "game/present/audio_manager.h"
 #include "game/present/camera_manager.h"
-#include "game/present/match_display.h"
 #include "game/present/ui_manager.h"
 
 namespace kx {
@@ -273,40 +272,21 @@ TEST(CameraManagerTest, BallKickAndOverlayCameras) {
   EXPECT_EQ(cams->ballCam->follow.Get(), carrier);
   cams->SetBallCam(carrier);
   EXPECT_EQ(cams->ballCam->follow.Get(), carrier);
+  // No target, or a hidden one, leaves the cameras as they are.
+  GameObject* hidden = engine.CreateObject("hidden");
+  hidden->SetActive(false);
+  cams->SetKickCam();
+  for (GameObject* target : {static_cast<GameObject*>(nullptr), hidden}) {
+    cams->SetBallCam(target);
+    EXPECT_TRUE(cams->kickCam->activeSelf());
+    EXPECT_EQ(cams->ballCam->follow.Get(), carrier);
+  }
   cams->ShowAnimCam(true);
   EXPECT_TRUE(cams->inAnimation);
   EXPECT_TRUE(cams->animCam->activeSelf());
   cams->SetTargetGroups(false);
   EXPECT_FALSE(cams->HO_vcam->activeSelf());
   EXPECT_TRUE(cams->HD_vcam->activeSelf());
-}
-
-}  // namespace
-}  // namespace kx
-
-namespace kx {
-namespace {
-
-TEST(LivePresentationTest, ClockTextsFromTheRefereeAreShownInTheirOwnForm) {
-  for (auto [text, seconds] : {std::pair{":05", 5}, {":010", 10}, {":025", 25}, {"...7", 7}, {"", -1}, {"::", -1}})
-    EXPECT_EQ(ClockTextSeconds(text), seconds) << text;
-  Engine engine;
-  auto* ui = engine.CreateObject("UI")->AddComponent<UIManager>();
-  ui->playClockText = engine.CreateObject("clock")->AddComponent<ui::Text>();
-  ui->announcement = engine.CreateObject("announcement")->AddComponent<ui::Text>();
-  ui->announcement->gameObject()->SetActive(false);
-  LiveMatchPresentation display;
-  display.display = ui;
-  display.UpdatePlayClock(":012");
-  EXPECT_EQ(ui->playClockText->text, ":12");
-  display.UpdatePlayClock(":09");
-  EXPECT_EQ(ui->playClockText->text, ":09");
-  display.SetAnnouncement("Touchdown!");
-  EXPECT_EQ(ui->announcement->text, "Touchdown!");
-  EXPECT_TRUE(ui->announcement->gameObject()->activeSelf());
-  EXPECT_FALSE(display.StartWeatherEffect(0));  // no effects manager: no weather
-  display.ShowAnimCam(true);
-  EXPECT_TRUE(display.inAnimation);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/core/player_profile.h"
 #include "game/match/match_scene.h"
 #include "game/match/state_manager.h"
+#include "tests/game/match/recording_presentation.h"
 #include "tests/shipped_content.h"
 #include "tests/game/match/referee/referee_test_access.h"
 
@@ -23,7 +24,7 @@ class RefereeTest : public ::testing::Test {
     host.profile = &profile;
     MatchSceneConfig c;
     c.host = &host;
-    c.presentation = &ui;
+    c.presentation = ui.Modules();
     c.assets = db;
     c.seed = 3;
     std::string error;

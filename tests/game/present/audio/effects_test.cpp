@@ -12,7 +12,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "game/match/state_manager.h"
-#include "game/present/match_display.h"
 #include "game/present/particle_effect.h"
 #include "tests/game/present/audio/audio_fixture.h"
 
@@ -57,11 +56,9 @@ TEST(EffectsTest, WeatherStartsAndStopsByTheRefereesIndex) {
   ASSERT_TRUE(w.report.ok()) << w.report.ToString();
   ASSERT_TRUE(w.fx);
   ASSERT_EQ(w.fx->gameEffects.size(), 4u);  // rain, snow, heavy rain, heavy snow
-  LiveMatchPresentation display;
-  display.effects = w.fx;
   EXPECT_EQ(w.Lit(), 0);
   for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(display.StartWeatherEffect(i)) << i;
+    ASSERT_TRUE(w.fx->StartWeatherEffect(i)) << i;
     ParticleEffect* e = EffectOf(w.fx->gameEffects[static_cast<std::size_t>(i)]);
     ASSERT_TRUE(e && e->isActiveAndEnabled()) << i;
     EXPECT_EQ(e->ParticleCount(), e->def.count) << i;
@@ -69,12 +66,12 @@ TEST(EffectsTest, WeatherStartsAndStopsByTheRefereesIndex) {
     // Weather never thins out: particles wrap round the screen.
     w.engine.RunFrames(200);
     EXPECT_EQ(e->ParticleCount(), e->def.count) << i;
-    display.StopWeatherEffect(i);
+    w.fx->StopWeatherEffect(i);
     EXPECT_FALSE(e->gameObject()->activeSelf()) << i;
     EXPECT_EQ(w.Lit(), 0) << i;
   }
-  for (int bad : {-1, 4, 999}) EXPECT_FALSE(display.StartWeatherEffect(bad)) << bad;
-  display.StopWeatherEffect(999);  // nothing to stop, nothing breaks
+  for (int bad : {-1, 4, 999}) EXPECT_FALSE(w.fx->StartWeatherEffect(bad)) << bad;
+  w.fx->StopWeatherEffect(999);  // nothing to stop, nothing breaks
   EXPECT_EQ(w.Lit(), 0);
 }
 

@@ -13,8 +13,8 @@
 #include "game/match/state_library.h"
 #include "game/match/state_manager.h"
 #include "game/core/content_check.h"
-#include "game/present/match_display.h"
 #include "tests/game/present/audio/audio_fixture.h"
+#include "tests/shipped_content.h"
 
 namespace kx {
 namespace {
@@ -35,11 +35,9 @@ TEST(MatchMusicTest, PlayMusicLoopsTheFieldsClipAndStopMusicStopsIt) {
   ASSERT_TRUE(audio);
   auto* music = engine.CreateObject("Referee")->AddComponent<AudioSource>();
   music->output = audio->Group("Music");
-  LiveMatchPresentation display;
-  display.audio = audio;
-  display.musicSource = music;
+  audio->refereeAudioSource = music;
 
-  display.PlayMusic("preGameMusic");
+  audio->PlayMusic("preGameMusic");
   EXPECT_EQ(music->clip, audio->preGameMusic);
   EXPECT_TRUE(music->loop);
   EXPECT_TRUE(music->IsPlaying());
@@ -55,54 +53,49 @@ TEST(MatchMusicTest, PlayMusicLoopsTheFieldsClipAndStopMusicStopsIt) {
   EXPECT_EQ(Loudest(4096), 0.f);
   audio->LoadVolumeSettingsControls();  // nothing stored: back to 0 dB
 
-  display.PlayMusic("choosingPlayMusic");
+  audio->PlayMusic("choosingPlayMusic");
   EXPECT_EQ(music->clip, audio->choosingPlayMusic);
   EXPECT_LT(music->Time(), 0.01f);  // a switch starts the new clip from its start
-  display.StopMusic();
+  audio->StopMusic();
   EXPECT_FALSE(music->IsPlaying());
   EXPECT_EQ(Loudest(4096), 0.f);
 
   {
     LogCapture log;
-    display.PlayMusic("choosingPlayMusic");
-    display.PlayMusic("halftimeMusic");
+    audio->PlayMusic("choosingPlayMusic");
+    audio->PlayMusic("halftimeMusic");
     EXPECT_TRUE(log.Contains("halftimeMusic"));
     EXPECT_FALSE(music->IsPlaying());  // no music rather than the previous phase's
-    display.PlayClip("fanfareClip");
+    audio->PlayClip("fanfareClip");
     EXPECT_TRUE(log.Contains("fanfareClip"));
   }
   // The referee's one-shots go to the generic source, over whatever plays.
-  display.PlayClip("whistleClip");
-  display.PlayClip("hutClip");
+  audio->PlayClip("whistleClip");
+  audio->PlayClip("hutClip");
   EXPECT_EQ(audio->genericAudioSource->OneShotsPlaying(), 2);
 }
 
 // A headless match whose presentation is connected to the audio manager: the referee's
 // music follows the phases, every player has his own source on "SFX".
 TEST(MatchMusicTest, ARunningMatchPlaysItsPhasesMusicAndEveryPlayerHasHisSource) {
-  AssetDatabase db{KX_DATA_DIR};
-  RegisterCoreAssetTypes(db);
-  RegisterPlayerStateTypes(db);
-  RegisterAudioManagerAssets(db);
-  db.LoadAll();  // other modules' files are reported; what the match needs is checked by Build
+  const AssetDatabase& db = kx::test::SharedShippedContent().db;
   TwoTeamHost host;
   ASSERT_TRUE(host.SetFromContent(db));
 
   Engine engine;
   AudioManager* audio = BuildAudioManager(*engine.CreateObject("Audio"), db, nullptr);
   ASSERT_TRUE(audio);
-  LiveMatchPresentation display;
   MatchSceneConfig sc;
   sc.host = &host;
-  sc.presentation = &display;
   sc.assets = &db;
   std::string error;
   auto scene = MatchScene::Build(engine, sc, &error);
   ASSERT_TRUE(scene) << error;
-  display.ConnectAudio(*scene, audio, nullptr);
+  ConnectMatchAudio(*scene, audio, nullptr);
+  EXPECT_EQ(scene->presentation().audio, audio);
   Autopilot pilot(*scene->referee, 5);
   scene->input().AddSource(&pilot);
-  AudioSource* music = display.musicSource.Get();
+  AudioSource* music = audio->refereeAudioSource.Get();
   ASSERT_TRUE(music);
   EXPECT_EQ(music->output.index, audio->Group("Music").index);
 

@@ -186,7 +186,7 @@ TEST(OffScreenMarkerDisplayTest, TheArrowSitsInsideTheEdgeNearestThePlayerAndHid
   ui.SetOSI(p, true);
   m.engine.RunFrame();
   ASSERT_TRUE(arrow->activeInHierarchy());
-  m.display.SetOSI(false);
+  m.view->ui->SetOSI(nullptr, false);
   m.engine.RunFrame();
   EXPECT_FALSE(arrow->activeInHierarchy());
   ref.currentControlledDefender = nullptr;
@@ -232,10 +232,8 @@ TEST(MatchNamesDisplayTest, TheLocalTeamShowsTheProfilesNameAndTheOtherAIOrTheFr
 }
 
 TEST(MatchNamesDisplayTest, LocalNameFallsBackToTheAuthoredProfileThenPlayer) {
-  AssetDatabase db(KX_DATA_DIR);
-  RegisterCoreAssetTypes(db);
-  RegisterPlayerProfileType(db);
-  db.LoadAll();
+  test::ShippedContent content;  // the authored profile is changed below
+  AssetDatabase& db = content.db;
   PlayerProfile* authored = db.Get<PlayerProfile>(kCurrentPlayerProfileName);
   ASSERT_TRUE(authored);
   authored->userDisplayName = "Dana";

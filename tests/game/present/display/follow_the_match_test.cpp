@@ -131,9 +131,7 @@ TEST(RibbonTest, DistanceToGoAndReadableAbbreviations) {
   }
 
   // Every prebuilt team's abbreviation reads on the ribbon (or on the plate it gets).
-  AssetDatabase db{KX_DATA_DIR};
-  RegisterCoreAssetTypes(db);
-  db.LoadAll();
+  const AssetDatabase& db = test::SharedShippedContent().db;
   const TeamsDatabase* teams = db.Get<TeamsDatabase>("Prebuilt Teams");
   ASSERT_TRUE(teams);
   const ColorRGBA ribbon{28 / 255.f, 36 / 255.f, 72 / 255.f, 1}, plate{0.93f, 0.93f, 0.9f, 1};
@@ -148,10 +146,7 @@ TEST(RibbonTest, DistanceToGoAndReadableAbbreviations) {
 }
 
 TEST(PlayCardsTest, EachPlaysDiagramIsDrawnFromItsRoutesAndTheNoteSaysWhatTheCardsCannotDo) {
-  AssetDatabase db{KX_DATA_DIR};
-  RegisterCoreAssetTypes(db);
-  RegisterPlayerStateTypes(db);
-  db.LoadAll();
+  const AssetDatabase& db = test::SharedShippedContent().db;
   // Plays that send their players differently (another formation, or another state for a
   // position) draw different cards; plays authored alike draw alike.
   auto sends = [](const Play& p) {
@@ -229,9 +224,7 @@ TEST(OnScreenControlsTest, ShownForTouchAndTheMouseHiddenForKeysAndTheGamepad) {
 }
 
 TEST(FieldArtTest, TheYardNumbersArePaintedAtEveryTenYardLine) {
-  AssetDatabase db{KX_DATA_DIR};
-  RegisterCoreAssetTypes(db);
-  db.LoadAll();
+  const AssetDatabase& db = test::SharedShippedContent().db;
   const ImageAsset* image = db.Get<ImageAsset>("Field");
   ASSERT_TRUE(image);
   std::string error;

@@ -9,6 +9,7 @@
 #include "game/match/autopilot.h"
 #include "game/present/display_parts.h"
 #include "game/present/player_markers.h"
+#include "tests/game/match/recording_presentation.h"
 #include "tests/game/present/match_fixture.h"
 #include "tests/game/match/referee/referee_test_access.h"
 
@@ -130,10 +131,7 @@ TEST(KickDisplayTest, ThePowerBarSitsBehindTheKickerAndTheDownMarkerOverTheLineT
 }
 
 TEST(BallSoundsTest, KicksAndCatchesAreHeardOverAMatch) {
-  AssetDatabase db{KX_DATA_DIR};
-  RegisterCoreAssetTypes(db);
-  RegisterPlayerStateTypes(db);
-  db.LoadAll();
+  const AssetDatabase& db = test::SharedShippedContent().db;
   TwoTeamHost host;
   ASSERT_TRUE(host.SetFromContent(db));
   host.config.quarterLength = 0.5f;
@@ -141,7 +139,7 @@ TEST(BallSoundsTest, KicksAndCatchesAreHeardOverAMatch) {
   Engine engine;
   MatchSceneConfig sc;
   sc.host = &host;
-  sc.presentation = &heard;
+  sc.presentation = heard.Modules();
   sc.assets = &db;
   sc.seed = 3;
   std::string error;

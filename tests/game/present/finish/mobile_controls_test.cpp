@@ -15,8 +15,8 @@ struct TouchMatch : testing::DrawnMatch {
     if (!Build()) return false;
     scene->input().RemoveSource(pilot.get());  // the touches alone press the buttons
     pilot.reset();
-    display.SetVSScreenPanel(false);
-    display.SetMobileControls(true);
+    view->ui->SetVSScreenPanel(false);
+    view->ui->SetMobileControls(true);
     engine.RunFrame();  // laid out
     return true;
   }
@@ -56,7 +56,7 @@ TEST(MobileControlsTest, ATouchOnAButtonHoldsItsVirtualButton) {
   m.touches().BeginTouch(8, at.x, at.y);
   m.engine.RunFrame();
   EXPECT_TRUE(match.GetButton("Action"));
-  m.display.SetMobileControls(false);
+  m.view->ui->SetMobileControls(false);
   m.engine.RunFrame();
   EXPECT_FALSE(match.GetButton("Action"));
   m.touches().EndTouch(8, at.x, at.y);
@@ -96,11 +96,11 @@ TEST(MobileControlsTest, ADragOnTheStickMovesTheAxesTheMatchReads) {
   EXPECT_EQ(match.Stick().y, 0);
 
   // The referee's hide resets a held stick and centres its handle.
-  m.display.SetMobileControls(true);
+  m.view->ui->SetMobileControls(true);
   m.touches().BeginTouch(4, centre.x + stick->radius, centre.y);
   m.engine.RunFrame();
   EXPECT_GT(match.Stick().x, 0.9f);
-  m.display.SetMobileControls(false);
+  m.view->ui->SetMobileControls(false);
   EXPECT_EQ(match.Stick().x, 0);
   EXPECT_EQ(stick->handle->GetComponent<ui::RectTransform>()->anchoredPosition.x, 0);
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/present/match_display.h"
 #include "tests/game/present/match_fixture.h"
 #include "tests/game/match/referee/referee_test_access.h"
 
@@ -15,18 +14,17 @@ namespace {
 struct SoundMatch : testing::DrawnMatch {
   AudioManager* audio = nullptr;
   SoundMatch() {
-    RegisterAudioManagerAssets(db);
     if (!Build()) return;
     audio = BuildAudioManager(*engine.CreateObject("Audio"), db, nullptr);
-    display.ConnectAudio(*scene, audio, nullptr);
+    ConnectMatchAudio(*scene, audio, nullptr);
   }
   AudioSource& generic() { return *audio->genericAudioSource.Get(); }
-  AudioSource& referee() { return *display.musicSource.Get(); }
+  AudioSource& referee() { return *audio->refereeAudioSource.Get(); }
 };
 
 TEST(RefereeSoundsTest, CadenceSnapAndWhistleOnTheirSources) {
   SoundMatch m;
-  ASSERT_TRUE(m.audio && m.scene && m.display.musicSource.Get());
+  ASSERT_TRUE(m.audio && m.scene && m.audio->refereeAudioSource.Get());
   GameManager& ref = *m.scene->referee;
   RefereeTestAccess(ref).whoHasPossession() = ref.GetHomeTeam();
   RefereeTestAccess(ref).gameClockTimerInSeconds() = 60;
@@ -46,7 +44,7 @@ TEST(RefereeSoundsTest, CadenceSnapAndWhistleOnTheirSources) {
   EXPECT_TRUE(m.referee().IsPlaying());                        // over the in-play music
 
   // The whistle stops the generic source's clip and sounds once.
-  m.display.PlayGenericClip("hutClip");
+  m.audio->PlayGenericClip("hutClip");
   ref.PlayWhistle();
   EXPECT_FALSE(m.generic().IsPlaying());
   EXPECT_EQ(m.generic().OneShotsPlaying(), genericShots + 2);
@@ -73,8 +71,8 @@ TEST(RefereeSoundsTest, UnknownClipFieldsAreLoggedAndPlayNothing) {
   SoundMatch m;
   ASSERT_TRUE(m.audio && m.scene);
   LogCapture log;
-  m.display.PlayGenericClip("cheerClip");
-  m.display.PlayRefereeClip("booClip");
+  m.audio->PlayGenericClip("cheerClip");
+  m.audio->PlayRefereeClip("booClip");
   EXPECT_TRUE(log.Contains("cheerClip"));
   EXPECT_TRUE(log.Contains("booClip"));
   EXPECT_FALSE(m.generic().IsPlaying());

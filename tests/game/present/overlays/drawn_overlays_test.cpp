@@ -3,6 +3,7 @@
 // big jersey palettes.
 #include <gtest/gtest.h>
 
+#include "game/present/overlay_animation_handler.h"
 #include "tests/game/present/match_fixture.h"
 
 namespace kx {
@@ -29,8 +30,12 @@ bool ShowsColour(const FrameBuffer& frame, const Camera& camera, const SpriteRen
 TEST(DrawnOverlays, TheWeatherAndTheIntroductionShowOverTheFieldInTheTeamsBigPalettes) {
   testing::DrawnMatch m;
   ASSERT_TRUE(m.Build());
-  OverlayAnimationHandler* overlays = m.display.overlays;
+  // The view's managers present the referee's calls.
+  auto* overlays = m.engine.FindObjectOfType<OverlayAnimationHandler>();
   ASSERT_TRUE(overlays);
+  EXPECT_EQ(m.scene->presentation().overlays, overlays);
+  EXPECT_EQ(m.scene->presentation().display, m.view->ui);
+  EXPECT_EQ(m.scene->presentation().cameras, m.view->cameras);
   // The referee gave the overlay's first figures mixed skin tones as the match started.
   EXPECT_EQ(overlays->homePaletteManager->chosenSkinColor, SkinColor::Random);
   GameManager& ref = *m.scene->referee;

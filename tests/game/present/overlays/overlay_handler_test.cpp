@@ -8,8 +8,8 @@
 #include "game/core/content_check.h"
 #include "game/palette/palette_swapper.h"
 #include "game/present/animation_pm_handler.h"
-#include "game/present/match_display.h"
 #include "game/present/overlay_animation_handler.h"
+#include "tests/shipped_content.h"
 
 namespace kx {
 namespace {
@@ -19,9 +19,7 @@ constexpr int kJerseyCell = 4;  // the base palette's primary jersey colour
 class OverlayHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterCoreAssetTypes(db);
-    RegisterPaletteTypes(db);
-    db.LoadAll();  // other modules' types are reported; what is used here is checked below
+    ASSERT_TRUE(content.report.ok()) << content.report.ToString();
     AssetDatabase::SetCurrent(&db);
     teams = db.All<Team>();
     ASSERT_GE(teams.size(), 2u);
@@ -80,7 +78,8 @@ class OverlayHandlerTest : public ::testing::Test {
     return (home ? t->jerseySet->bigHomePalette : t->jerseySet->bigAwayPalette).get();
   }
 
-  AssetDatabase db{KX_DATA_DIR};
+  test::ShippedContent& content = test::SharedShippedContent();
+  AssetDatabase& db = content.db;
   Engine engine;
   Random random{7};
   std::vector<Team*> teams;
@@ -98,16 +97,14 @@ TEST_F(OverlayHandlerTest, TwoScenesAreClearedByOneCleanupAndTheChampionshipHide
   handler->fieldGoalGoodParent = good;
   handler->penaltyParent = penalty;
   handler->easterEggProbabilityPercentage = -1;  // no eggs here
-  LiveMatchPresentation live;
-  live.overlays = handler;
-  live.PlayFGGoodAnimation();
-  live.PlayPenaltyAnimation();
+  handler->PlayFGGoodAnimation();
+  handler->PlayPenaltyAnimation();
   EXPECT_TRUE(good->activeSelf());
   EXPECT_TRUE(penalty->activeSelf());
   EXPECT_FALSE(ribbon->activeSelf());
   EXPECT_EQ(handler->activeAnim.size(), 2u);
   handler->animCam->transform().localRotation = 12;
-  live.CleanupActiveAnim();
+  handler->CleanupActiveAnim();
   EXPECT_FALSE(good->activeSelf());
   EXPECT_FALSE(penalty->activeSelf());
   EXPECT_TRUE(ribbon->activeSelf());
@@ -116,18 +113,18 @@ TEST_F(OverlayHandlerTest, TwoScenesAreClearedByOneCleanupAndTheChampionshipHide
 
   GameObject* champ = Scene("Champion");
   handler->emberCupChampAnimParent = champ;
-  live.PlayEmberCupChampionAnimation(Big(teams[0], true), Big(teams[1], false));
+  handler->PlayEmberCupChampionAnimation(Big(teams[0], true), Big(teams[1], false));
   EXPECT_TRUE(champ->activeSelf());
   EXPECT_TRUE(ribbon->activeSelf());  // left as it was
   EXPECT_FALSE(scoreboard->activeSelf());
-  live.CleanupActiveAnim();
+  handler->CleanupActiveAnim();
   EXPECT_FALSE(champ->activeSelf());
   EXPECT_TRUE(ribbon->activeSelf());
   EXPECT_FALSE(scoreboard->activeSelf());  // not shown again by the clean-up
 
   // A missing scene changes nothing, not even the ribbon.
   handler->safetyParent = Handle<GameObject>();
-  live.PlaySafetyAnimation();
+  handler->PlaySafetyAnimation();
   EXPECT_TRUE(ribbon->activeSelf());
   EXPECT_TRUE(handler->activeAnim.empty());
 }
