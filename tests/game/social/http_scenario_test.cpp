@@ -23,6 +23,7 @@
 #include "game/shell/start_loading.h"
 #include "game/social/friends_window.h"
 #include "social_world.h"
+#include "tests/shipped_content.h"
 
 namespace kx::test {
 namespace {
@@ -147,9 +148,9 @@ TEST(SocialOverHttp, ThreePlayersRankBefriendConferAndChallenge) {
   }
 
   // The whole game, headless, signed in as Ana with her e-mail.
-  AssetDatabase db(KX_DATA_DIR);
-  RegisterGameAssetTypes(db);
-  ASSERT_TRUE(db.LoadAll().ok());
+  ShippedContent content;
+  ASSERT_TRUE(content.report.ok()) << content.report.ToString();
+  AssetDatabase& db = content.db;
   AssetDatabase::SetCurrent(&db);
   std::ostringstream report;
   GameAppConfig config;
