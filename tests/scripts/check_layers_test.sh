@@ -17,9 +17,9 @@ run_case() {
   for m in engine/core engine/render game/core game/match game/present game/backend game/backend/service apps/kxgame; do
     mkdir -p "$root/$m" && touch "$root/$m/CMakeLists.txt"
   done
-  local spec file target
-  for spec in "$@"; do
-    file=${spec%%:*} target=${spec#*:}
+  local entry file target
+  for entry in "$@"; do
+    file=${entry%%:*} target=${entry#*:}
     mkdir -p "$root/$(dirname "$file")"
     printf '#pragma once\n#include "%s"\n' "$target" >>"$root/$file"
   done
