@@ -174,6 +174,7 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
     if (c->attempt.load() == kAbandoned) return;
     asio::error_code ec;
     OpenCloseOnExec(c->tcp, target.protocol(), ec);
+    if (!ec) ReserveUdpPort(*c, target);
     if (!ec) c->tcp.set_option(asio::socket_base::send_buffer_size(dataBufferSize), ec);
     if (!ec) c->tcp.set_option(asio::socket_base::receive_buffer_size(dataBufferSize), ec);
     if (ec) {
@@ -199,6 +200,27 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
       c->settled.set_value();
       Read(c);
     });
+  }
+
+  // The UDP half is bound to the TCP socket's local port. Left to chance, another program
+  // (or another client on this machine) may already hold that port for UDP, and the
+  // connection would fail after its handshake. So the UDP port is taken first and the TCP
+  // socket bound to the same number; when no such pair can be had, the TCP port is left to
+  // the system and the UDP half binds it after the handshake, as it would otherwise.
+  static void ReserveUdpPort(Connection& c, const asio::ip::tcp::endpoint& target) {
+    const auto any = target.address().is_v6() ? asio::ip::address(asio::ip::address_v6::any())
+                                              : asio::ip::address(asio::ip::address_v4::any());
+    for (int tries = 0; tries < 8; ++tries) {
+      asio::error_code ec, ignored;
+      c.udp.close(ignored);
+      OpenCloseOnExec(c.udp, asio::ip::udp::endpoint(any, 0).protocol(), ec);
+      if (!ec) c.udp.bind(asio::ip::udp::endpoint(any, 0), ec);
+      const auto reserved = ec ? asio::ip::udp::endpoint() : c.udp.local_endpoint(ec);
+      if (!ec) c.tcp.bind(asio::ip::tcp::endpoint(any, reserved.port()), ec);
+      if (!ec) return;
+    }
+    asio::error_code ignored;
+    c.udp.close(ignored);
   }
 
   // Ends an attempt that did not connect: the socket is closed and the waiting thread woken.
@@ -284,8 +306,17 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl> {
     if (!Live(c) || c->udpOpen) return;
     asio::error_code ec;
     const auto local = c->tcp.local_endpoint(ec);
-    if (!ec) OpenCloseOnExec(c->udp, c->server.protocol(), ec);
-    if (!ec) c->udp.bind(asio::ip::udp::endpoint(local.address(), port), ec);
+    bool reserved = false;
+    if (!ec && c->udp.is_open()) {
+      asio::error_code unbound;
+      reserved = c->udp.local_endpoint(unbound).port() == port && !unbound;
+    }
+    if (!ec && !reserved) {
+      asio::error_code ignored;
+      c->udp.close(ignored);
+      OpenCloseOnExec(c->udp, c->server.protocol(), ec);
+      if (!ec) c->udp.bind(asio::ip::udp::endpoint(local.address(), port), ec);
+    }
     if (!ec) c->udp.connect(c->server, ec);
     if (ec) {
       LogError("KX: realtime UDP socket could not open: " + ec.message());
