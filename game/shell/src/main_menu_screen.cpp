@@ -280,14 +280,18 @@ MainMenuUIManager* BuildMainMenuScene(Engine& engine, const MainMenuSceneConfig&
   // The window buttons along the bottom.
   auto* row = ui::CreateNode(panel, "Window Buttons");
   row->anchorMin = row->anchorMax = kBottom;
-  row->anchoredPosition = {0, 90};
-  row->sizeDelta = {1880, 110};
+  // Two rows of six, so the longest label fits its button at the menu's text size.
+  row->anchoredPosition = {0, 145};
+  row->sizeDelta = {1880, 220};
   const int count = static_cast<int>(std::size(kMainMenuWindowButtons));
-  const float width = 1880.f / count;
+  const int perRow = (count + 1) / 2;
+  const float width = 1880.f / static_cast<float>(perRow);
   std::map<std::string, ui::Button*> buttons;
   for (int i = 0; i < count; ++i) {
-    ui::Button* b = ShellButton(art, row->gameObject(), kMainMenuWindowButtons[i], kMainMenuWindowButtons[i],
-                                {-940 + width * (static_cast<float>(i) + 0.5f), 0}, {width - 12, 100});
+    const float x = -940 + width * (static_cast<float>(i % perRow) + 0.5f);
+    const float y = i < perRow ? 55.f : -55.f;
+    ui::Button* b = ShellButton(art, row->gameObject(), kMainMenuWindowButtons[i], kMainMenuWindowButtons[i], {x, y},
+                                {width - 12, 100});
     ui::Text* label = b->gameObject()->GetComponentInChildren<ui::Text>();
     label->fontSize = 32;
     label->wrap = false;

@@ -1,6 +1,8 @@
 // The main menu after a sign-in: its displays, the windows its buttons open, the match events
 // it replays and the subscriptions that end with it.
+#include "engine/ui/text_raster.h"
 #include "game/core/player_profile.h"
+#include "game/shell/main_menu.h"
 #include "shell_world.h"
 
 namespace kx {
@@ -16,6 +18,14 @@ TEST(MainMenu, ShowsTheProfileAndOpensTheWindowsOfItsButtons) {
   EXPECT_EQ(m.Text("Main Panel/Top Bar/Level"), std::to_string(p.GetCurrentLevel()));
   EXPECT_EQ(m.Text("Main Panel/Top Bar/League"), "Biddy");
   EXPECT_EQ(m.Text("Main Panel/Version"), "v 1.0");
+  // Every window button's label fits inside its button, the longest too.
+  for (const char* name : kMainMenuWindowButtons) {
+    GameObject* button = m.driver->Find(std::string("Main Menu Canvas/Main Panel/Window Buttons/") + name);
+    ASSERT_NE(button, nullptr) << name;
+    auto* label = button->GetComponentInChildren<ui::Text>();
+    const float width = button->GetComponent<ui::RectTransform>()->sizeDelta.x;
+    EXPECT_LE(static_cast<float>(TextRasterizer::Main().Measure(label->text, label->fontSize).width), width - 16) << name;
+  }
   // A registered window opens; one not built yet says so.
   ASSERT_TRUE(m.Click("Main Panel/Window Buttons/Team"));
   EXPECT_EQ(m.teamOpened, 1);
