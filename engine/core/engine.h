@@ -71,19 +71,21 @@ class Engine {
   GameObject* Find(std::string_view name) const;
   /// Live objects in creation order (destroyed ones are left out).
   std::vector<GameObject*> Objects() const;
-  /// Every live T on objects active in the hierarchy (all objects when `includeInactive`).
+  /// Every live T on objects active in the hierarchy (all objects when `includeInactive`), in
+  /// object creation order, each object's in the order added.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (GameObject* o : Objects())
-      if (includeInactive || o->activeInHierarchy())
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    for (const TypeEntry& e : TypeListOf<T>())
+      if (Found(e, includeInactive)) out.push_back(static_cast<T*>(e.as));
     return out;
   }
+  /// The first of FindObjectsOfType<T>(includeInactive), else null.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    auto all = FindObjectsOfType<T>(includeInactive);
-    return all.empty() ? nullptr : all.front();
+    for (const TypeEntry& e : TypeListOf<T>())
+      if (Found(e, includeInactive)) return static_cast<T*>(e.as);
+    return nullptr;
   }
 
   /// While alive, objects and components created wake only when the last batch ends (so a
@@ -164,6 +166,35 @@ class Engine {
     bool removed = false;
   };
 
+  // Per component type asked for: every component of it (or derived) not yet deleted, ordered
+  // by (object creation, order added), so a search reads a short list instead of every object.
+  // Made on the first search, then kept as components are added and deleted; destroyed ones
+  // and inactive objects are left out when read.
+  struct TypeEntry {
+    Component* component;
+    void* as;  // the component as the asked type
+    std::uint64_t object, serial;
+  };
+  struct TypeList {
+    void* (*cast)(Component*);
+    std::vector<TypeEntry> entries;
+  };
+  static bool Found(const TypeEntry& e, bool includeInactive) {
+    return !e.component->destroyed() && (includeInactive || e.component->gameObject()->activeInHierarchy());
+  }
+  template <class T>
+  static void* CastTo(Component* c) {
+    return dynamic_cast<T*>(c);
+  }
+  template <class T>
+  const std::vector<TypeEntry>& TypeListOf() const {
+    static const std::size_t slot = NextTypeSlot();
+    if (slot < typeLists_.size() && typeLists_[slot]) return typeLists_[slot]->entries;
+    return MakeTypeList(slot, &CastTo<T>).entries;
+  }
+  static std::size_t NextTypeSlot();
+  TypeList& MakeTypeList(std::size_t slot, void* (*cast)(Component*)) const;
+
   void OnAttached(Component* c);
   /// Brings Awake/OnEnable/OnDisable of `object` and everything under it up to date.
   void Sync(GameObject* object);
@@ -193,6 +224,9 @@ class Engine {
   double lastReal_ = 0;
   double startReal_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::uint64_t nextObjectSerial_ = 1;
+  mutable std::vector<std::unique_ptr<TypeList>> typeLists_;  // by type slot; null: not asked yet
+
   std::vector<Component*> updateOrder_;  // sorted by (order, serial)
   std::vector<Component*> frameList_;    // updateOrder_ as the running phase began, once it changed
   bool inPhase_ = false;

@@ -178,6 +178,7 @@ class GameObject final : public Object {
   }
 
   Engine* engine_;
+  std::uint64_t serial_ = 0;               // creation order among the engine's objects
   const std::uint64_t* hierarchyVersion_;  // the engine's; cached answers older than it are stale
   std::string name_;
   bool active_ = true;

@@ -74,6 +74,8 @@ class UiSystem {
   Renderer2D* renderer_ = nullptr;
   std::uint64_t pass_ = 0;
   UiSystem* previous_ = nullptr;
+  mutable std::vector<Canvas*> topLevel_;      // live canvases on active objects with no canvas above
+  mutable std::uint64_t topLevelVersion_ = 0;  // the engine's hierarchy version topLevel_ was made at
 };
 
 }  // namespace kx::ui

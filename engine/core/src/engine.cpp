@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <unordered_set>
 
@@ -45,6 +46,7 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
   // OnDestroy callbacks may create objects; a few rounds catch those.
   for (int round = 0; round < 8 && !objects_.empty(); ++round) DestroyAllExcept(false);
+  typeLists_.clear();
   objects_.clear();
   hooks_.clear();
   while (!services_.empty()) services_.pop_back();
@@ -58,6 +60,7 @@ Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* o = owned.get();
+  o->serial_ = nextObjectSerial_++;
   objects_.push_back(std::move(owned));
   if (parent) {
     o->transform_.parent_ = parent;
@@ -114,6 +117,25 @@ std::vector<GameObject*> Engine::Objects() const {
   return out;
 }
 
+std::size_t Engine::NextTypeSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+Engine::TypeList& Engine::MakeTypeList(std::size_t slot, void* (*cast)(Component*)) const {
+  if (typeLists_.size() <= slot) typeLists_.resize(slot + 1);
+  auto list = std::make_unique<TypeList>();
+  list->cast = cast;
+  for (const auto& o : objects_) {
+    if (o->destroyed()) continue;
+    for (const auto& c : o->components_)
+      if (void* as = c->destroyed() ? nullptr : cast(c.get()))
+        list->entries.push_back({c.get(), as, o->serial_, c->serial_});
+  }
+  typeLists_[slot] = std::move(list);
+  return *typeLists_[slot];
+}
+
 void Engine::OnAttached(Component* c) {
   c->serial_ = nextSerial_++;
   c->order_ = c->ExecutionOrder();
@@ -128,6 +150,17 @@ void Engine::OnAttached(Component* c) {
     c->MarkDestroyed();
     return;
   }
+  // Before it wakes: its own Awake already finds it.
+  const TypeEntry key{c, nullptr, c->object_->serial_, c->serial_};
+  for (const auto& list : typeLists_)
+    if (list)
+      if (void* as = list->cast(c)) {
+        auto& entries = list->entries;
+        auto at = std::upper_bound(entries.begin(), entries.end(), key, [](const TypeEntry& a, const TypeEntry& b) {
+          return a.object != b.object ? a.object < b.object : a.serial < b.serial;
+        });
+        entries.insert(at, {c, as, key.object, key.serial});
+      }
   SyncComponent(c);
 }
 
@@ -240,6 +273,8 @@ void Engine::ProcessDestroys() {
     KeepPhaseOrder();
     ++layoutVersion_;
     std::erase_if(updateOrder_, [&](Component* c) { return dead.count(c) > 0; });
+    for (const auto& list : typeLists_)
+      if (list) std::erase_if(list->entries, [&](const TypeEntry& e) { return dead.count(e.component) > 0; });
     std::vector<std::unique_ptr<GameObject>> deadOwned;
     for (auto& o : objects_)
       if (deadObjects.count(o.get())) deadOwned.push_back(std::move(o));

@@ -64,15 +64,24 @@ UiSystem::~UiSystem() {
 UiSystem* UiSystem::Current() { return g_current; }
 
 std::vector<Canvas*> UiSystem::Canvases() const {
-  std::vector<Canvas*> out;
-  for (Canvas* c : engine_.FindObjectsOfType<Canvas>()) {
-    if (!c->enabled()) continue;
-    // A canvas below another one is part of that one's tree.
-    Transform* p = c->transform().parent();
-    bool nested = false;
-    for (; p && !nested; p = p->parent()) nested = p->gameObject().GetComponent<Canvas>() != nullptr;
-    if (!nested) out.push_back(c);
+  // Which canvases are on top of their trees changes only with the hierarchy (an object made
+  // active or inactive, moved, a component added or destroyed); enabled flags and sort orders
+  // are read afresh on every call.
+  if (topLevelVersion_ != engine_.hierarchyVersion()) {
+    topLevel_.clear();
+    for (Canvas* c : engine_.FindObjectsOfType<Canvas>()) {
+      // A canvas below another one is part of that one's tree.
+      Transform* p = c->transform().parent();
+      bool nested = false;
+      for (; p && !nested; p = p->parent()) nested = p->gameObject().GetComponent<Canvas>() != nullptr;
+      if (!nested) topLevel_.push_back(c);
+    }
+    topLevelVersion_ = engine_.hierarchyVersion();
   }
+  std::vector<Canvas*> out;
+  out.reserve(topLevel_.size());
+  for (Canvas* c : topLevel_)
+    if (c->enabled()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   return out;
 }
