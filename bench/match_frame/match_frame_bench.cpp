@@ -6,7 +6,6 @@
 // Goal: at most 1.5 times the copy on one thread; under one copy drawn in four bands at once.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -114,10 +113,8 @@ MatchFrame& Frame(bool playSelect) {
   return *current;
 }
 
-// One frame drawn in `bands` bands (1: on this thread alone), pixels under later opaque draws
-// left out or not.
-void Draw(MatchFrame& frame, int bands, bool skipHidden = true) {
-  frame.renderer->SetSkipHidden(skipHidden);
+// One frame drawn in `bands` bands (1: on this thread alone).
+void Draw(MatchFrame& frame, int bands) {
   frame.renderer->SetBands(bands);
   frame.renderer->Render();
   benchmark::DoNotOptimize(frame.renderer->Frame().Pixels().data());
@@ -149,30 +146,7 @@ BENCHMARK(BM_CopyFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The frame's bytes must not depend on the band count or on skipping hidden pixels.
-bool SameBytesEveryWay(bool playSelect) {
-  MatchFrame& frame = Frame(playSelect);
-  Draw(frame, 1, false);
-  const auto px = frame.renderer->Frame().Pixels();
-  const std::vector<kx::Color32> plain(px.begin(), px.end());
-  for (int bands : {1, kBands})
-    for (bool skip : {true, false}) {
-      Draw(frame, bands, skip);
-      const auto drawn = frame.renderer->Frame().Pixels();
-      if (!std::equal(drawn.begin(), drawn.end(), plain.begin(), plain.end())) {
-        std::printf("match frame (%s, %d bands, hidden pixels %s) differs from one band drawing every pixel\n",
-                    playSelect ? "play select" : "in play", bands, skip ? "skipped" : "drawn");
-        return false;
-      }
-    }
-  return true;
-}
-
 int main(int argc, char** argv) {
-  if (!SameBytesEveryWay(false) || !SameBytesEveryWay(true)) {
-    current.reset();
-    return 1;
-  }
   kx::bench::FrameCopy copy(kx::kMatchWidth, kx::kMatchHeight);
   const int rc = kx::bench::RunWithRatios(
       argc, argv, std::ref(copy),
@@ -180,14 +154,6 @@ int main(int argc, char** argv) {
        {"match frame (in play, 4 bands) / copy", [] { Draw(Frame(false), kBands); }, 1.0},
        {"match frame (play select) / copy", [] { Draw(Frame(true), 1); }, 1.5},
        {"match frame (play select, 4 bands) / copy", [] { Draw(Frame(true), kBands); }, 1.0}});
-  // What leaving out hidden pixels gives on one thread, the two timed in alternation (no goal).
-  for (bool playSelect : {false, true}) {
-    std::vector<double> all;
-    const double r = kx::bench::PairedRatio([=] { Draw(Frame(playSelect), 1, true); },
-                                            [=] { Draw(Frame(playSelect), 1, false); }, 41, 10, &all);
-    std::printf("match frame (%s), hidden pixels skipped / drawn = %.3f (paired, middle half %.3f-%.3f)\n",
-                playSelect ? "play select" : "in play", r, all[all.size() / 4], all[all.size() * 3 / 4]);
-  }
   current.reset();
   return rc;
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -18,23 +17,7 @@ namespace kx {
 
 namespace detail {
 class BandRaster;
-
-/// Columns [x0, x1) of one screen row.
-struct ColumnSpan {
-  int x0 = 0, x1 = 0;
-};
-/// Screen rows [y0, y1) and the columns covered in each of them: spans[first] up to spans[last].
-struct CoveredBand {
-  int y0 = 0, y1 = 0, first = 0, last = 0;
-};
-/// Pixels that draws still to come write with opaque texels, so nothing drawn there before
-/// them can show: bands from the bottom up, apart, each with its spans left to right and
-/// apart. Rows in no band have nothing covered; no bands: nothing at all.
-struct CoveredRows {
-  std::span<const CoveredBand> bands;
-  std::span<const ColumnSpan> spans;
-};
-}  // namespace detail
+}
 
 /// One rectangle to draw. Screen coordinates are pixels, origin bottom-left, y up; a pixel
 /// is covered when its centre lies inside [x0, x1) x [y0, y1).
@@ -61,19 +44,6 @@ class Canvas {
 
   /// Draws one quad with its material's program (point sampling, alpha blending).
   void Draw(const Quad& q);
-  /// As Draw, but the fast paths leave out the pixels `covered` names (later draws write them
-  /// over with opaque texels); the general path writes every pixel.
-  void DrawUnder(const Quad& q, const detail::CoveredRows& covered);
-  /// The pixels the clear may leave as they are (later draws write them with opaque texels);
-  /// empty: none. Kept until set again.
-  void SetClearCovered(const detail::CoveredRows& covered) {
-    clear_covered_ = covered;
-    clear_covered_at_ = {};
-  }
-  /// The pixels `q` draws (false: none), clipped to the frame and to the rows, and in `opaque`
-  /// rectangles of them it is sure to write with opaque texels whatever lies under them (known
-  /// for the default program only; none when `area` holds fewer than `minPixels`).
-  bool OpaqueFootprint(const Quad& q, RectInt& area, std::vector<RectInt>& opaque, int minPixels = 0);
   /// Source rect covering a whole texture.
   static void SetFullTexture(Quad& q, const Texture& t);
 
@@ -133,7 +103,6 @@ class Canvas {
     std::uint64_t used = 0;            // frame it was last drawn in
   };
   bool Prepare(const Quad& quad, Setup& s);
-  detail::ColumnSpan OpaqueColumns(const Setup& s, int a, int b);
   void PrepareColumns(Setup& s);
   void GatherRow(const Setup& s, int ty, Color32* dst) const;
   void DrawGeneral(Setup& s);
@@ -152,13 +121,6 @@ class Canvas {
   int row_hi_ = 1 << 30;
   bool clear_pending_ = false;
   Color32 clear_{};
-  detail::CoveredRows covered_;        // of the draw being drawn
-  detail::CoveredRows clear_covered_;  // of the clear
-  struct BandAt {                      // the band of the last row looked up
-    std::size_t band = 0;
-    int y = 0;
-  };
-  BandAt covered_at_, clear_covered_at_;
   std::vector<int> columns_;
   std::vector<int> col_runs_;  // (texel column, screen columns) pairs of a magnified draw
   std::vector<int> rows_;
@@ -168,9 +130,6 @@ class Canvas {
   std::unordered_map<RowsKey, Rows, RowsKeyHash> rows_cache_;
   std::vector<std::unordered_map<RowsKey, Rows, RowsKeyHash>::node_type> spare_rows_;  // storage kept
   Rows scratch_rows_;  // a draw the cache has no room for
-  // OpaqueFootprint's rectangles of pictures with clear texels, by picture and place.
-  std::unordered_map<RowsKey, std::vector<RectInt>, RowsKeyHash> opaque_cache_;
-  static constexpr std::size_t kOpaqueCached = 512;  // all dropped when full
   std::size_t cached_texels_ = 0;
   std::uint64_t frame_count_ = 1;  // frames begun (BeginClear)
 };

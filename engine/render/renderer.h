@@ -67,10 +67,6 @@ class Renderer2D {
   void SetBands(int bands);
   int Bands() const;
   static constexpr int kMaxBands = 16;
-  /// On (the default), a frame drawn with one band leaves out the pixels that later draws write
-  /// over with opaque texels; off, or in bands, every draw writes all its pixels. The bytes are
-  /// the same either way (the tests compare them).
-  void SetSkipHidden(bool on);
   /// The band count renderers made from now on start with (clamped to 1..kMaxBands; main thread).
   static void SetDefaultBands(int bands);
 
@@ -102,8 +98,7 @@ class Renderer2D {
   std::function<void(const FrameBuffer&)> present_;
   std::shared_ptr<Material> default_sprite_;
   MaterialPtr default_ui_;
-  std::unique_ptr<detail::BandRaster> bands_;  // records the frame's draws (bands > 1 or skipping)
-  bool skip_hidden_ = true;
+  std::unique_ptr<detail::BandRaster> bands_;  // records the frame's draws while bands > 1
 };
 
 }  // namespace kx

@@ -8,7 +8,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/render/color.h"
@@ -75,12 +74,6 @@ class Texture {
   std::uint64_t Stamp() const { return stamp_; }
   /// True when every uploaded texel has alpha 255 (worked out once per upload).
   bool UploadedOpaque() const { return opaque_; }
-  /// The longest run of opaque texels in uploaded texel row `y` (leftmost of equal ones):
-  /// columns [first, second); empty when the row has none or `y` is out of range.
-  std::pair<int, int> OpaqueRun(int y) const {
-    if (y < 0 || static_cast<std::size_t>(y) >= opaque_runs_.size()) return {0, 0};
-    return opaque_runs_[static_cast<std::size_t>(y)];
-  }
 
   /// Point sample of the uploaded copy at texture coordinates u, v in 0..1 (v = 0 bottom),
   /// clamped to the edge.
@@ -100,8 +93,7 @@ class Texture {
   std::vector<Color32> uploaded_;
   std::uint64_t uploads_ = 0;
   std::uint64_t stamp_ = 0;
-  bool opaque_ = false;                           // of the uploaded copy
-  std::vector<std::pair<int, int>> opaque_runs_;  // OpaqueRun of each uploaded row
+  bool opaque_ = false;  // of the uploaded copy
 
   friend bool CopyTexture(const Texture& src, Texture& dst);
 };

@@ -65,22 +65,12 @@ void BandRaster::SplitRows(int bands) {
       y1 = std::min(y1, q.clip->y + q.clip->height);
     }
     if (x1 <= x0 || y1 <= y0) continue;
-    const auto i = static_cast<std::size_t>(&q - draws_.data());
     const bool copy = q.texture && q.texture->UploadedOpaque() && q.material->GetShader().Function() == &DefaultProgram &&
                       ToColor32(DefaultProgramTint(ShaderContext{q.material, q.tint, q.texture})) ==
                           Color32{255, 255, 255, 255};
     const double cost = (x1 - x0) * (copy ? 1.0 : 4.0);
     at(rows_, y0) += cost;
     at(rows_, y1) -= cost;
-    // Less where later draws cover it.
-    const CoveredRows covered = occlusion_.Of(i);
-    for (const CoveredBand& band : covered.bands) {
-      int hidden = 0;
-      for (int k = band.first; k < band.last; ++k)
-        hidden += covered.spans[static_cast<std::size_t>(k)].x1 - covered.spans[static_cast<std::size_t>(k)].x0;
-      at(rows_, band.y0) -= hidden * (copy ? 1.0 : 4.0);
-      at(rows_, band.y1) += hidden * (copy ? 1.0 : 4.0);
-    }
   }
   // Each row's estimate, then the running sum of the rows' work at last frame's rates.
   sum_.resize(static_cast<std::size_t>(height));
@@ -129,29 +119,18 @@ void BandRaster::Flush() {
     canvases_.push_back(std::make_unique<Canvas>(*frame_));
     canvases_.back()->SetFastPaths(fast_);
   }
-  if (skip_hidden_ && fast_) occlusion_.Compute(measure_, draws_, clear_pending_);
-  else occlusion_.Reset();
-  if (bands > 1) SplitRows(bands);
-  else edges_ = {0, frame_->Height()};
+  SplitRows(bands);
   spent_.assign(static_cast<std::size_t>(bands), 0.0);
-  const auto band = [&](int b) {
+  Pool().Run(bands, [&](int b) {
     const auto start = std::chrono::steady_clock::now();
     Canvas& canvas = *canvases_[static_cast<std::size_t>(b)];
     canvas.SetRows(edges_[static_cast<std::size_t>(b)], edges_[static_cast<std::size_t>(b) + 1]);
-    canvas.SetClearCovered(occlusion_.OfClear());
     if (clear_pending_) canvas.BeginClear(clear_);
-    for (std::size_t i = 0; i < draws_.size(); ++i) {
-      const CoveredRows covered = occlusion_.Of(i);
-      if (covered.bands.empty()) canvas.Draw(draws_[i]);
-      else canvas.DrawUnder(draws_[i], covered);
-    }
+    for (const Quad& q : draws_) canvas.Draw(q);
     canvas.FinishClear();
-    canvas.SetClearCovered({});
     spent_[static_cast<std::size_t>(b)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-  if (bands > 1) Pool().Run(bands, band);
-  else band(0);  // the threads stay for the next frame in bands
-  if (bands > 1) UpdateRates();
+  });
+  UpdateRates();
   draws_.clear();
   clear_pending_ = false;
 }

@@ -2,14 +2,12 @@
 // The frame drawn in horizontal bands at once: the draws of a frame are recorded in order, then
 // every band replays all of them through its own canvas clipped to its rows, each band on its
 // own thread. A pixel sees the same draws in the same order as when drawn on one thread, so
-// the bytes are the same. While asked to, pixels that a later draw writes over with opaque
-// texels are left out (the renderer asks with one band).
+// the bytes are the same.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/render/canvas.h"
-#include "engine/render/src/occlusion.h"
 #include "engine/render/src/worker_pool.h"
 
 namespace kx::detail {
@@ -23,8 +21,6 @@ class BandRaster {
   void SetBands(int bands);
   int Bands() const { return bands_; }
   void SetFastPaths(bool on);
-  /// On: pixels that later draws write over with opaque texels are left out (default on).
-  void SetSkipHidden(bool on) { skip_hidden_ = on; }
 
   /// The frame is cleared to `c` before the draws recorded after this.
   void BeginClear(Color32 c);
@@ -42,7 +38,6 @@ class BandRaster {
   FrameBuffer* frame_;
   int bands_ = 1;
   bool fast_ = true;
-  bool skip_hidden_ = true;
   bool clear_pending_ = false;
   Color32 clear_{};
   std::vector<Quad> draws_;
@@ -53,8 +48,6 @@ class BandRaster {
   std::vector<double> estimate_;                   // estimated work of each band this frame
   std::vector<double> spent_;                      // seconds each band took this frame
   std::vector<std::unique_ptr<Canvas>> canvases_;  // one per band, scratch buffers kept
-  Canvas measure_{*frame_};                        // the draws' pixels on the whole frame
-  Occlusion occlusion_;
   std::unique_ptr<WorkerPool> pool_;
 };
 

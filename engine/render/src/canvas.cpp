@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ranges>
 
 #include "engine/render/shader.h"
 #include "engine/render/src/band_raster.h"
@@ -40,32 +39,6 @@ int TexelAt(float c, float d0, float scale, float s0, int lo, int hi) {
   if (!(t >= static_cast<float>(lo))) return lo;  // also NaN
   if (t >= static_cast<float>(hi)) return hi;
   return static_cast<int>(t);
-}
-
-// The covered spans of screen row y, [first, last) in c.spans (equal: none). Rows are looked up
-// from the bottom up, so `at` keeps the band found last.
-template <class At>
-std::pair<int, int> CoveredIn(const detail::CoveredRows& c, At& at, int y) {
-  if (c.bands.empty()) return {0, 0};
-  if (y < at.y) at.band = 0;
-  at.y = y;
-  while (at.band < c.bands.size() && c.bands[at.band].y1 <= y) ++at.band;
-  if (at.band == c.bands.size() || c.bands[at.band].y0 > y) return {0, 0};
-  return {c.bands[at.band].first, c.bands[at.band].last};
-}
-
-// Calls f(a, b) for each piece [a, b) of columns [x0, x1) outside the covered spans `in` of
-// c.spans, left to right.
-template <class F>
-void ForUncovered(const detail::CoveredRows& c, std::pair<int, int> in, int x0, int x1, F&& f) {
-  for (int k = in.first; k < in.second && x0 < x1; ++k) {
-    const detail::ColumnSpan& sp = c.spans[static_cast<std::size_t>(k)];
-    if (sp.x1 <= x0) continue;
-    if (sp.x0 >= x1) break;
-    if (sp.x0 > x0) f(x0, sp.x0);
-    x0 = std::max(x0, sp.x1);
-  }
-  if (x0 < x1) f(x0, x1);
 }
 
 }  // namespace
@@ -170,7 +143,7 @@ void Canvas::FinishClear() {
   }
   if (!clear_pending_) return;
   clear_pending_ = false;
-  if (row_lo_ <= 0 && row_hi_ >= frame_->Height() && clear_covered_.bands.empty()) frame_->Clear(clear_);
+  if (row_lo_ <= 0 && row_hi_ >= frame_->Height()) frame_->Clear(clear_);
   else ClearRows(std::max(0, row_lo_), std::min(frame_->Height(), row_hi_));
 }
 
@@ -181,12 +154,8 @@ void Canvas::ClearRows(int y0, int y1) {
   const Color32 c = clear_;
   const bool bytes = c.r == c.g && c.g == c.b && c.b == c.a;
   for (int y = y0; y < y1; ++y) {
-    Color32* row = frame_->Row(y);
-    ForUncovered(clear_covered_, CoveredIn(clear_covered_, clear_covered_at_, y), 0, frame_->Width(), [&](int a, int b) {
-      const std::size_t n = static_cast<std::size_t>(b - a) * sizeof(Color32);
-      if (bytes) std::memset(static_cast<void*>(row + a), c.r, n);
-      else std::memcpy(row + a, clear_row_.data(), n);
-    });
+    if (bytes) std::memset(static_cast<void*>(frame_->Row(y)), c.r, width * sizeof(Color32));
+    else std::memcpy(frame_->Row(y), clear_row_.data(), width * sizeof(Color32));
   }
 }
 
@@ -254,13 +223,6 @@ void Canvas::PrepareColumns(Setup& s) {
     }
     s.runs = col_runs_.size() <= static_cast<std::size_t>(s.cols);  // two texels a run or more
   }
-}
-
-void Canvas::DrawUnder(const Quad& q, const detail::CoveredRows& covered) {
-  covered_ = covered;
-  covered_at_ = {};
-  Draw(q);
-  covered_ = {};
 }
 
 void Canvas::Draw(const Quad& quad) {
@@ -336,14 +298,10 @@ RowKind Classify(const Color32* texels, int n) {
 void Canvas::WriteRow(int y, const Color32* texels, int kind, const Setup& s, bool clearing) {
   Color32* row = frame_->Row(y);
   if (clearing && !(kind == kOpaque && s.px0 == 0 && s.px1 == frame_->Width())) ClearRows(y, y + 1);
-  if (kind == kClear) return;
-  ForUncovered(covered_, CoveredIn(covered_, covered_at_, y), s.px0, s.px1, [&](int a, int b) {
-    const int n = b - a;
-    const Color32* src = texels + (a - s.px0);
-    if (kind == kOpaque) std::memcpy(row + a, src, static_cast<std::size_t>(n) * sizeof(Color32));
-    else if (kind == kMixed) BlendSpan(src, row + a, n);
-    else BlendColorSpan(texels[0], row + a, n);
-  });
+  Color32* dst = row + s.px0;
+  if (kind == kOpaque) std::memcpy(dst, texels, static_cast<std::size_t>(s.cols) * sizeof(Color32));
+  else if (kind == kMixed) BlendSpan(texels, dst, s.cols);
+  else if (kind == kOneColor) BlendColorSpan(texels[0], dst, s.cols);
 }
 
 // As DrawGeneral, with the work that cannot change the result left out. Programs map each
@@ -538,94 +496,12 @@ void Canvas::WriteSpans(int y, const Rows& rows, int line, const Setup& s, bool 
   Color32* dst = frame_->Row(y) + s.px0;
   if (clearing && !(rows.whole[line] && s.px0 == 0 && s.px1 == frame_->Width())) ClearRows(y, y + 1);
   const Color32* src = rows.texels.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(s.cols);
-  const auto write = [&](int kind, int a, int b) {
-    if (kind == kOpaque) std::memcpy(dst + a, src + a, static_cast<std::size_t>(b - a) * sizeof(Color32));
-    else BlendAll(src + a, dst + a, b - a);
-  };
-  const std::pair<int, int> in = CoveredIn(covered_, covered_at_, y);
-  const bool covered = in.first < in.second;
   for (int k = rows.firstSpan[line]; k < rows.firstSpan[line + 1]; ++k) {
     const Span& sp = rows.spans[k];
-    if (!covered) write(sp.kind, sp.start, sp.start + sp.length);
-    else
-      ForUncovered(covered_, in, s.px0 + sp.start, s.px0 + sp.start + sp.length,
-                   [&](int a, int b) { write(sp.kind, a - s.px0, b - s.px0); });
+    if (sp.kind == kOpaque)
+      std::memcpy(dst + sp.start, src + sp.start, static_cast<std::size_t>(sp.length) * sizeof(Color32));
+    else BlendAll(src + sp.start, dst + sp.start, sp.length);
   }
-}
-
-bool Canvas::OpaqueFootprint(const Quad& quad, RectInt& area, std::vector<RectInt>& opaque, int minPixels) {
-  opaque.clear();
-  Setup s;
-  if (!Prepare(quad, s)) return false;
-  const int rows = s.py1 - s.py0;
-  area = RectInt{s.px0, s.py0, s.cols, rows};
-  if (static_cast<long long>(rows) * s.cols < minPixels) return true;
-  // Only the default program's output is known without running it: texel x tint.
-  if (s.program != &detail::DefaultProgram) return true;
-  if (!s.tex) {
-    const Color32 white{255, 255, 255, 255};
-    Color32 c;
-    s.program(s.ctx, std::span<const Color32>(&white, 1), std::span<Color32>(&c, 1));
-    if (c.a == 255) opaque.push_back(area);
-    return true;
-  }
-  if (ToColor32(detail::DefaultProgramTint(s.ctx)).a != 255) return true;
-  if (s.tex->UploadedOpaque()) {
-    opaque.push_back(area);
-    return true;
-  }
-  const Quad& q = s.q;
-  for (float v : {q.x0, q.x1, q.y0, q.y1, q.u0, q.u1, q.v0, q.v1})
-    if (!std::isfinite(v)) return true;  // the texel of a column is then not monotonic
-  // Kept while the same picture is drawn at the same place (the interface mostly is).
-  const RowsKey key{s.tex->Stamp(), {}, q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1, s.px0, s.px1, s.py0, s.py1};
-  if (auto it = opaque_cache_.find(key); it != opaque_cache_.end()) {
-    opaque = it->second;
-    return true;
-  }
-  if (opaque_cache_.size() >= kOpaqueCached) opaque_cache_.clear();
-  // Each texel row's longest opaque run, as screen columns; rows alike make one rectangle.
-  int last_row = -1;
-  std::pair<int, int> last_run{0, 0};
-  detail::ColumnSpan columns{};
-  for (int y = s.py0; y < s.py1; ++y) {
-    const int ty = s.RowAt(y);
-    if (ty != last_row) {
-      last_row = ty;
-      auto run = s.tex->OpaqueRun(ty);
-      run = {std::max(run.first, s.col_lo), std::min(run.second, s.col_hi + 1)};
-      if (run.second <= run.first) columns = {};
-      else if (run != last_run) columns = OpaqueColumns(s, run.first, run.second);
-      last_run = run;
-    }
-    if (columns.x1 <= columns.x0) continue;
-    RectInt* r = opaque.empty() ? nullptr : &opaque.back();
-    if (r && r->y + r->height == y && r->x == columns.x0 && r->x + r->width == columns.x1) ++r->height;
-    else opaque.push_back({columns.x0, y, columns.x1 - columns.x0, 1});
-  }
-  opaque_cache_.emplace(key, opaque);
-  return true;
-}
-
-// Screen columns of the draw whose texels lie in texel columns [a, b). The texel of a column is
-// monotonic in the column, so they are one piece.
-detail::ColumnSpan Canvas::OpaqueColumns(const Setup& s, int a, int b) {
-  const auto column = [&s](int x) {
-    return TexelAt(static_cast<float>(x) + 0.5f, s.q.x0, s.u_scale, s.q.u0, s.col_lo, s.col_hi);
-  };
-  const auto xs = std::views::iota(s.px0, s.px1);
-  const auto first = [&](auto before) {  // first column for which `before` no longer holds
-    return s.px0 + static_cast<int>(std::ranges::partition_point(xs, before) - xs.begin());
-  };
-  int lo, hi;
-  if (s.u_scale >= 0) {
-    lo = first([&](int x) { return column(x) < a; });
-    hi = first([&](int x) { return column(x) < b; });
-  } else {  // mirrored: the texel falls as the column grows
-    lo = first([&](int x) { return column(x) >= b; });
-    hi = first([&](int x) { return column(x) >= a; });
-  }
-  return hi > lo ? detail::ColumnSpan{lo, hi} : detail::ColumnSpan{};
 }
 
 void Canvas::NextFrame() {

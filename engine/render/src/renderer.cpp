@@ -45,17 +45,7 @@ void Renderer2D::SetBands(int bands) {
   canvas_.FinishClear();  // what was recorded is drawn with the old setting
   bands = std::clamp(bands, 1, kMaxBands);
   bands_->SetBands(bands);
-  // One band records too while hidden pixels are skipped: what a draw may leave out is only
-  // known once the draws after it are. In bands, working that out before the bands start
-  // costs about what it saves (measured with bench/match_frame), so every pixel is drawn.
-  const bool skip = skip_hidden_ && bands == 1;
-  bands_->SetSkipHidden(skip);
-  canvas_.RecordInto(bands > 1 || skip ? bands_.get() : nullptr);
-}
-
-void Renderer2D::SetSkipHidden(bool on) {
-  skip_hidden_ = on;
-  SetBands(Bands());
+  canvas_.RecordInto(bands > 1 ? bands_.get() : nullptr);
 }
 
 int Renderer2D::Bands() const { return bands_->Bands(); }

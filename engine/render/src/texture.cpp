@@ -57,24 +57,8 @@ void Texture::Apply() {
   uploaded_ = texels_;
   ++uploads_;
   stamp_ = NewStamp();
-  // Worked out here rather than on first use, so readers on several threads only read them.
-  opaque_runs_.resize(static_cast<std::size_t>(height_));
-  opaque_ = true;
-  for (int y = 0; y < height_; ++y) {
-    const Color32* row = uploaded_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-    std::pair<int, int> best{0, 0};
-    for (int x = 0; x < width_;) {
-      if (row[x].a != 255) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < width_ && row[x].a == 255) ++x;
-      if (x - start > best.second - best.first) best = {start, x};
-    }
-    opaque_runs_[static_cast<std::size_t>(y)] = best;
-    opaque_ = opaque_ && best.second - best.first == width_;
-  }
+  // Worked out here rather than on first use, so readers on several threads only read it.
+  opaque_ = std::all_of(uploaded_.begin(), uploaded_.end(), [](Color32 c) { return c.a == 255; });
 }
 
 Color32 Texture::SamplePoint(float u, float v) const {
@@ -96,7 +80,6 @@ bool CopyTexture(const Texture& src, Texture& dst) {
   ++dst.uploads_;
   dst.stamp_ = NewStamp();
   dst.opaque_ = src.opaque_;
-  dst.opaque_runs_ = src.opaque_runs_;
   return true;
 }
 

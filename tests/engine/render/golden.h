@@ -49,21 +49,17 @@ inline void ExpectMatchesGolden(const FrameBuffer& frame, const std::filesystem:
   EXPECT_EQ(differing, 0) << name;
 }
 
-/// Draws the renderer's current scene again on one thread and in 2, 3, 4 and 7 bands, with
-/// hidden pixels skipped and not, and compares each frame with dir/name.png (the bytes must be
-/// the same every way).
+/// Draws the renderer's current scene again on one thread and in 2, 3, 4 and 7 bands, and
+/// compares each frame with dir/name.png (the bands must give the bytes of one thread).
 inline void ExpectEveryBandCountMatchesGolden(Renderer2D& renderer, const std::filesystem::path& dir,
                                               const std::string& name, int tolerance = 0) {
   const int before = renderer.Bands();
-  for (bool skip : {true, false})
-    for (int bands : {1, 2, 3, 4, 7}) {
-      SCOPED_TRACE(std::to_string(bands) + " bands, hidden pixels " + (skip ? "skipped" : "drawn"));
-      renderer.SetSkipHidden(skip);
-      renderer.SetBands(bands);
-      renderer.Render();
-      ExpectMatchesGolden(renderer.Frame(), dir, name, tolerance);
-    }
-  renderer.SetSkipHidden(true);
+  for (int bands : {1, 2, 3, 4, 7}) {
+    SCOPED_TRACE(std::to_string(bands) + " bands");
+    renderer.SetBands(bands);
+    renderer.Render();
+    ExpectMatchesGolden(renderer.Frame(), dir, name, tolerance);
+  }
   renderer.SetBands(before);
 }
 

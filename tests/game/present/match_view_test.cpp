@@ -43,9 +43,8 @@ TEST(MatchViewTest, ASecondViewWhileOneShowsIsRefusedAndTheFirstKeepsDrawing) {
   EXPECT_TRUE(m.view->ui->ribbonGO.Get());
 }
 
-// The match frame drawn in bands on several threads and with pixels hidden under later opaque
-// draws skipped, in play and with the play-select panel up (nobody picks a play), against the
-// same frame drawn on one thread with every pixel written.
+// The match frame drawn in bands on several threads, in play and with the play-select panel
+// up (nobody picks a play), against the same frame drawn on one thread.
 TEST(MatchViewTest, TheMatchFrameInBandsHasTheBytesOfOneThread) {
   for (bool quiet : {false, true}) {
     SCOPED_TRACE(quiet ? "play select" : "in play");
@@ -54,22 +53,19 @@ TEST(MatchViewTest, TheMatchFrameInBandsHasTheBytesOfOneThread) {
     ASSERT_EQ(m.RunToTheField().size(), 22u);
     m.engine.RunFrame();
     Renderer2D& renderer = Renderer2D::Of(m.engine);
-    auto draw = [&](int bands, bool skip) {
-      renderer.SetSkipHidden(skip);
+    auto draw = [&](int bands) {
       renderer.SetBands(bands);
       renderer.Render();
       const auto px = renderer.Frame().Pixels();
       return std::vector<Color32>(px.begin(), px.end());
     };
-    // One thread drawing every pixel of every draw, against bands and hidden pixels skipped.
-    const std::vector<Color32> one = draw(1, false);
-    for (bool skip : {true, false})
-      for (int bands : {1, 2, 3, 4, 7}) {
-        const std::vector<Color32> banded = draw(bands, skip);
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < one.size(); ++i) differing += banded[i] == one[i] ? 0 : 1;
-        EXPECT_EQ(differing, 0u) << bands << " bands, skip " << skip;
-      }
+    const std::vector<Color32> one = draw(1);
+    for (int bands : {2, 3, 4, 7}) {
+      const std::vector<Color32> banded = draw(bands);
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < one.size(); ++i) differing += banded[i] == one[i] ? 0 : 1;
+      EXPECT_EQ(differing, 0u) << bands << " bands";
+    }
   }
 }
 
