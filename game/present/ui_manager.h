@@ -76,6 +76,9 @@ class UIManager : public Singleton<UIManager, SingletonPolicy::KeepFirst>, publi
   Handle<OffScreenIndicator> osi;
   Handle<GameObject> gameOverObj;
   Handle<ui::Text> winnerText, homeNameBS, homeScoreBS, awayNameBS, awayScoreBS;
+  /// Light plates behind the box score's winner line and team names, for text colours too
+  /// dark to read on the panel.
+  Handle<ui::Image> winnerPlateBS, homeNamePlateBS, awayNamePlateBS;
   Handle<ui::Image> homeLogoBS, awayLogoBS;
   /// Box-score rows, in the order of kBoxScoreRows; index 0 home, 1 away.
   std::vector<Handle<ui::Text>> boxScoreRows[2];
@@ -153,6 +156,12 @@ bool NeedsNamePlate(const ColorRGBA& text);
 inline constexpr std::string_view kBoxScoreRows[] = {
     "totalYards", "passingAtt", "passingYards", "rushingAtt", "rushingYards", "xtraPoints",    "fg",     "longFG", "fd",
     "punts",      "puntYards",  "turnovers",    "penalties",  "tfl",          "interceptions", "qbsacks"};
+/// What the box score shows beside each of kBoxScoreRows, in the same order.
+inline constexpr std::string_view kBoxScoreLabels[] = {
+    "Total yards", "Completions / att.", "Passing yards", "Rush attempts", "Rushing yards", "Extra points",
+    "Field goals", "Longest FG",         "First downs",   "Punts",         "Punt yards",    "Turnovers",
+    "Penalties",   "Tackles for loss",   "Interceptions", "Sacks"};
+static_assert(std::size(kBoxScoreLabels) == std::size(kBoxScoreRows));
 /// The sixteen row texts of one team's statistics, in kBoxScoreRows order.
 std::vector<std::string> BoxScoreTexts(const GameStatsContainer& s);
 

@@ -234,6 +234,15 @@ void BuildBoxScore(UIManager* ui, GameObject* root, DisplayArt& art, GameManager
   GameObject* box =
       AddImage(root, "Box Score", {0, 0}, {1100, 900}, art("UI Box Score Panel"), kCentre, Color::White(), true)->gameObject();
   ui->gameOverObj = box;
+  // The plates come first so they are drawn under their texts; each is sized to its text.
+  auto plate = [&](const char* name, Vec2 at) {
+    ui::Image* p = AddImage(box, name, at, {0, 0}, nullptr, kCentre, kNamePlate);
+    p->gameObject()->SetActive(false);
+    return p;
+  };
+  ui->winnerPlateBS = plate("Winner Plate", {0, 390});
+  ui->homeNamePlateBS = plate("Home Plate", {-250, 320});
+  ui->awayNamePlateBS = plate("Away Plate", {250, 320});
   ui->winnerText = AddText(box, "Winner", {0, 390}, {1000, 70}, 52);
   ui->homeLogoBS = AddImage(box, "Home Logo", {-450, 300}, {100, 100}, nullptr);
   ui->awayLogoBS = AddImage(box, "Away Logo", {450, 300}, {100, 100}, nullptr);
@@ -243,7 +252,7 @@ void BuildBoxScore(UIManager* ui, GameObject* root, DisplayArt& art, GameManager
   ui->awayScoreBS = AddText(box, "Away Score", {250, 270}, {200, 50}, 40);
   for (std::size_t i = 0; i < std::size(kBoxScoreRows); ++i) {
     const float y = 210.f - static_cast<float>(i) * 36.f;
-    AddText(box, std::string(kBoxScoreRows[i]), {0, y}, {300, 34}, 26)->text = std::string(kBoxScoreRows[i]);
+    AddText(box, std::string(kBoxScoreRows[i]), {0, y}, {300, 34}, 26)->text = std::string(kBoxScoreLabels[i]);
     for (int side = 0; side < 2; ++side)
       ui->boxScoreRows[side].push_back(AddText(box, (side == 0 ? "h_" : "a_") + std::string(kBoxScoreRows[i]),
                                                {side == 0 ? -300.f : 300.f, y}, {260, 34}, 26));

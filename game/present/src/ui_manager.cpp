@@ -8,6 +8,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/render/texture_cache.h"
+#include "engine/ui/text_raster.h"
 #include "game/core/player_profile.h"
 #include "game/core/session_links.h"
 #include "game/core/session_manager.h"
@@ -126,6 +127,21 @@ float ContrastRatio(const ColorRGBA& a, const ColorRGBA& b) {
 bool NeedsNamePlate(const ColorRGBA& text) {
   return ContrastRatio(text, kPlateColour) > ContrastRatio(text, kRibbonColour);
 }
+
+namespace {
+// Shows `plate` behind `text` when the text's colour (`colour`) needs it, sized to the text as drawn.
+void FitNamePlate(const Handle<ui::Image>& plate, const Handle<ui::Text>& text, const ColorRGBA& colour) {
+  ui::Image* p = plate.Get();
+  ui::Text* t = text.Get();
+  if (!p || !t) return;
+  const bool needed = NeedsNamePlate(colour) && !t->text.empty();
+  p->gameObject()->SetActive(needed);
+  if (!needed) return;
+  const TextSize size = TextRasterizer::Main().Measure(t->text, t->fontSize);
+  if (auto* rect = p->gameObject()->GetComponent<ui::RectTransform>())
+    rect->sizeDelta = {static_cast<float>(size.width + 24), static_cast<float>(t->fontSize + 16)};
+}
+}  // namespace
 
 std::vector<std::string> BoxScoreTexts(const GameStatsContainer& s) {
   auto of = [](int a, int b) { return fmt::format("{} / {}", a, b); };
@@ -280,6 +296,9 @@ void UIManager::SetGameOverScreen(const Team& home, int homeScore, const Team& a
   SetText(awayNameBS, away.CitySchool, TextColor(away));
   SetLogo(awayLogoBS, SpriteOf(away.teamLogoSprite.get()));
   SetText(awayScoreBS, std::to_string(awayScore));
+  FitNamePlate(winnerPlateBS, winnerText, TextColor(winner));
+  FitNamePlate(homeNamePlateBS, homeNameBS, TextColor(home));
+  FitNamePlate(awayNamePlateBS, awayNameBS, TextColor(away));
   const Team* teams[2] = {&home, &away};
   for (int side = 0; side < 2; ++side) {
     const GameStatsContainer* stats = teams[side]->gameStatsContainer.get();

@@ -9,6 +9,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/render/virtual_camera.h"
 #include "engine/ui/driver.h"
+#include "engine/ui/text_raster.h"
 #include "game/core/registries.h"
 #include "game/present/display_keys.h"
 #include "game/present/field_ball.h"
@@ -38,6 +39,35 @@ TEST(BoxScoreTest, GameOverShowsTheBoxScoreWhoseButtonLeavesTheMatch) {
   EXPECT_FALSE(ui.announcement->gameObject()->activeSelf()) << "the last announcement stays over the box score";
   EXPECT_FALSE(ref.GetGameEnded());
   ui::UiDriver driver(m.view->uiSystem());
+  EXPECT_EQ(driver.ReadText("Match UI/Box Score/passingAtt"), "Completions / att.") << "rows are labelled for a person";
+
+  // A name in a text colour too dark for the panel gets a light plate under it, as wide as
+  // the name; a light one gets none.
+  JerseySet dark, light;
+  dark.textColor = {0.3f, 0.15f, 0.1f, 1};
+  light.textColor = {1, 0.9f, 0.6f, 1};
+  Team home, away;
+  home.CitySchool = "Redwood Valley";
+  home.jerseySet = &light;
+  away.CitySchool = "Embertown";
+  away.jerseySet = &dark;
+  ui.SetGameOverScreen(home, 0, away, 10);
+  struct Plate {
+    Handle<ui::Image> plate;
+    Handle<ui::Text> text;
+    bool shown;
+  } plates[] = {{ui.winnerPlateBS, ui.winnerText, true},
+                {ui.homeNamePlateBS, ui.homeNameBS, false},
+                {ui.awayNamePlateBS, ui.awayNameBS, true}};
+  for (const Plate& p : plates) {
+    ASSERT_TRUE(p.plate.Get() && p.text.Get());
+    EXPECT_EQ(p.plate->gameObject()->activeInHierarchy(), p.shown) << p.text->text;
+    if (!p.shown) continue;
+    const float width = p.plate->gameObject()->GetComponent<ui::RectTransform>()->sizeDelta.x;
+    EXPECT_GT(width, static_cast<float>(TextRasterizer::Main().Measure(p.text->text, p.text->fontSize).width)) << p.text->text;
+    EXPECT_LT(p.plate->gameObject()->transform().GetSiblingIndex(), p.text->gameObject()->transform().GetSiblingIndex())
+        << "the plate is drawn under its text";
+  }
   ASSERT_TRUE(driver.Click("Match UI/Box Score/Continue")) << driver.error();
   EXPECT_TRUE(ref.GetGameEnded());
   EXPECT_EQ(m.host.returns, 1);
