@@ -145,7 +145,7 @@ LoadReport AssetDatabase::LoadFiles(const std::vector<std::string>& relative_pat
     json doc;
     try {
       doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, or a number too large for a double
       report.errors.push_back(AssetError{rel, "", std::string("malformed JSON: ") + e.what()});
       continue;
     }

@@ -42,6 +42,9 @@ std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, std::size_
   } catch (const nlohmann::json::parse_error& e) {
     if (error) *error = "malformed JSON at byte " + std::to_string(e.byte);
     return std::nullopt;
+  } catch (const nlohmann::json::exception& e) {  // a number too large for a double, say
+    if (error) *error = "malformed JSON (error " + std::to_string(e.id) + ")";
+    return std::nullopt;
   }
 }
 

@@ -200,6 +200,7 @@ TEST_F(AssetDatabaseTest, ErrorsNameTheFileAndTheField) {
       {"path outside data", "p.json", R"({"type":"Text","name":"P","file":"../secret.txt"})", "file", "must be relative"},
       {"missing text file", "p2.json", R"({"type":"Text","name":"P2","file":"nope.txt"})", "file", "file 'nope.txt' not found"},
       {"malformed json", "m.json", R"({"type":"Widget","name":)", "", "malformed JSON"},
+      {"number too large", "m2.json", R"({"type":"Widget","name":"Big","speed":1E777216})", "", "malformed JSON"},
       {"not an object", "a.json", R"([1,2])", "", "one JSON object"},
       {"duplicate name", "zz_dup.json", R"({"type":"Jump","name":"Hop2"})", "name", "duplicate Jump 'Hop2' (also in hop2.json)"},
   };

@@ -46,6 +46,7 @@ TEST(JsonLimits, DepthCountsBracketsOutsideStringsOnly) {
   EXPECT_TRUE(ParseJsonBounded(Nested(7), 8, &error));
   EXPECT_FALSE(ParseJsonBounded(Nested(8), 8, &error));
   EXPECT_NE(error.find("nested deeper than 8"), std::string::npos) << error;
+  EXPECT_FALSE(ParseJsonBounded("{\"big\": 1E777216}", 8, &error)) << "a number too large is an error, not a throw";
   EXPECT_FALSE(ParseJsonBounded("{\"secret\": tru", 8, &error));
   EXPECT_EQ(error.find("secret"), std::string::npos) << "the error never quotes the text: " << error;
 }
@@ -74,7 +75,7 @@ TEST(StorageFaults, DeeplyNestedPreferencesAreKeptAsCorruptAndSavesWork) {
 TEST(StorageFaults, EveryUnreadableFileIsKeptAndNoneOverwritten) {
   test::TempDir dir;
   const auto file = dir.path() / "preferences.json";
-  const std::vector<std::string> bad = {"{\"a\": 1", "[1,2]", std::string("\xff\xfe", 2)};
+  const std::vector<std::string> bad = {"{\"a\": 1", "[1,2]", std::string("\xff\xfe", 2), "{\"a\": 1E777216}"};
   for (const auto& b : bad) {
     Put(file, b);
     LogCapture log;
@@ -84,6 +85,7 @@ TEST(StorageFaults, EveryUnreadableFileIsKeptAndNoneOverwritten) {
   EXPECT_EQ(Slurp(dir.path() / "preferences.json.corrupt"), bad[0]);
   EXPECT_EQ(Slurp(dir.path() / "preferences.json.corrupt.1"), bad[1]);
   EXPECT_EQ(Slurp(dir.path() / "preferences.json.corrupt.2"), bad[2]);
+  EXPECT_EQ(Slurp(dir.path() / "preferences.json.corrupt.3"), bad[3]);
 
   // A name taken by something else is skipped, not replaced.
   Put(dir.path() / "x.ec", "new");
